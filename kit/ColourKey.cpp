@@ -1,0 +1,103 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "kit/ColourKey.h"
+
+#include "kit/Platform.h"
+
+#include <QBitmap>
+#include <QWidget>
+#include <QWindow>
+
+namespace qm::kit {
+
+ColourKey::ColourKey(QWidget* window) : QObject(window), window_(window) {
+    pollTimer_.setInterval(1);
+    connect(&pollTimer_, &QTimer::timeout, this, &ColourKey::poll);
+}
+
+QImage ColourKey::maskOf(const QImage& scene) {
+    const QImage src = scene.format() == QImage::Format_RGB32 ||
+                               scene.format() == QImage::Format_ARGB32 ||
+                               scene.format() == QImage::Format_ARGB32_Premultiplied
+                           ? scene
+                           : scene.convertToFormat(QImage::Format_RGB32);
+    QImage m(src.size(), QImage::Format_MonoLSB);
+    m.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
+    const int w = src.width();
+    for (int y = 0; y < src.height(); ++y) {
+        const QRgb* in = reinterpret_cast<const QRgb*>(src.constScanLine(y));
+        uchar* out = m.scanLine(y);
+        for (int x0 = 0; x0 < w; x0 += 8) {
+            uchar byte = 0;
+            const int n = std::min(8, w - x0);
+            for (int i = 0; i < n; ++i)
+                if ((in[x0 + i] & 0xFFFFFFu) != 0xFFFFFFu)
+                    byte |= uchar(1u << i);
+            out[x0 / 8] = byte;
+        }
+        // Padding bits of the last byte stay clear: they lie outside the window.
+    }
+    return m;
+}
+
+void ColourKey::update(const QImage& scene) {
+    QImage m = maskOf(scene);
+    if (m == mask_ && !dirty_ && (token_ != 0 || m == sentMask_))
+        return;
+    mask_ = std::move(m);
+    dirty_ = mask_ != sentMask_;
+    sendIfReady();
+}
+
+void ColourKey::reapply() {
+    sentMask_ = QImage();
+    dirty_ = !mask_.isNull();
+    sendIfReady();
+}
+
+void ColourKey::sendIfReady() {
+    if (!dirty_ || token_ != 0 || !window_)
+        return;
+    QWindow* handle = window_->windowHandle();
+    if (!handle)
+        return; // no native window yet; reapply() runs once it exists
+    dirty_ = false;
+    sentMask_ = mask_;
+    ++sent_;
+    if (platform::isX11()) {
+        token_ = platform::sendShapeMask(handle, mask_);
+        if (token_ != 0) {
+            pollTimer_.start();
+            return;
+        }
+    } else {
+        // Portable fallback: a region mask. On Wayland it only sets the input region.
+        window_->setMask(QBitmap::fromImage(mask_));
+    }
+    emit applied();
+}
+
+void ColourKey::poll() {
+    if (token_ == 0 || !platform::shapeApplied(token_))
+        return;
+    token_ = 0;
+    pollTimer_.stop();
+    if (dirty_)
+        sendIfReady();
+    else
+        emit applied();
+}
+
+void ColourKey::flush() {
+    while (token_ != 0 || (dirty_ && window_ && window_->windowHandle())) {
+        if (token_ != 0) {
+            platform::waitShapeApplied(token_);
+            token_ = 0;
+            pollTimer_.stop();
+            if (!dirty_)
+                emit applied();
+        }
+        sendIfReady();
+    }
+}
+
+} // namespace qm::kit

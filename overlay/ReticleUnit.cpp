@@ -1,0 +1,273 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "overlay/ReticleUnit.h"
+
+#include "app/Settings.h"
+#include "kit/Platform.h"
+#include "overlay/SceneCanvas.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QPainter>
+#include <QScreen>
+
+namespace qm {
+
+TReticleDisplay* ReticleDisplay = nullptr;
+
+namespace {
+// Layout bounds of the shapes before the creation handler changes them.
+constexpr QRect kShape1Layout(46, 27, 65, 65);
+constexpr QRect kBlankCentreLayout(136, 8, 20, 20);
+constexpr QRect kOuterLayout(226, 112, 65, 65);
+constexpr QRect kCentreLayout(128, 136, 65, 65);
+constexpr QRect kShape4Layout(38, 126, 65, 65);
+constexpr QRect kInnerLayout(154, 58, 65, 65);
+constexpr int kLayoutTimerInterval = 10;
+constexpr int kStartTimerInterval = 20;
+constexpr int kStartFrameSide = 500;
+
+// The primary screen's size in device pixels: every overlay coordinate is a device pixel.
+QSize screenDeviceSize() {
+    const QScreen* s = QGuiApplication::primaryScreen();
+    if (!s)
+        return {0, 0};
+    const qreal r = s->devicePixelRatio();
+    return {qRound(s->geometry().width() * r), qRound(s->geometry().height() * r)};
+}
+} // namespace
+
+TReticleDisplay::TReticleDisplay(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint),
+      Shape1(*this, kit::ShapeKind::Rectangle, kShape1Layout),
+      shpblankCentre(*this, kit::ShapeKind::Circle, kBlankCentreLayout),
+      shpOuter(*this, kit::ShapeKind::Circle, kOuterLayout),
+      shpCentre(*this, kit::ShapeKind::Circle, kCentreLayout),
+      Shape4(*this, kit::ShapeKind::Rectangle, kShape4Layout),
+      shpInner(*this, kit::ShapeKind::Circle, kInnerLayout) {
+    ReticleDisplay = this;
+    setWindowTitle(QStringLiteral("ReticleDisplay"));
+    // Every pixel is painted from the scene: no background erase, no flicker.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    colourKey_ = new kit::ColourKey(this);
+
+    // The layout's look of each shape.
+    Shape1.setPenColour(clRed);
+    Shape1.setPenWidth(2);
+    Shape1.setBrushColour(clWhite);
+    Shape1.setBrushStyle(kit::BrushStyle::Solid);
+    for (kit::ShapeControl* s : {&shpOuter, &shpCentre, &shpInner}) {
+        s->setPenColour(clRed);
+        s->setBrushStyle(kit::BrushStyle::Clear);
+    }
+    shpOuter.hide();
+    Shape4.setPenColour(clBlack);
+    Shape4.setBrushColour(clSilver);
+    Shape4.setBrushStyle(kit::BrushStyle::DiagCross);
+    Shape4.hide();
+    shpblankCentre.setPenColour(clNone);
+    shpblankCentre.setBrushColour(clNone);
+    shpblankCentre.setBrushStyle(kit::BrushStyle::Solid);
+
+    Timer1 = new kit::Timer(this);
+    Timer1->setInterval(kLayoutTimerInterval);
+    connect(Timer1, &QTimer::timeout, this, &TReticleDisplay::Timer1Timer);
+    Timer1->setEnabled(true);
+    setSize(width_, height_);
+    setLeft(left_);
+    setTop(top_);
+
+    FormCreate();
+}
+
+TReticleDisplay::~TReticleDisplay() {
+    FormDestroy();
+    if (ReticleDisplay == this)
+        ReticleDisplay = nullptr;
+}
+
+void TReticleDisplay::FormCreate() {
+    const QSize screen = screenDeviceSize();
+    setSize(width_, screen.height());
+    setSize(screen.width(), height_);
+    settings().LineWidth = 2;
+    Shape1.setPenColour(clRed);
+    Shape1.setPenWidth(2);
+    Shape1.setBrushColour(clNone);
+    Shape1.setBrushStyle(kit::BrushStyle::Clear);
+    Shape1.setHeight(kStartFrameSide);
+    Shape1.setWidth(Shape1.height());
+    Shape1.setTop(Height() / 2 - Shape1.height() / 2);
+    Shape1.setLeft(Width() / 2 - Shape1.width() / 2);
+    shpblankCentre.setPenColour(clNone);
+    shpblankCentre.hide();
+    shpCentre.setPenColour(clRed);
+    shpCentre.hide();
+    shpOuter.setPenColour(clRed);
+    shpInner.setPenColour(clRed);
+    settings().ReticleColour = clRed;
+    showAndRaise();
+    settings().CentralCircle = false;
+    Timer1->setInterval(kStartTimerInterval);
+}
+
+void TReticleDisplay::FormShow() {
+    // The key is a property of the native window; rebuilding it from the current scene before
+    // the window is mapped means the window never appears as an opaque white sheet.
+    renderIfStale();
+    colourKey_->reapply();
+}
+
+void TReticleDisplay::FormDestroy() {
+    delete Timer1;
+    Timer1 = nullptr;
+}
+
+qreal TReticleDisplay::dpr() const {
+    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    return s ? s->devicePixelRatio() : 1.0;
+}
+
+QRect TReticleDisplay::toLogical(const QRect& r) const {
+    const qreal k = dpr();
+    if (k == 1.0)
+        return r;
+    return QRectF(r.x() / k, r.y() / k, r.width() / k, r.height() / k).toAlignedRect();
+}
+
+int TReticleDisplay::Left() const {
+    return left_;
+}
+int TReticleDisplay::Top() const {
+    return top_;
+}
+
+void TReticleDisplay::setLeft(int v) {
+    left_ = v;
+    move(qRound(left_ / dpr()), qRound(top_ / dpr()));
+}
+
+void TReticleDisplay::setTop(int v) {
+    top_ = v;
+    move(qRound(left_ / dpr()), qRound(top_ / dpr()));
+}
+
+void TReticleDisplay::setSize(int w, int h) {
+    width_ = std::max(0, w);
+    height_ = std::max(0, h);
+    resize(qRound(width_ / dpr()), qRound(height_ / dpr()));
+    stale_ = true;
+    update();
+}
+
+void TReticleDisplay::Invalidate() {
+    stale_ = true;
+    update();
+}
+
+void TReticleDisplay::showAndRaise() {
+    show();
+    raise();
+    if (kit::platform::isX11() && windowHandle())
+        kit::platform::raiseNative(windowHandle());
+}
+
+void TReticleDisplay::Timer1Timer() {
+    switch (settings().MoveDirection) {
+    case 1:
+        setTop(Top() - 1);
+        break;
+    case 2:
+        setLeft(Left() - 1);
+        break;
+    case 3:
+        setLeft(Left() + 1);
+        break;
+    case 4:
+        setTop(Top() + 1);
+        break;
+    default:
+        break;
+    }
+}
+
+void TReticleDisplay::PaintBox1Paint(designs::Canvas& canvas) {
+    const ReticleSettings& s = settings();
+    designs::PaintInputs in;
+    in.reticleType = s.ReticleType;
+    in.reticleColour = s.ReticleColour;
+    in.lineWidth = s.LineWidth;
+    in.centralCircle = s.CentralCircle;
+    in.frame = {Shape1.left(), Shape1.top(), Shape1.width(), Shape1.height()};
+    in.background = PaintBox1.Color;
+    ShapeAdapter blank(shpblankCentre), outer(shpOuter), centre(shpCentre), hatch(Shape4),
+        inner(shpInner);
+    designs::Shapes shapes{blank, outer, centre, hatch, inner};
+    designs::paintReticle(in, canvas, shapes);
+}
+
+void TReticleDisplay::shapeAreaChanged(const QRect&) {
+    // A render repaints the whole scene with every shape where it now is, so changes made by the
+    // painter during a render need no further paint: that is what lets painting come to rest.
+    if (rendering_)
+        return;
+    stale_ = true;
+    update();
+}
+
+void TReticleDisplay::render() {
+    if (scene_.size() != QSize(width_, height_) || scene_.isNull()) {
+        scene_ = QImage(std::max(width_, 1), std::max(height_, 1), QImage::Format_RGB32);
+    }
+    rendering_ = true;
+    stale_ = false;
+    {
+        QPainter p(&scene_);
+        p.setBrushOrigin(0, 0);
+        SceneCanvas canvas(p, scene_.rect());
+        PaintBox1Paint(canvas);
+        // Shapes lie above the paint box, in the order they were created.
+        for (const kit::ShapeControl* s :
+             {&Shape1, &shpOuter, &shpCentre, &Shape4, &shpInner, &shpblankCentre})
+            s->paint(p);
+    }
+    rendering_ = false;
+    ++paintCount_;
+    scene_.setDevicePixelRatio(dpr());
+    colourKey_->update(scene_);
+}
+
+void TReticleDisplay::renderIfStale() {
+    if (stale_ || scene_.isNull())
+        render();
+}
+
+void TReticleDisplay::paintEvent(QPaintEvent*) {
+    renderIfStale();
+    QPainter p(this);
+    p.drawImage(QPointF(0, 0), scene_);
+}
+
+void TReticleDisplay::showEvent(QShowEvent* e) {
+    // Placement rule: centred on the screen each time the window is shown.
+    const QSize screen = screenDeviceSize();
+    left_ = (screen.width() - Width()) / 2;
+    top_ = (screen.height() - Height()) / 2;
+    move(qRound(left_ / dpr()), qRound(top_ / dpr()));
+    QWidget::showEvent(e);
+    FormShow();
+}
+
+void TReticleDisplay::closeEvent(QCloseEvent* e) {
+    // The overlay is the main window: closing it ends the program without a question.
+    e->accept();
+    QCoreApplication::quit();
+}
+
+bool TReticleDisplay::event(QEvent* e) {
+    if (e->type() == QEvent::WinIdChange)
+        colourKey_->reapply();
+    return QWidget::event(e);
+}
+
+} // namespace qm

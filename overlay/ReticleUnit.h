@@ -1,0 +1,100 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// The overlay window: borderless, as large as the primary screen, see-through and click-through
+// wherever it is pure white. It paints the current design into one scene image in device pixels
+// (so a 1-pixel step is one screen pixel on a scaled screen too); the colour key is computed
+// from that same image.
+
+#include "kit/ColourKey.h"
+#include "kit/ShapeControl.h"
+#include "kit/Timer.h"
+#include "overlay/designs/Painter.h"
+
+#include <QImage>
+#include <QWidget>
+
+#include <memory>
+
+namespace qm {
+
+// The paint box that fills the overlay: its colour is the background the painter clears to.
+struct PaintBox {
+    Colour Color = clNone;
+};
+
+class TReticleDisplay : public QWidget, public kit::ShapeHost {
+    Q_OBJECT
+public:
+    // Builds the window from its layout, then runs FormCreate, which shows it.
+    explicit TReticleDisplay(QWidget* parent = nullptr);
+    ~TReticleDisplay() override;
+
+    // Geometry in overlay (device) pixels: the window's place on the screen and its size.
+    int Left() const;
+    int Top() const;
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    void setLeft(int v);
+    void setTop(int v);
+    void setSize(int w, int h);
+
+    // Asks for a repaint of the whole window on the next paint cycle.
+    void Invalidate();
+    // Shows the window (placed by its placement rule when it was hidden) and brings it to front.
+    void showAndRaise();
+
+    // The motion step: moves the window one pixel in MoveDirection.
+    void Timer1Timer();
+    // Draws the current design (the paint box's paint handler).
+    void PaintBox1Paint(designs::Canvas& canvas);
+
+    // How many times the design has been rendered (tests check that painting comes to rest).
+    int paintCount() const { return paintCount_; }
+    // The last rendered scene, device pixels.
+    const QImage& scene() const { return scene_; }
+    // Renders now if anything changed since the last render (tests and benchmarks).
+    void renderIfStale();
+    kit::ColourKey& colourKey() { return *colourKey_; }
+
+    PaintBox PaintBox1;
+    kit::ShapeControl Shape1;
+    kit::ShapeControl shpblankCentre;
+    kit::ShapeControl shpOuter;
+    kit::ShapeControl shpCentre;
+    kit::ShapeControl Shape4;
+    kit::ShapeControl shpInner;
+    kit::Timer* Timer1 = nullptr;
+
+    void shapeAreaChanged(const QRect& area) override;
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    bool event(QEvent* e) override;
+
+private:
+    void FormCreate();
+    void FormShow();
+    void FormDestroy();
+    void render();
+    qreal dpr() const;
+    QRect toLogical(const QRect& deviceRect) const;
+
+    int width_ = 320;
+    int height_ = 240;
+    int left_ = 498;
+    int top_ = 92;
+    QImage scene_;
+    bool stale_ = true;
+    bool rendering_ = false;
+    QRegion changedWhileRendering_;
+    int paintCount_ = 0;
+    kit::ColourKey* colourKey_ = nullptr;
+};
+
+// The one overlay window of the run.
+extern TReticleDisplay* ReticleDisplay;
+
+} // namespace qm

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Installs the Debian packages that building, running and testing Quellmark need,
+# skipping every package that is already present so a warm machine never touches the network.
+set -euo pipefail
+
+build_pkgs=(cmake g++ ninja-build pkg-config qt6-base-dev libxcb-shape0-dev libgl-dev)
+test_pkgs=(xvfb xauth xdotool x11-utils imagemagick openbox xcompmgr time
+           dbus at-spi2-core python3-pyatspi desktop-file-utils appstream dpkg-dev file)
+
+want=("${build_pkgs[@]}")
+case "${1:-all}" in
+    build) ;;
+    run) want+=(xvfb xauth xdotool imagemagick) ;;
+    *) want+=("${test_pkgs[@]}") ;;
+esac
+
+missing=()
+for p in "${want[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+        missing+=("$p")
+    fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then
+    if command -v sudo >/dev/null; then sudo="sudo"; else
+        echo "Missing packages: ${missing[*]}; run this script as root to install them." >&2
+        exit 1
+    fi
+fi
+echo "Installing: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -qq
+$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
