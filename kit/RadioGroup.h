@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// A captioned group of radio buttons in one column with a selected index, like the toolkit's
+// radio group: the user moves the selection, code reads or sets it by index.
+
+#include <QGroupBox>
+#include <QStringList>
+
+#include <vector>
+
+class QRadioButton;
+
+namespace qm::kit {
+
+class RadioGroup : public QGroupBox {
+    Q_OBJECT
+public:
+    RadioGroup(const QString& caption, const QStringList& items, QWidget* parent = nullptr);
+
+    // Index of the selected item, -1 when none is selected.
+    int itemIndex() const;
+    // Selects the item at index (-1 clears the selection); raises no click.
+    void setItemIndex(int index);
+    // The item texts, in order.
+    QStringList items() const;
+    // The radio button of item index (tests click it; accessibility names come from its text).
+    QRadioButton* button(int index) const;
+
+signals:
+    // The user picked an item (mouse or keyboard).
+    void clicked();
+
+private:
+    std::vector<QRadioButton*> buttons_;
+};
+
+} // namespace qm::kit
