@@ -1,0 +1,164 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Overlay benchmark, run on an X display the size of the screen under test:
+//  - colour key: from a change of the frame to the key applied on the mapped overlay (one X
+//    round trip included), beside storing the same shape on an unmapped window, for a plain
+//    frame and for a frame with a 1000x500 hatched rectangle;
+//  - paint: one full paint (geometry, strokes, shapes, key) per design, beside the geometry
+//    alone.
+// Prints one row per measurement; medians of repeated runs.
+#include "app/Settings.h"
+#include "kit/ColourKey.h"
+#include "kit/Platform.h"
+#include "overlay/ReticleUnit.h"
+#include "overlay/designs/Painter.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QWidget>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+using namespace qm;
+
+namespace {
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+void drain() {
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+}
+
+// A canvas and shapes that only take the calls: what remains is the geometry.
+struct NullCanvas final : designs::Canvas {
+    long ops = 0;
+    void fillBackground() override { ++ops; }
+    void setBrushColour(Colour) override { ++ops; }
+    void setPenColour(Colour) override { ++ops; }
+    void setPenWidth(int) override { ++ops; }
+    void moveTo(int, int) override { ++ops; }
+    void lineTo(int, int) override { ++ops; }
+};
+struct PlainShape final : designs::ShapeHandle {
+    int l = 0, t = 0, w = 20, h = 20;
+    bool v = false;
+    void setLeft(int x) override { l = x; }
+    void setTop(int x) override { t = x; }
+    void setWidth(int x) override { w = std::max(0, x); }
+    void setHeight(int x) override { h = std::max(0, x); }
+    int width() const override { return w; }
+    int height() const override { return h; }
+    void show() override { v = true; }
+    void setPenColour(Colour) override {}
+};
+
+void chooseDesign(TReticleDisplay& o, const std::string& name) {
+    for (auto* s : {&o.shpblankCentre, &o.shpCentre, &o.Shape4, &o.shpOuter, &o.shpInner})
+        s->hide();
+    settings().ReticleType = name;
+    o.Invalidate();
+}
+
+void benchColourKey(TReticleDisplay& o, const QSize& screen) {
+    QWidget unmapped(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
+    unmapped.resize(screen);
+    unmapped.winId(); // a native window that is never mapped
+
+    for (bool hatch : {false, true}) {
+        chooseDesign(o, "none");
+        o.Shape1.setBounds(screen.width() / 4, screen.height() / 4, 700, 500);
+        if (hatch) {
+            o.Shape4.setBounds(screen.width() / 4 - 100, screen.height() / 4 - 50, 1000, 500);
+            o.Shape4.show();
+        }
+        drain();
+        o.renderIfStale();
+        o.colourKey().flush();
+
+        std::vector<double> mapped, floor;
+        for (int i = 0; i < 15; ++i) {
+            QElapsedTimer t;
+            t.start();
+            o.Shape1.setWidth(700 + (i % 2 ? 2 : 0) + 2);
+            o.renderIfStale();
+            o.colourKey().flush();
+            mapped.push_back(t.nsecsElapsed() / 1e6);
+
+            QElapsedTimer u;
+            u.start();
+            const quint32 token =
+                kit::platform::sendShapeMask(unmapped.windowHandle(), o.colourKey().mask());
+            kit::platform::waitShapeApplied(token);
+            floor.push_back(u.nsecsElapsed() / 1e6);
+        }
+        const double m = median(mapped), f = median(floor);
+        std::printf("colour key  %4dx%-4d %-22s change->applied %8.2f ms   unmapped floor %7.2f ms"
+                    "   ratio %5.1f\n",
+                    screen.width(), screen.height(), hatch ? "frame + 1000x500 hatch" : "plain frame",
+                    m, f, f > 0 ? m / f : 0.0);
+    }
+    o.Shape4.hide();
+}
+
+void benchPaint(TReticleDisplay& o, const QSize& screen) {
+    o.Shape1.setBounds(screen.width() / 2 - screen.height() / 4, screen.height() / 4,
+                       screen.height() / 2, screen.height() / 2);
+    for (std::string_view name : designs::kDesignNames) {
+        chooseDesign(o, std::string(name));
+        settings().CentralCircle = true;
+        drain();
+        o.renderIfStale();
+        o.colourKey().flush();
+
+        std::vector<double> full;
+        for (int i = 0; i < 9; ++i) {
+            o.Invalidate();
+            QElapsedTimer t;
+            t.start();
+            o.renderIfStale();
+            o.colourKey().flush();
+            full.push_back(t.nsecsElapsed() / 1e6);
+        }
+
+        designs::PaintInputs in;
+        in.reticleType = name;
+        in.centralCircle = true;
+        in.frame = {o.Shape1.left(), o.Shape1.top(), o.Shape1.width(), o.Shape1.height()};
+        NullCanvas canvas;
+        PlainShape a, b, c, d, e;
+        designs::Shapes shapes{a, b, c, d, e};
+        constexpr int kReps = 20000;
+        QElapsedTimer g;
+        g.start();
+        for (int i = 0; i < kReps; ++i)
+            designs::paintReticle(in, canvas, shapes);
+        const double geometry = g.nsecsElapsed() / 1e6 / kReps;
+        const double paint = median(full);
+        std::printf("paint       %4dx%-4d %-18s full paint %8.2f ms   geometry %9.5f ms   share "
+                    "%7.4f %%\n",
+                    screen.width(), screen.height(), std::string(name).c_str(), paint, geometry,
+                    paint > 0 ? 100.0 * geometry / paint : 0.0);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    if (!kit::platform::isX11()) {
+        std::fprintf(stderr, "bench_overlay needs an X display\n");
+        return 2;
+    }
+    TReticleDisplay overlay;
+    overlay.Timer1->setEnabled(false);
+    drain();
+    const QSize screen(overlay.Width(), overlay.Height());
+    benchColourKey(overlay, screen);
+    benchPaint(overlay, screen);
+    return 0;
+}

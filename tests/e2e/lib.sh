@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Shared set-up for the end-to-end tests: each test gets its own virtual display (and, when it
+# asks, a window manager and a compositor), torn down again however the test ends.
+set -euo pipefail
+
+E2E_PIDS=()
+E2E_TMP=$(mktemp -d /tmp/qm-e2e.XXXXXX)
+e2e_cleanup() {
+    local pid
+    for pid in "${E2E_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
+    for pid in "${E2E_PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
+    rm -rf "$E2E_TMP"
+}
+trap e2e_cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# start_display WIDTHxHEIGHT [none|openbox|openbox+xcompmgr]
+start_display() {
+    local size=$1 setup=${2:-none}
+    local fifo="$E2E_TMP/displayfd"
+    mkfifo "$fifo"
+    Xvfb -displayfd 9 -screen 0 "${size}x24" -nolisten tcp +extension Composite \
+        +extension SHAPE 9>"$fifo" >"$E2E_TMP/xvfb.log" 2>&1 &
+    E2E_PIDS+=($!)
+    local num
+    read -r -t 20 num <"$fifo" || fail "Xvfb did not start"
+    export DISPLAY=":$num"
+    unset WAYLAND_DISPLAY
+    export QT_QPA_PLATFORM=xcb
+    case "$setup" in
+    none) ;;
+    openbox | openbox+xcompmgr)
+        openbox --sm-disable --config-file /dev/null >"$E2E_TMP/openbox.log" 2>&1 &
+        E2E_PIDS+=($!)
+        local i
+        for i in $(seq 100); do
+            xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+            sleep 0.1
+        done
+        if [ "$setup" = openbox+xcompmgr ]; then
+            xcompmgr >"$E2E_TMP/xcompmgr.log" 2>&1 &
+            E2E_PIDS+=($!)
+            sleep 0.5
+        fi
+        ;;
+    *) fail "unknown set-up $setup" ;;
+    esac
+}
+
+# start_hooked BINARY: runs the program with its test command channel as coprocess QM.
+start_hooked() {
+    coproc QM { "$1" 2>"$E2E_TMP/program.log"; }
+    E2E_PIDS+=($QM_PID)
+    local line
+    read -r -t 30 line <&"${QM[0]}" || fail "program did not start: $(cat "$E2E_TMP/program.log")"
+    [ "$line" = "ok ready" ] || fail "unexpected greeting: $line"
+}
+
+# qm COMMAND...: sends one command and prints the reply's payload; fails on an error reply.
+qm() {
+    echo "$*" >&"${QM[1]}"
+    local line
+    read -r -t 30 line <&"${QM[0]}" || fail "no reply to '$*'"
+    case "$line" in
+    ok*) echo "${line#ok}" | sed 's/^ //' ;;
+    *) fail "'$*' answered: $line" ;;
+    esac
+}
+
+# pixel X Y [FILE]: the colour of one pixel of a screenshot as rrggbb.
+pixel() {
+    convert "${3:-$E2E_TMP/shot.png}" -format '%[hex:p{'"$1,$2"'}]' info: | cut -c1-6 | tr 'A-F' 'a-f'
+}
+
+screenshot() {
+    import -window root "${1:-$E2E_TMP/shot.png}"
+}

@@ -1,0 +1,296 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The overlay window on the offscreen platform, with the screen size taken from QM_TEST_SCREEN
+// (WIDTHxHEIGHT): its start-up figures, the motion step, what the rendered scene and colour key
+// hold for each design, and that painting comes to rest.
+#include "app/Settings.h"
+#include "kit/ColourKey.h"
+#include "overlay/ReticleUnit.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using qm::ReticleDisplay;
+using qm::settings;
+using qm::TReticleDisplay;
+
+namespace {
+
+QSize screenUnderTest() {
+    const QByteArray s = qgetenv("QM_TEST_SCREEN");
+    const QList<QByteArray> parts = s.split('x');
+    if (parts.size() != 2)
+        return {1366, 768};
+    return {parts[0].toInt(), parts[1].toInt()};
+}
+
+constexpr QRgb kWhite = 0xFFFFFFFF;
+constexpr QRgb kRed = 0xFFFF0000;
+
+// Lets every posted paint run and renders what is still stale.
+void settle(TReticleDisplay& w) {
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::processEvents();
+        w.renderIfStale();
+    }
+}
+
+bool maskBit(const QImage& mask, int x, int y) {
+    return mask.pixelIndex(x, y) == 1;
+}
+
+void chooseDesign(TReticleDisplay& w, const char* name) {
+    for (auto* s : {&w.shpblankCentre, &w.shpCentre, &w.Shape4, &w.shpOuter, &w.shpInner})
+        s->hide();
+    settings().ReticleType = name;
+    w.Invalidate();
+}
+
+} // namespace
+
+class TestOverlay : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { qm::resetSettings(); }
+
+    void formCreateFigures_data() {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<QRect>("frame");
+        QTest::newRow("1366x768") << QSize(1366, 768) << QRect(433, 134, 500, 500);
+        // The odd pixel goes to the right and the bottom.
+        QTest::newRow("1365x767") << QSize(1365, 767) << QRect(432, 133, 500, 500);
+        // Smaller than the start frame: the frame starts off the screen's edges.
+        QTest::newRow("640x480") << QSize(640, 480) << QRect(70, -10, 500, 500);
+        QTest::newRow("7x3") << QSize(7, 3) << QRect(-247, -249, 500, 500);
+    }
+    void formCreateFigures() {
+        QFETCH(QSize, screen);
+        QFETCH(QRect, frame);
+        if (screen != screenUnderTest())
+            QSKIP("figures for another screen size");
+        TReticleDisplay w;
+        QCOMPARE(ReticleDisplay, &w);
+        QCOMPARE(QSize(w.Width(), w.Height()), screen);
+        QCOMPARE(QPoint(w.Left(), w.Top()), QPoint(0, 0));
+        QCOMPARE(w.Shape1.bounds(), frame);
+        QCOMPARE(w.Shape1.penWidth(), 2);
+        QCOMPARE(w.Shape1.penColour(), qm::clRed);
+        QCOMPARE(w.Shape1.brushStyle(), qm::kit::BrushStyle::Clear);
+        QCOMPARE(settings().LineWidth, 2);
+        QCOMPARE(settings().ReticleColour, qm::clRed);
+        QCOMPARE(settings().CentralCircle, false);
+        QCOMPARE(w.Timer1->interval(), 20);
+        QVERIFY(w.Timer1->enabled());
+        QVERIFY(w.isVisible());
+        QVERIFY(!w.shpblankCentre.isVisible());
+        QVERIFY(!w.shpCentre.isVisible());
+        QVERIFY(!w.Shape4.isVisible());
+        QVERIFY(!w.shpOuter.isVisible());
+        QVERIFY(w.shpInner.isVisible());
+    }
+
+    // One tick moves the whole window one pixel in the direction; other values move nothing.
+    void motionStep_data() {
+        QTest::addColumn<int>("direction");
+        QTest::addColumn<QPoint>("offset");
+        QTest::newRow("up") << 1 << QPoint(0, -1);
+        QTest::newRow("left") << 2 << QPoint(-1, 0);
+        QTest::newRow("right") << 3 << QPoint(1, 0);
+        QTest::newRow("down") << 4 << QPoint(0, 1);
+        QTest::newRow("none") << 0 << QPoint(0, 0);
+        QTest::newRow("five") << 5 << QPoint(0, 0);
+        QTest::newRow("negative") << -1 << QPoint(0, 0);
+    }
+    void motionStep() {
+        QFETCH(int, direction);
+        QFETCH(QPoint, offset);
+        TReticleDisplay w;
+        w.Timer1->setEnabled(false);
+        settle(w);
+        const int paints = w.paintCount();
+        settings().MoveDirection = direction;
+        const QPoint before(w.Left(), w.Top());
+        w.Timer1Timer();
+        w.Timer1Timer();
+        QCOMPARE(QPoint(w.Left(), w.Top()), before + 2 * offset);
+        QCOMPARE(w.pos(), before + 2 * offset);
+        settle(w);
+        QCOMPARE(w.paintCount(), paints); // moving asks for no repaint
+    }
+
+    // Hiding and showing places the window at the screen's centre again, undoing every move.
+    void showPlacesAtCentre() {
+        TReticleDisplay w;
+        w.Timer1->setEnabled(false);
+        settings().MoveDirection = 2;
+        for (int i = 0; i < 30; ++i)
+            w.Timer1Timer();
+        QCOMPARE(w.Left(), -30);
+        w.hide();
+        w.showAndRaise();
+        QCOMPARE(QPoint(w.Left(), w.Top()), QPoint(0, 0));
+    }
+
+    // The key holds exactly the non-white scene pixels, 0xFEFFFF and 0xFFFFFE included.
+    void colourKeyIsExact() {
+        QImage scene(16, 4, QImage::Format_RGB32);
+        scene.fill(kWhite);
+        scene.setPixel(1, 0, 0xFFFEFFFF);
+        scene.setPixel(2, 1, 0xFFFFFFFE);
+        scene.setPixel(9, 2, kRed);
+        scene.setPixel(15, 3, 0xFF000000);
+        const QImage m = qm::kit::ColourKey::maskOf(scene);
+        int shown = 0;
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 16; ++x)
+                shown += maskBit(m, x, y) ? 1 : 0;
+        QCOMPARE(shown, 4);
+        QVERIFY(maskBit(m, 1, 0));
+        QVERIFY(maskBit(m, 2, 1));
+        QVERIFY(maskBit(m, 9, 2));
+        QVERIFY(maskBit(m, 15, 3));
+    }
+
+    // The frame alone: a red two-pixel band, everything else pure white and keyed out.
+    void frameScene() {
+        TReticleDisplay w;
+        w.shpInner.hide();
+        w.Shape1.setBounds(100, 50, 301, 200);
+        settle(w);
+        const QImage& s = w.scene();
+        QCOMPARE(s.pixel(100, 150), kRed);
+        QCOMPARE(s.pixel(101, 150), kRed);
+        QCOMPARE(s.pixel(102, 150), kWhite);
+        QCOMPARE(s.pixel(400, 249), kRed);
+        QCOMPARE(s.pixel(99, 150), kWhite);
+        const QImage& m = w.colourKey().mask();
+        QVERIFY(maskBit(m, 100, 150));
+        QVERIFY(!maskBit(m, 250, 150));
+        QVERIFY(!maskBit(m, 99, 150));
+    }
+
+    // With a 1-pixel pen the strokes land on the columns and rows the designs compute.
+    void strokesWithOnePixelPen_data() {
+        QTest::addColumn<QString>("design");
+        QTest::addColumn<QList<QPoint>>("drawn");
+        QTest::addColumn<QList<QPoint>>("clear");
+        // Frame 500x500 at 710,290: centre (960, 540).
+        QTest::newRow("SimpleCross")
+            << "SimpleCross" << QList<QPoint>{{960, 300}, {960, 789}, {720, 540}, {1209, 540}}
+            << QList<QPoint>{{959, 300}, {961, 300}, {720, 539}, {720, 541}};
+        QTest::newRow("DiagonalCross")
+            << "DiagonalCross" << QList<QPoint>{{760, 340}, {1159, 340}}
+            << QList<QPoint>{{761, 340}, {960, 340}};
+        QTest::newRow("ThirdsBoth")
+            << "ThirdsBoth" << QList<QPoint>{{876, 300}, {1043, 300}, {720, 456}, {720, 623}}
+            << QList<QPoint>{{877, 300}, {1042, 300}, {720, 457}, {720, 622}};
+        QTest::newRow("Default ticks")
+            << "Default" << QList<QPoint>{{955, 371}, {955, 484}, {791, 545}, {1129, 545}}
+            << QList<QPoint>{{955, 372}, {955, 483}, {792, 545}, {1128, 545}};
+    }
+    void strokesWithOnePixelPen() {
+        QFETCH(QString, design);
+        QFETCH(QList<QPoint>, drawn);
+        QFETCH(QList<QPoint>, clear);
+        if (screenUnderTest().width() < 1300 || screenUnderTest().height() < 800)
+            QSKIP("needs a screen that holds the 500x500 frame at 710,290");
+        TReticleDisplay w;
+        w.Shape1.setBounds(710, 290, 500, 500);
+        w.Shape1.setPenWidth(1);
+        settings().LineWidth = 1;
+        chooseDesign(w, design.toLatin1().constData());
+        settle(w);
+        for (const QPoint& p : drawn)
+            QVERIFY2(w.scene().pixel(p) == kRed,
+                     qPrintable(QStringLiteral("%1,%2 not drawn").arg(p.x()).arg(p.y())));
+        for (const QPoint& p : clear)
+            QVERIFY2(w.scene().pixel(p) == kWhite,
+                     qPrintable(QStringLiteral("%1,%2 drawn").arg(p.x()).arg(p.y())));
+    }
+
+    // The blank centre punches a see-through hole into the centre lines; the hatch gaps are
+    // see-through while its lines are not.
+    void holesAndGaps() {
+        if (screenUnderTest().width() < 1300 || screenUnderTest().height() < 800)
+            QSKIP("needs a screen that holds the 500x500 frame at 710,290");
+        TReticleDisplay w;
+        w.Shape1.setBounds(710, 290, 500, 500);
+        chooseDesign(w, "SimpleCross");
+        settle(w);
+        const QImage& m = w.colourKey().mask();
+        QVERIFY(maskBit(m, 960, 520)); // the vertical line above the hole
+        QVERIFY(!maskBit(m, 960, 540)); // the centre itself
+        QVERIFY(!maskBit(m, 955, 540)); // the horizontal line inside the hole
+        QVERIFY(maskBit(m, 940, 540));
+
+        chooseDesign(w, "GoldenMeanTop"); // short case: hatch right of x = 710 + 309
+        settle(w);
+        QVERIFY(w.Shape4.isVisible());
+        const QRect h = w.Shape4.bounds().adjusted(2, 2, -2, -2);
+        int shown = 0, hidden = 0;
+        for (int y = h.top(); y < h.top() + 40; ++y)
+            for (int x = h.left(); x < h.left() + 40; ++x)
+                (maskBit(m, x, y) ? shown : hidden)++;
+        QVERIFY2(shown > 100 && hidden > shown,
+                 qPrintable(QStringLiteral("shown %1 hidden %2").arg(shown).arg(hidden)));
+    }
+
+    // After a change the design is rendered a bounded number of times and then never again.
+    void paintingComesToRest_data() {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("design") << "design";
+        QTest::newRow("frame") << "frame";
+        QTest::newRow("central circle") << "circle";
+        QTest::newRow("golden mean") << "golden";
+    }
+    void paintingComesToRest() {
+        QFETCH(QString, change);
+        TReticleDisplay w;
+        w.Timer1->setEnabled(false);
+        chooseDesign(w, "SimpleCross");
+        settle(w);
+        const int before = w.paintCount();
+        if (change == QLatin1String("design"))
+            chooseDesign(w, "Default");
+        else if (change == QLatin1String("frame"))
+            w.Shape1.setBounds(w.Shape1.left() + 3, w.Shape1.top(), 301, 200);
+        else if (change == QLatin1String("circle")) {
+            w.shpCentre.hide();
+            settings().CentralCircle = true;
+            w.Invalidate();
+        } else
+            chooseDesign(w, "GoldenMeanLeft");
+        for (int i = 0; i < 20; ++i) {
+            QCoreApplication::processEvents();
+            QTest::qWait(5);
+        }
+        const int after = w.paintCount();
+        QVERIFY2(after - before >= 1 && after - before <= 2,
+                 qPrintable(QStringLiteral("%1 paints").arg(after - before)));
+        QTest::qWait(100);
+        QCOMPARE(w.paintCount(), after);
+    }
+};
+
+int main(int argc, char** argv) {
+    // Give the offscreen platform the screen size under test.
+    QTemporaryDir dir;
+    const QSize s = screenUnderTest();
+    const QString config = dir.filePath(QStringLiteral("screens.json"));
+    QFile f(config);
+    if (!f.open(QIODevice::WriteOnly))
+        return 2;
+    f.write(QStringLiteral(R"({"screens":[{"name":"test","x":0,"y":0,"width":%1,"height":%2,)"
+                           R"("logicalDpi":96,"logicalBpi":96,"dpr":1}]})")
+                .arg(s.width())
+                .arg(s.height())
+                .toUtf8());
+    f.close();
+    qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).toLocal8Bit());
+    QApplication app(argc, argv);
+    TestOverlay t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_overlay.moc"

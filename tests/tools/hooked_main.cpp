@@ -1,0 +1,135 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The real program with a line-based command channel on standard input, for end-to-end tests
+// that need to set a design or frame exactly, or read back what the overlay holds. The shipped
+// program has no such channel.
+//
+// Commands (one per line), each answered by one line starting with "ok" or "error":
+//   winid                      the overlay's native window id
+//   design NAME                hide the designs' shapes, set the design, repaint
+//   circle 0|1                 switch the central circle
+//   frame L T W H              set the reticle frame's bounds
+//   pen N                      frame and line pen width
+//   direction N                set the move direction
+//   tick                       one motion step
+//   timer 0|1                  disable or enable the motion timer
+//   pos                        the overlay's left and top
+//   settle                     wait until painting has come to rest and the key is applied
+//   dump PATH                  write the current scene as PNG
+//   paints                     how many times the design has been rendered
+//   quit                       end the loop
+#include "app/Application.h"
+#include "app/Settings.h"
+#include "overlay/ReticleUnit.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSocketNotifier>
+#include <QTextStream>
+#include <QThread>
+
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+void reply(const QString& s) {
+    std::printf("%s\n", s.toUtf8().constData());
+    std::fflush(stdout);
+}
+
+void settle() {
+    using qm::ReticleDisplay;
+    // Let every posted paint run, then wait for the display server to hold the newest key.
+    for (int i = 0; i < 5; ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        ReticleDisplay->renderIfStale();
+    }
+    ReticleDisplay->colourKey().flush();
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
+void handle(const QString& line) {
+    using qm::ReticleDisplay;
+    using qm::settings;
+    const QStringList w = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (w.isEmpty())
+        return;
+    const QString& cmd = w[0];
+    if (cmd == QLatin1String("winid")) {
+        reply(QStringLiteral("ok %1").arg(ReticleDisplay->winId()));
+    } else if (cmd == QLatin1String("design") && w.size() == 2) {
+        for (auto* s : {&ReticleDisplay->shpblankCentre, &ReticleDisplay->shpCentre,
+                        &ReticleDisplay->Shape4, &ReticleDisplay->shpOuter,
+                        &ReticleDisplay->shpInner})
+            s->hide();
+        settings().ReticleType = w[1].toStdString();
+        ReticleDisplay->Invalidate();
+        reply(QStringLiteral("ok"));
+    } else if (cmd == QLatin1String("circle") && w.size() == 2) {
+        settings().CentralCircle = w[1] == QLatin1String("1");
+        ReticleDisplay->shpCentre.hide();
+        ReticleDisplay->Invalidate();
+        reply(QStringLiteral("ok"));
+    } else if (cmd == QLatin1String("frame") && w.size() == 5) {
+        ReticleDisplay->Shape1.setBounds(w[1].toInt(), w[2].toInt(), w[3].toInt(), w[4].toInt());
+        reply(QStringLiteral("ok"));
+    } else if (cmd == QLatin1String("pen") && w.size() == 2) {
+        ReticleDisplay->Shape1.setPenWidth(w[1].toInt());
+        settings().LineWidth = w[1].toInt();
+        ReticleDisplay->Invalidate();
+        reply(QStringLiteral("ok"));
+    } else if (cmd == QLatin1String("direction") && w.size() == 2) {
+        settings().MoveDirection = w[1].toInt();
+        reply(QStringLiteral("ok"));
+    } else if (cmd == QLatin1String("timer") && w.size() == 2) {
+        ReticleDisplay->Timer1->setEnabled(w[1] == QLatin1String("1"));
+        reply(QStringLiteral("ok"));
+    } else if (cmd == QLatin1String("tick")) {
+        ReticleDisplay->Timer1Timer();
+        reply(QStringLiteral("ok"));
+    } else if (cmd == QLatin1String("pos")) {
+        reply(QStringLiteral("ok %1 %2").arg(ReticleDisplay->Left()).arg(ReticleDisplay->Top()));
+    } else if (cmd == QLatin1String("settle")) {
+        settle();
+        reply(QStringLiteral("ok"));
+    } else if (cmd == QLatin1String("dump") && w.size() == 2) {
+        settle();
+        const bool saved = ReticleDisplay->scene().save(w[1], "PNG");
+        reply(saved ? QStringLiteral("ok") : QStringLiteral("error cannot write"));
+    } else if (cmd == QLatin1String("paints")) {
+        reply(QStringLiteral("ok %1").arg(ReticleDisplay->paintCount()));
+    } else if (cmd == QLatin1String("quit")) {
+        reply(QStringLiteral("ok"));
+        QCoreApplication::quit();
+    } else {
+        reply(QStringLiteral("error unknown command: ") + line);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QSocketNotifier* notifier = nullptr;
+    const int status = qm::runApplication(argc, argv, [&notifier] {
+        notifier = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, qApp);
+        QObject::connect(notifier, &QSocketNotifier::activated, [notifier] {
+            std::string buf;
+            char c;
+            ssize_t got = 0;
+            // Read one whole line; the tests write whole lines.
+            while ((got = ::read(STDIN_FILENO, &c, 1)) == 1) {
+                if (c == '\n')
+                    break;
+                buf.push_back(c);
+            }
+            if (got <= 0 && buf.empty()) {
+                notifier->setEnabled(false);
+                return;
+            }
+            handle(QString::fromStdString(buf));
+        });
+        reply(QStringLiteral("ok ready"));
+    });
+    return status;
+}

@@ -1,0 +1,72 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Compares a window's X bounding shape with the non-white pixels of a scene image, pixel by
+// pixel. Usage: xshape_check WINDOW-ID SCENE.png
+// Prints the number of pixels where they disagree (shown but white, or keyed out but drawn) and
+// exits 0 only when there are none.
+#include <QGuiApplication>
+#include <QImage>
+
+#include <xcb/shape.h>
+#include <xcb/xcb.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s WINDOW-ID SCENE.png\n", argv[0]);
+        return 2;
+    }
+    const auto win = xcb_window_t(std::strtoul(argv[1], nullptr, 0));
+    QImage scene(QString::fromLocal8Bit(argv[2]));
+    if (scene.isNull()) {
+        std::fprintf(stderr, "cannot read %s\n", argv[2]);
+        return 2;
+    }
+    scene = scene.convertToFormat(QImage::Format_RGB32);
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(c)) {
+        std::fprintf(stderr, "no X display\n");
+        return 2;
+    }
+    auto* ext = xcb_shape_query_extents_reply(c, xcb_shape_query_extents(c, win), nullptr);
+    if (!ext || !ext->bounding_shaped) {
+        std::printf("window has no bounding shape\n");
+        return 1;
+    }
+    free(ext);
+    auto* r = xcb_shape_get_rectangles_reply(
+        c, xcb_shape_get_rectangles(c, win, XCB_SHAPE_SK_BOUNDING), nullptr);
+    if (!r) {
+        std::fprintf(stderr, "cannot read the shape\n");
+        return 2;
+    }
+    const int w = scene.width(), h = scene.height();
+    std::vector<unsigned char> shown(size_t(w) * size_t(h), 0);
+    const xcb_rectangle_t* rects = xcb_shape_get_rectangles_rectangles(r);
+    const int n = xcb_shape_get_rectangles_rectangles_length(r);
+    for (int i = 0; i < n; ++i) {
+        for (int y = std::max(0, int(rects[i].y)); y < std::min(h, rects[i].y + rects[i].height); ++y)
+            for (int x = std::max(0, int(rects[i].x)); x < std::min(w, rects[i].x + rects[i].width);
+                 ++x)
+                shown[size_t(y) * size_t(w) + size_t(x)] = 1;
+    }
+    long wrongShown = 0, wrongHidden = 0;
+    for (int y = 0; y < h; ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(scene.constScanLine(y));
+        for (int x = 0; x < w; ++x) {
+            const bool drawn = (line[x] & 0xFFFFFFu) != 0xFFFFFFu;
+            const bool inShape = shown[size_t(y) * size_t(w) + size_t(x)] != 0;
+            if (inShape && !drawn)
+                ++wrongShown;
+            else if (!inShape && drawn)
+                ++wrongHidden;
+        }
+    }
+    std::printf("rectangles %d, white but shown %ld, drawn but keyed out %ld\n", n, wrongShown,
+                wrongHidden);
+    free(r);
+    xcb_disconnect(c);
+    return wrongShown == 0 && wrongHidden == 0 ? 0 : 1;
+}
