@@ -36,7 +36,7 @@ public:
     // Replaces the dialog by hook: it gets the preselected colour and the custom slots and
     // returns the accepted colour, or nothing for cancel. An empty hook restores the dialog.
     using Hook =
-        std::function<std::optional<Colour>(Colour current, const std::vector<Colour>& slots)>;
+        std::function<std::optional<Colour>(Colour current, const std::vector<Colour>& palette)>;
     static void setExecuteHook(Hook hook);
 
 private:

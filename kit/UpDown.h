@@ -35,6 +35,7 @@ signals:
 protected:
     void paintEvent(QPaintEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
 
 private:
@@ -43,6 +44,7 @@ private:
     UpDownButton which_;
     QTimer repeat_;
     int nextDelay_ = updown_timing::kFirstRepeat;
+    bool pointerOn_ = false;
 };
 
 class UpDown : public QWidget {

@@ -194,6 +194,13 @@ private:
     void buildLayout();
     void buildMenu();
     void wireControls();
+    // The common steps of the design items: ClearDecks, check subItem (if any), set the design,
+    // repaint.
+    void chooseDesign(kit::MenuItem* subItem, const char* design);
+    // Toggles first, gives second the same mark, and makes CentralCircle follow it.
+    void toggleCentralCircle(kit::MenuItem* first, kit::MenuItem* second);
+    // Places the window centred on the desktop (all monitors).
+    void centreOnDesktop();
 
     QWidget* client_ = nullptr;
     Colour colour_ = clDefault;

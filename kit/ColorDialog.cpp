@@ -1,0 +1,58 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "kit/ColorDialog.h"
+
+#include "kit/Colours.h"
+
+#include <QColorDialog>
+
+namespace qm::kit {
+
+namespace {
+
+ColorDialog::Hook& executeHook() {
+    static ColorDialog::Hook hook;
+    return hook;
+}
+
+// "ColorX=BBGGRR" -> 0x00BBGGRR; an entry that does not parse leaves the slot black.
+Colour parseEntry(const QString& entry) {
+    const qsizetype eq = entry.indexOf(QLatin1Char('='));
+    bool ok = false;
+    const uint v = entry.mid(eq + 1).toUInt(&ok, 16);
+    return ok ? Colour(v & 0xFFFFFFu) : clBlack;
+}
+
+} // namespace
+
+ColorDialog::ColorDialog(QWidget* parent) : QObject(parent), parent_(parent) {}
+
+std::vector<Colour> ColorDialog::customSlots() const {
+    std::vector<Colour> out;
+    const int n = std::min<int>(QColorDialog::customCount(), int(CustomColors.size()));
+    for (int i = 0; i < n; ++i)
+        out.push_back(parseEntry(CustomColors[i]));
+    return out;
+}
+
+void ColorDialog::setExecuteHook(Hook hook) {
+    executeHook() = std::move(hook);
+}
+
+bool ColorDialog::Execute() {
+    const std::vector<Colour> palette = customSlots();
+    if (executeHook()) {
+        const std::optional<Colour> chosen = executeHook()(Color, palette);
+        if (chosen)
+            Color = *chosen;
+        return chosen.has_value();
+    }
+    for (std::size_t i = 0; i < palette.size(); ++i)
+        QColorDialog::setCustomColor(int(i), toQColor(palette[i]));
+    QColorDialog dialog(toQColor(Color), parent_);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    Color = fromQColor(dialog.selectedColor());
+    return true;
+}
+
+} // namespace qm::kit

@@ -1,0 +1,57 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "kit/RadioGroup.h"
+
+#include <QButtonGroup>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace qm::kit {
+
+RadioGroup::RadioGroup(const QString& caption, const QStringList& items, QWidget* parent)
+    : QGroupBox(caption, parent) {
+    // The items share the group's height evenly, as the toolkit's radio group spaces them.
+    auto* column = new QVBoxLayout(this);
+    auto* exclusive = new QButtonGroup(this);
+    for (const QString& text : items) {
+        auto* b = new QRadioButton(text, this);
+        exclusive->addButton(b, int(buttons_.size()));
+        column->addWidget(b, 1);
+        buttons_.push_back(b);
+        // clicked comes from the user only (mouse, or the keyboard moving the selection).
+        connect(b, &QAbstractButton::clicked, this, &RadioGroup::clicked);
+    }
+}
+
+int RadioGroup::itemIndex() const {
+    for (std::size_t i = 0; i < buttons_.size(); ++i)
+        if (buttons_[i]->isChecked())
+            return int(i);
+    return -1;
+}
+
+void RadioGroup::setItemIndex(int index) {
+    if (index >= 0 && index < int(buttons_.size())) {
+        buttons_[std::size_t(index)]->setChecked(true);
+        return;
+    }
+    // An exclusive group refuses to uncheck its last checked button; lift that for a moment.
+    if (const int current = itemIndex(); current >= 0) {
+        QButtonGroup* g = buttons_[std::size_t(current)]->group();
+        g->setExclusive(false);
+        buttons_[std::size_t(current)]->setChecked(false);
+        g->setExclusive(true);
+    }
+}
+
+QStringList RadioGroup::items() const {
+    QStringList out;
+    for (const QRadioButton* b : buttons_)
+        out << b->text();
+    return out;
+}
+
+QRadioButton* RadioGroup::button(int index) const {
+    return buttons_.at(std::size_t(index));
+}
+
+} // namespace qm::kit

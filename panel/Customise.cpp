@@ -1,0 +1,85 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "panel/Customise.h"
+
+#include "overlay/designs/Arithmetic.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QShowEvent>
+#include <QStringList>
+
+namespace qm {
+
+TfmCustomise* fmCustomise = nullptr;
+
+namespace {
+
+namespace layout {
+constexpr QSize kClient(367, 158);
+constexpr QRect kLabel1(8, 8, 350, 144);
+constexpr int kAddressIndent = 27; // spaces before the address, lining it up under the text
+} // namespace layout
+
+QString noteText() {
+    const QStringList lines{
+        QStringLiteral("If the supplied reticle designs do not meet your immediate requirement I "
+                       "will be happy to consider adding a new one to your specification. I "
+                       "suggest that you use the Contact form at :"),
+        QString(),
+        QString(layout::kAddressIndent, QLatin1Char(' ')) + QLatin1String(kContactPageAddress),
+        QString(),
+        QStringLiteral("to initiate an email conversation. You will then be able to provide more "
+                       "specific details and maybe attach a drawing illustrating your proposed "
+                       "design layout."),
+    };
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+TfmCustomise::TfmCustomise(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint) {
+    fmCustomise = this;
+    setObjectName(QStringLiteral("fmCustomise"));
+    setWindowTitle(QStringLiteral("Customised Quellmark"));
+    setFixedSize(layout::kClient);
+
+    Label1 = new QLabel(noteText(), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    // Plain text keeps the run of spaces before the address.
+    Label1->setTextFormat(Qt::PlainText);
+    Label1->setWordWrap(true);
+    Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Label1->setGeometry(layout::kLabel1);
+    Label1->installEventFilter(this);
+}
+
+TfmCustomise::~TfmCustomise() {
+    if (fmCustomise == this)
+        fmCustomise = nullptr;
+}
+
+void TfmCustomise::Label1Click() {}
+
+bool TfmCustomise::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == Label1 && e->type() == QEvent::MouseButtonRelease)
+        Label1Click();
+    return QDialog::eventFilter(watched, e);
+}
+
+void TfmCustomise::showEvent(QShowEvent* e) {
+    // Centred on the desktop every time it is shown, wherever it was left before.
+    if (!e->spontaneous()) {
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            const QRect desk = screen->virtualGeometry();
+            move(desk.x() + arith::div(desk.width(), 2) - arith::div(width(), 2),
+                 desk.y() + arith::div(desk.height(), 2) - arith::div(height(), 2));
+        }
+    }
+    QDialog::showEvent(e);
+}
+
+} // namespace qm
