@@ -19,6 +19,8 @@ UpDownArrow::UpDownArrow(UpDownButton which, QWidget* parent)
     : QAbstractButton(parent), which_(which) {
     setFocusPolicy(Qt::NoFocus);
     repeat_.setSingleShot(true);
+    // A coarse timer may fire up to 5% early; the repeat times are minimums.
+    repeat_.setTimerType(Qt::PreciseTimer);
     connect(&repeat_, &QTimer::timeout, this, &UpDownArrow::repeat);
 }
 

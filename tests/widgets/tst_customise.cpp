@@ -1,0 +1,91 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The customise note: its window and text, shown modally from the Type menu, centred on the
+// desktop each time, and indifferent to clicks on its text.
+
+#include "PanelFixture.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+
+using qmtest::Windows;
+
+class Customise : public QObject {
+    Q_OBJECT
+
+private slots:
+    void window();
+    void text();
+    void shownModallyAndCentred();
+};
+
+void Customise::window() {
+    Windows w;
+    qm::TfmCustomise* n = w.note.get();
+    QCOMPARE(qm::fmCustomise, n);
+    QVERIFY(!n->isVisible());
+    QCOMPARE(n->windowTitle(), QStringLiteral("Customised Quellmark"));
+    QCOMPARE(n->size(), QSize(367, 158));
+    QCOMPARE(n->minimumSize(), n->maximumSize());
+    const Qt::WindowFlags f = n->windowFlags();
+    QVERIFY(f & Qt::WindowCloseButtonHint);
+    QVERIFY(!(f & Qt::WindowMinimizeButtonHint));
+    QVERIFY(!(f & Qt::WindowMaximizeButtonHint));
+    QVERIFY(!(f & Qt::WindowContextHelpButtonHint));
+    QCOMPARE(n->Label1->geometry(), QRect(8, 8, 350, 144));
+    QVERIFY(n->Label1->wordWrap());
+    QVERIFY(!n->Label1->autoFillBackground());
+}
+
+void Customise::text() {
+    Windows w;
+    const QStringList lines = w.note->Label1->text().split('\n');
+    QCOMPARE(lines.size(), 5);
+    QCOMPARE(lines[0], QStringLiteral(
+                           "If the supplied reticle designs do not meet your immediate requirement "
+                           "I will be happy to consider adding a new one to your specification. I "
+                           "suggest that you use the Contact form at :"));
+    QCOMPARE(lines[1], QString());
+    QCOMPARE(lines[2], QString(27, ' ') + QLatin1String(qm::kContactPageAddress));
+    QVERIFY(QString(qm::kContactPageAddress).startsWith("https://"));
+    QCOMPARE(lines[3], QString());
+    QCOMPARE(lines[4], QStringLiteral("to initiate an email conversation. You will then be able to "
+                                      "provide more specific details and maybe attach a drawing "
+                                      "illustrating your proposed design layout."));
+    // Shown as typed: the run of spaces is not collapsed as markup would.
+    QCOMPARE(w.note->Label1->textFormat(), Qt::PlainText);
+}
+
+void Customise::shownModallyAndCentred() {
+    Windows w;
+    qm::TControlPanelFm* p = w.panel.get();
+    const QRect desk = QGuiApplication::primaryScreen()->virtualGeometry();
+    const QPoint centred(desk.width() / 2 - 367 / 2, desk.height() / 2 - 158 / 2);
+
+    for (int round = 0; round < 2; ++round) {
+        QWidget* modal = nullptr;
+        QPoint at;
+        bool stillOpenAfterClick = false;
+        QTimer::singleShot(0, [&] {
+            modal = QApplication::activeModalWidget();
+            at = qm::fmCustomise->pos();
+            // A click on the text does nothing.
+            QTest::mouseClick(qm::fmCustomise->Label1, Qt::LeftButton);
+            stillOpenAfterClick = qm::fmCustomise->isVisible();
+            // Left somewhere else; the next showing is centred again.
+            qm::fmCustomise->move(5, 6);
+            qm::fmCustomise->close();
+        });
+        p->MenuItem9->action()->trigger();
+        QCOMPARE(modal, qm::fmCustomise);
+        QCOMPARE(at, centred);
+        QVERIFY(stillOpenAfterClick);
+        QVERIFY(!qm::fmCustomise->isVisible());
+    }
+}
+
+QTEST_MAIN(Customise)
+#include "tst_customise.moc"

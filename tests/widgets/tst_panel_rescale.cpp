@@ -1,0 +1,171 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Rescaling the reticle frame from the slider, on a 1920 x 1080 screen: the figures, the rounding
+// of the width, the cases where nothing may change, and the slider that drives it.
+
+#include "PanelFixture.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using qmtest::Windows;
+
+class PanelRescale : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void scale_data();
+    void scale();
+    void zeroBaseHeight();
+    void disabledOrUnchanged_data();
+    void disabledOrUnchanged();
+    void slider();
+    void focusCapturesBase();
+};
+
+namespace {
+
+// Gives the frame a size and captures it as the rescale base.
+void setBase(qm::TControlPanelFm* p, int width, int height) {
+    qm::kit::ShapeControl& f = qm::ReticleDisplay->Shape1;
+    f.setWidth(width);
+    f.setHeight(height);
+    p->TrackBar1Enter();
+}
+
+} // namespace
+
+void PanelRescale::initTestCase() {
+    Windows w;
+    QCOMPARE(QSize(qm::ReticleDisplay->Width(), qm::ReticleDisplay->Height()), QSize(1920, 1080));
+}
+
+void PanelRescale::scale_data() {
+    QTest::addColumn<int>("baseWidth");
+    QTest::addColumn<int>("baseHeight");
+    QTest::addColumn<QList<int>>("positions"); // slider moves, in order
+    QTest::addColumn<QRect>("frame");
+
+    QTest::newRow("500x400 to 250") << 400 << 500 << QList<int>{250} << QRect(860, 415, 200, 250);
+    // Back to the base position gives back the base size: no rounding piles up.
+    QTest::newRow("500x400 to 250 and back")
+        << 400 << 500 << QList<int>{250, 500} << QRect(760, 290, 400, 500);
+    QTest::newRow("odd sizes centre with the odd pixel right and below")
+        << 301 << 300 << QList<int>{301} << QRect(960 - 151, 540 - 150, 302, 301);
+    // Exact halves go to the even neighbour.
+    QTest::newRow("tie 250.5 -> 250") << 501 << 500 << QList<int>{250} << QRect(835, 415, 250, 250);
+    QTest::newRow("tie 251.5 -> 252") << 503 << 500 << QList<int>{250} << QRect(834, 415, 252, 250);
+    // The factor is rounded to double before the product: 1/10 lies just above 0.1, 1/6 just
+    // below, which moves these products off their exact halves.
+    QTest::newRow("5 x 1/10 -> 1") << 5 << 10 << QList<int>{1} << QRect(960, 540, 1, 1);
+    QTest::newRow("9 x 1/6 -> 1") << 9 << 6 << QList<int>{1} << QRect(960, 540, 1, 1);
+    QTest::newRow("zero base width stays zero")
+        << 0 << 500 << QList<int>{250} << QRect(960, 415, 0, 250);
+    QTest::newRow("to zero") << 400 << 500 << QList<int>{0} << QRect(960, 540, 0, 0);
+}
+
+void PanelRescale::scale() {
+    QFETCH(int, baseWidth);
+    QFETCH(int, baseHeight);
+    QFETCH(QList<int>, positions);
+    QFETCH(QRect, frame);
+    Windows w;
+    qm::TControlPanelFm* p = w.panel.get();
+    setBase(p, baseWidth, baseHeight);
+    for (int pos : positions) {
+        p->TrackBar1->setValue(pos);
+        // Applied before setValue returned, and recorded as applied.
+        QCOMPARE(qm::ReticleDisplay->Shape1.height(), pos);
+        QCOMPARE(qm::settings().LastScalePosition, pos);
+    }
+    QCOMPARE(qm::ReticleDisplay->Shape1.bounds(), frame);
+    QCOMPARE(qm::settings().BaseWidth, baseWidth);
+    QCOMPARE(qm::settings().BaseHeight, baseHeight);
+}
+
+void PanelRescale::zeroBaseHeight() {
+    Windows w;
+    qm::TControlPanelFm* p = w.panel.get();
+    qm::kit::ShapeControl& f = qm::ReticleDisplay->Shape1;
+    f.setBounds(100, 200, 300, 0);
+    p->TrackBar1Enter();
+    p->TrackBar1->setValue(700);
+    // No factor: the frame keeps its bounds, but the position still counts as applied.
+    QCOMPARE(f.bounds(), QRect(100, 200, 300, 0));
+    QCOMPARE(qm::settings().LastScalePosition, 700);
+}
+
+void PanelRescale::disabledOrUnchanged_data() {
+    QTest::addColumn<bool>("scalingEnabled");
+    QTest::addColumn<int>("lastScalePosition");
+    QTest::newRow("scaling disabled") << false << 123;
+    QTest::newRow("position applied last") << true << 300;
+}
+
+void PanelRescale::disabledOrUnchanged() {
+    QFETCH(bool, scalingEnabled);
+    QFETCH(int, lastScalePosition);
+    Windows w;
+    qm::TControlPanelFm* p = w.panel.get();
+    setBase(p, 400, 500);
+    const QRect frame = qm::ReticleDisplay->Shape1.bounds();
+    qm::settings().ScalingEnabled = scalingEnabled;
+    qm::settings().LastScalePosition = lastScalePosition;
+    p->TrackBar1->setValue(300);
+    QCOMPARE(p->TrackBar1->value(), 300);
+    QCOMPARE(qm::ReticleDisplay->Shape1.bounds(), frame);
+    QCOMPARE(qm::settings().LastScalePosition, lastScalePosition);
+}
+
+void PanelRescale::slider() {
+    Windows w;
+    qm::TControlPanelFm* p = w.panel.get();
+    qm::kit::TrackBar* t = p->TrackBar1;
+    QCOMPARE(t->orientation(), Qt::Vertical);
+    QCOMPARE(t->minimum(), 0);
+    QCOMPARE(t->maximum(), 1000);
+    QCOMPARE(t->singleStep(), 1);
+    QCOMPARE(t->pageStep(), 2);
+    QCOMPARE(t->tickPosition(), QSlider::NoTicks);
+
+    // Clamped, silent when unchanged, and the change handler runs before setValue returns.
+    QSignalSpy changed(t, &QSlider::valueChanged);
+    t->setValue(1500);
+    QCOMPARE(t->value(), 1000);
+    QCOMPARE(qm::ReticleDisplay->Shape1.height(), 1000);
+    t->setValue(1000);
+    QCOMPARE(changed.count(), 1);
+    t->setValue(-3);
+    QCOMPARE(t->value(), 0);
+    QCOMPARE(qm::ReticleDisplay->Shape1.height(), 0);
+    QCOMPARE(changed.count(), 2);
+
+    // Largest value at the top: Up and PageUp raise it, and so does a click high on the groove.
+    t->setValue(500);
+    QTest::keyClick(t, Qt::Key_Up);
+    QCOMPARE(t->value(), 501);
+    QTest::keyClick(t, Qt::Key_PageUp);
+    QCOMPARE(t->value(), 503);
+    QTest::keyClick(t, Qt::Key_Down);
+    QCOMPARE(t->value(), 502);
+    QTest::mouseClick(t, Qt::LeftButton, {}, QPoint(t->width() / 2, 3));
+    QVERIFY(t->value() > 502);
+    QCOMPARE(qm::ReticleDisplay->Shape1.height(), t->value());
+}
+
+void PanelRescale::focusCapturesBase() {
+    Windows w;
+    qm::TControlPanelFm* p = w.panel.get();
+    p->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(p));
+    qm::ReticleDisplay->Shape1.setWidth(321);
+    qm::ReticleDisplay->Shape1.setHeight(123);
+    QVERIFY(qm::settings().BaseHeight != 123);
+    p->TrackBar1->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(p->TrackBar1->hasFocus());
+    QCOMPARE(qm::settings().BaseHeight, 123);
+    QCOMPARE(qm::settings().BaseWidth, 321);
+}
+
+QTEST_MAIN(PanelRescale)
+#include "tst_panel_rescale.moc"
