@@ -75,13 +75,18 @@ static_assert(kPhiSignificand >> 63 == 1, "phi lies in [1, 2), so the top bit mu
 
 // The two implementations behind the functions above, exposed so that a test can hold them
 // against each other on a machine that has both.
+//
+// The rescale factor p / baseHeight as scaledWidth uses it: rounded to 64 bits, then to double.
+// The double carries it exactly between the two steps on either method.
 #if QM_ARITH_HAVE_NATIVE
+double scaleFactorNative(int p, int baseHeight);
 int roundTimesPhiNative(int x);
 int roundDivPhiNative(int x);
 bool atLeastTimesPhiNative(int a, int b);
 int scaledWidthNative(int baseWidth, int baseHeight, int p);
 #endif
 #if QM_ARITH_HAVE_EXACT
+double scaleFactorExact(int p, int baseHeight);
 int roundTimesPhiExact(int x);
 int roundDivPhiExact(int x);
 bool atLeastTimesPhiExact(int a, int b);
