@@ -261,7 +261,9 @@ void TReticleDisplay::showEvent(QShowEvent* e) {
 void TReticleDisplay::closeEvent(QCloseEvent* e) {
     // The overlay is the main window: closing it ends the program without a question.
     e->accept();
-    QCoreApplication::quit();
+    // exit() rather than quit(): quit() first tries to close every window, which would ask the
+    // control panel's close question again.
+    QCoreApplication::exit(0);
 }
 
 bool TReticleDisplay::event(QEvent* e) {

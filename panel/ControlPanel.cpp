@@ -496,8 +496,8 @@ void TControlPanelFm::FormCreate() {
 
     // Rescale controls: the frame just placed is the base, and the slider shows its height.
     // A height above the slider's range makes the change handler rescale the frame to fit.
-    TrackBar1Enter();
     TrackBar1->setValue(frame.height());
+    TrackBar1Enter();
 
     show();
     raise();
@@ -682,7 +682,9 @@ void TControlPanelFm::FormCloseQuery(bool& CanClose) {
 }
 
 void TControlPanelFm::FormClose(CloseAction&) {
-    QCoreApplication::quit();
+    // exit() rather than quit(): quit() first tries to close every window, which would ask the
+    // control panel's close question again.
+    QCoreApplication::exit(0);
 }
 
 void TControlPanelFm::ExitMenuItemClick() {

@@ -154,6 +154,8 @@ private slots:
 
     // The frame alone: a red two-pixel band, everything else pure white and keyed out.
     void frameScene() {
+        if (screenUnderTest().width() < 402 || screenUnderTest().height() < 251)
+            QSKIP("needs a screen that holds the frame at 100,50 301x200");
         TReticleDisplay w;
         w.shpInner.hide();
         w.Shape1.setBounds(100, 50, 301, 200);

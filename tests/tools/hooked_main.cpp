@@ -101,7 +101,7 @@ void handle(const QString& line) {
         reply(QStringLiteral("ok %1").arg(ReticleDisplay->paintCount()));
     } else if (cmd == QLatin1String("quit")) {
         reply(QStringLiteral("ok"));
-        QCoreApplication::quit();
+        QCoreApplication::exit(0);
     } else {
         reply(QStringLiteral("error unknown command: ") + line);
     }
