@@ -26,8 +26,13 @@ bool shapeApplied(quint32 token);
 // Blocks until the display server has processed the request behind token.
 void waitShapeApplied(quint32 token);
 
-// Keeps the window above every other window of the display (or lets it stack normally again),
-// in place: the native window is not re-created, moved, resized or re-shaped.
+// Keeps the window above every other window of the display (on), or lets it stack like any other
+// window (off): a window another program raises or maps later then covers it. The change is made
+// in place: the native window is not re-created, moved, resized, re-shaped, shown or hidden. A
+// window that a window manager manages is put into (or out of) its "above" layer; a window that
+// bypasses the manager, or any window when none runs, is restacked by the program itself whenever
+// other windows restack, for as long as the application runs. Returns false where the window
+// system offers no such means (nothing was changed).
 bool setStayOnTop(QWindow* window, bool on);
 
 // Raises the window to the top of the stack without activating it.

@@ -3,8 +3,12 @@
 // names (Status, Bool, None) that break Qt's.
 #include "kit/Platform.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPointer>
+#include <QTimer>
 #include <QWindow>
 
 #include <xcb/shape.h>
@@ -121,44 +125,339 @@ void raiseNative(QWindow* window) {
     xcb_flush(c);
 }
 
-bool setStayOnTop(QWindow* window, bool on) {
-    xcb_connection_t* c = connection();
-    if (!c || !window)
-        return false;
-    const auto win = xcb_window_t(window->winId());
-    if (isOverrideRedirect(c, win)) {
-        // No window manager stacks this window: it is raised by the program itself.
-        if (on)
-            raiseNative(window);
-        return true;
+namespace {
+
+// Keeps the stacking wishes of the program's top-level windows.
+//
+// A window that a window manager manages is handed to it: _NET_WM_STATE_ABOVE puts it into the
+// manager's "above" layer. A window that bypasses the window manager (the overlay), or any window
+// when no manager runs, is stacked by the program itself: the keeper watches the root window's
+// children restack, map and unmap, and after each burst of such events it
+//  - raises a window that should stay on top again as soon as another program's window lies
+//    above it, and
+//  - lets a window that should stack normally drop below another program's window that the user
+//    (or the window manager on the user's behalf) has just raised or mapped. Without this an
+//    override-redirect window would stay above every managed window for ever: the manager stacks
+//    only its own frames, all below the windows it does not manage.
+// The program's own windows never trigger either rule, so the keeper never fights with itself.
+class StackingKeeper final : public QObject, public QAbstractNativeEventFilter {
+public:
+    static StackingKeeper& instance() {
+        static QPointer<StackingKeeper> keeper;
+        if (!keeper)
+            keeper = new StackingKeeper(qApp);
+        return *keeper;
     }
-    const xcb_atom_t state = atom(c, "_NET_WM_STATE");
-    const xcb_atom_t above = atom(c, "_NET_WM_STATE_ABOVE");
-    const xcb_atom_t staysOnTop = atom(c, "_NET_WM_STATE_STAYS_ON_TOP");
-    if (window->isVisible()) {
-        // A mapped, managed window asks the window manager (EWMH client message).
+
+    void set(xcb_connection_t* c, QWindow* window, bool above) {
+        const auto win = xcb_window_t(window->winId());
+        const bool managed = !isOverrideRedirect(c, win) && windowManagerRuns(c);
+        auto it = std::find_if(entries_.begin(), entries_.end(),
+                               [window](const Entry& e) { return e.window == window; });
+        if (it == entries_.end())
+            it = entries_.insert(entries_.end(), Entry{window, win, above, managed});
+        it->id = win;
+        it->above = above;
+        it->managed = managed;
+        watchRoot(c);
+        if (managed) {
+            askWindowManager(c, win, above);
+        } else if (above) {
+            // Checking the option brings the window to the front, as any change to
+            // "always on top" does.
+            const uint32_t mode = XCB_STACK_MODE_ABOVE;
+            xcb_configure_window(c, win, XCB_CONFIG_WINDOW_STACK_MODE, &mode);
+        }
+        xcb_flush(c);
+    }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t" || entries_.empty())
+            return false;
+        const auto* ev = static_cast<const xcb_generic_event_t*>(message);
+        xcb_window_t parent = XCB_WINDOW_NONE;
+        switch (ev->response_type & 0x7F) {
+        case XCB_CONFIGURE_NOTIFY:
+            parent = reinterpret_cast<const xcb_configure_notify_event_t*>(ev)->event;
+            break;
+        case XCB_MAP_NOTIFY:
+            parent = reinterpret_cast<const xcb_map_notify_event_t*>(ev)->event;
+            break;
+        case XCB_UNMAP_NOTIFY:
+            parent = reinterpret_cast<const xcb_unmap_notify_event_t*>(ev)->event;
+            break;
+        case XCB_CIRCULATE_NOTIFY:
+            parent = reinterpret_cast<const xcb_circulate_notify_event_t*>(ev)->event;
+            break;
+        case XCB_REPARENT_NOTIFY:
+            parent = reinterpret_cast<const xcb_reparent_notify_event_t*>(ev)->event;
+            break;
+        case XCB_DESTROY_NOTIFY:
+            parent = reinterpret_cast<const xcb_destroy_notify_event_t*>(ev)->event;
+            break;
+        default:
+            return false;
+        }
+        // A burst of restacks (a window manager restacks many frames at once) is one check.
+        if (parent == root_ && !pending_.isActive())
+            pending_.start();
+        return false; // Qt sees every event as before
+    }
+
+private:
+    struct Entry {
+        QPointer<QWindow> window;
+        xcb_window_t id;
+        bool above;
+        bool managed;
+    };
+
+    // A window of the root's stacking order that can hide another one.
+    struct Child {
+        xcb_window_t id;
+        bool covering; // mapped (viewable) and drawn (InputOutput)
+    };
+
+    explicit StackingKeeper(QObject* parent) : QObject(parent) {
+        pending_.setSingleShot(true);
+        pending_.setInterval(0);
+        connect(&pending_, &QTimer::timeout, this, &StackingKeeper::check);
+        qApp->installNativeEventFilter(this);
+        actions_.start();
+    }
+
+    static bool windowManagerRuns(xcb_connection_t* c) {
+        // EWMH: the root names a check window that names itself.
+        const xcb_atom_t check = atom(c, "_NET_SUPPORTING_WM_CHECK");
+        const auto windowProperty = [c, check](xcb_window_t w) {
+            auto* r = xcb_get_property_reply(
+                c, xcb_get_property(c, 0, w, check, XCB_ATOM_WINDOW, 0, 1), nullptr);
+            xcb_window_t v = XCB_WINDOW_NONE;
+            if (r && r->format == 32 && xcb_get_property_value_length(r) >= 4)
+                v = *static_cast<const xcb_window_t*>(xcb_get_property_value(r));
+            free(r);
+            return v;
+        };
+        const xcb_window_t wm = windowProperty(rootOf(c));
+        return wm != XCB_WINDOW_NONE && windowProperty(wm) == wm;
+    }
+
+    static void askWindowManager(xcb_connection_t* c, xcb_window_t win, bool above) {
         xcb_client_message_event_t ev{};
         ev.response_type = XCB_CLIENT_MESSAGE;
         ev.format = 32;
         ev.window = win;
-        ev.type = state;
-        ev.data.data32[0] = on ? 1 : 0; // _NET_WM_STATE_ADD / _REMOVE
-        ev.data.data32[1] = above;
-        ev.data.data32[2] = staysOnTop;
+        ev.type = atom(c, "_NET_WM_STATE");
+        ev.data.data32[0] = above ? 1 : 0; // _NET_WM_STATE_ADD / _REMOVE
+        ev.data.data32[1] = atom(c, "_NET_WM_STATE_ABOVE");
+        ev.data.data32[2] = 0;
         ev.data.data32[3] = 1; // from an application
         xcb_send_event(c, 0, rootOf(c),
                        XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                        reinterpret_cast<const char*>(&ev));
     }
-    // The property itself covers an unmapped window and a display without a window manager.
-    if (on) {
-        const xcb_atom_t atoms[] = {above, staysOnTop};
-        xcb_change_property(c, XCB_PROP_MODE_REPLACE, win, state, XCB_ATOM_ATOM, 32, 2, atoms);
-        raiseNative(window);
-    } else {
-        xcb_delete_property(c, win, state);
+
+    static bool hasAboveState(xcb_connection_t* c, xcb_window_t win) {
+        const xcb_atom_t above = atom(c, "_NET_WM_STATE_ABOVE");
+        auto* r = xcb_get_property_reply(
+            c, xcb_get_property(c, 0, win, atom(c, "_NET_WM_STATE"), XCB_ATOM_ATOM, 0, 64),
+            nullptr);
+        bool found = false;
+        if (r && r->format == 32) {
+            const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(r));
+            const int n = xcb_get_property_value_length(r) / 4;
+            found = std::find(atoms, atoms + n, above) != atoms + n;
+        }
+        free(r);
+        return found;
     }
-    xcb_flush(c);
+
+    void watchRoot(xcb_connection_t* c) {
+        const xcb_window_t root = rootOf(c);
+        if (root_ == root)
+            return;
+        root_ = root;
+        // Add to whatever Qt itself selected on the root: the mask is per client, and replacing
+        // it would take Qt's own events away.
+        auto* a = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, root), nullptr);
+        const uint32_t mask = (a ? a->your_event_mask : 0) | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        free(a);
+        xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &mask);
+        lastForeign_ = foreignOrder(c, stackingOrder(c));
+    }
+
+    // The root's children, bottom first.
+    std::vector<Child> stackingOrder(xcb_connection_t* c) const {
+        std::vector<Child> out;
+        auto* tree = xcb_query_tree_reply(c, xcb_query_tree(c, root_), nullptr);
+        if (!tree)
+            return out;
+        const xcb_window_t* kids = xcb_query_tree_children(tree);
+        const int n = xcb_query_tree_children_length(tree);
+        std::vector<xcb_get_window_attributes_cookie_t> cookies;
+        cookies.reserve(std::size_t(n));
+        for (int i = 0; i < n; ++i)
+            cookies.push_back(xcb_get_window_attributes(c, kids[i]));
+        for (int i = 0; i < n; ++i) {
+            xcb_generic_error_t* error = nullptr; // a window may be gone by now
+            auto* a = xcb_get_window_attributes_reply(c, cookies[std::size_t(i)], &error);
+            const bool covering = a && a->map_state == XCB_MAP_STATE_VIEWABLE &&
+                                  a->_class == XCB_WINDOW_CLASS_INPUT_OUTPUT;
+            out.push_back({kids[i], covering});
+            free(a);
+            free(error);
+        }
+        free(tree);
+        return out;
+    }
+
+    // The root's children that hold one of this program's windows: its own windows and the
+    // frames a window manager put around them.
+    std::vector<xcb_window_t> ownTopLevels(xcb_connection_t* c) const {
+        std::vector<xcb_window_t> out;
+        for (QWindow* w : QGuiApplication::allWindows()) {
+            if (!w->handle() || !w->isTopLevel())
+                continue;
+            xcb_window_t id = xcb_window_t(w->winId());
+            // Climb to the root's child; a managed window sits a level or two inside its frame.
+            for (int depth = 0; depth < 8; ++depth) {
+                auto* t = xcb_query_tree_reply(c, xcb_query_tree(c, id), nullptr);
+                const xcb_window_t parent = t ? t->parent : xcb_window_t(XCB_WINDOW_NONE);
+                free(t);
+                if (parent == XCB_WINDOW_NONE || parent == root_)
+                    break;
+                id = parent;
+            }
+            out.push_back(id);
+        }
+        return out;
+    }
+
+    std::vector<xcb_window_t> foreignOrder(xcb_connection_t* c,
+                                           const std::vector<Child>& order) const {
+        const std::vector<xcb_window_t> own = ownTopLevels(c);
+        const xcb_setup_t* setup = xcb_get_setup(c);
+        std::vector<xcb_window_t> out;
+        for (const Child& k : order) {
+            // Windows the toolkit made without a QWindow (selection owner, client leader) come
+            // from the same connection, so they carry its resource id base.
+            const bool ours = std::find(own.begin(), own.end(), k.id) != own.end() ||
+                              (k.id & ~setup->resource_id_mask) == setup->resource_id_base;
+            if (k.covering && !ours)
+                out.push_back(k.id);
+        }
+        return out;
+    }
+
+    // Windows of other programs that were raised or mapped since the last check: new in the
+    // order, or now above a window that was above them before.
+    std::vector<xcb_window_t> risen(const std::vector<xcb_window_t>& now) const {
+        std::vector<xcb_window_t> out;
+        const auto before = [this](xcb_window_t w) {
+            const auto it = std::find(lastForeign_.begin(), lastForeign_.end(), w);
+            return it == lastForeign_.end() ? -1 : int(it - lastForeign_.begin());
+        };
+        for (std::size_t i = 0; i < now.size(); ++i) {
+            const int was = before(now[i]);
+            bool rose = was < 0;
+            for (std::size_t j = 0; j < i && !rose; ++j)
+                rose = before(now[j]) > was;
+            if (rose)
+                out.push_back(now[i]);
+        }
+        return out;
+    }
+
+    void check() {
+        xcb_connection_t* c = connection();
+        if (!c)
+            return;
+        entries_.erase(std::remove_if(entries_.begin(), entries_.end(),
+                                      [](const Entry& e) { return e.window.isNull(); }),
+                       entries_.end());
+        const std::vector<Child> order = stackingOrder(c);
+        const std::vector<xcb_window_t> foreign = foreignOrder(c, order);
+        const std::vector<xcb_window_t> rose = risen(foreign);
+        lastForeign_ = foreign;
+
+        const auto position = [&order](xcb_window_t w) {
+            for (std::size_t i = 0; i < order.size(); ++i)
+                if (order[i].id == w)
+                    return int(i);
+            return -1;
+        };
+        // Lowest first, so that raising several windows keeps their order among themselves.
+        std::vector<const Entry*> kept;
+        for (const Entry& e : entries_)
+            kept.push_back(&e);
+        std::sort(kept.begin(), kept.end(), [&position](const Entry* a, const Entry* b) {
+            return position(a->id) < position(b->id);
+        });
+
+        for (const Entry* e : kept) {
+            if (e->managed) {
+                // The manager forgets the state when the window is hidden; a window shown
+                // again is put back into the "above" layer.
+                if (e->above && e->window->isVisible() && !hasAboveState(c, e->id))
+                    askWindowManager(c, e->id, true);
+                continue;
+            }
+            const int at = position(e->id);
+            if (at < 0 || !order[std::size_t(at)].covering || throttled())
+                continue;
+            if (e->above) {
+                const bool covered = std::any_of(foreign.begin(), foreign.end(),
+                                                 [&](xcb_window_t f) { return position(f) > at; });
+                if (covered) {
+                    const uint32_t mode = XCB_STACK_MODE_ABOVE;
+                    xcb_configure_window(c, e->id, XCB_CONFIG_WINDOW_STACK_MODE, &mode);
+                    ++actionCount_;
+                }
+            } else {
+                // Stacked like any other window: whatever was raised after it covers it.
+                for (xcb_window_t r : rose) {
+                    if (position(r) < at) {
+                        const uint32_t values[] = {r, XCB_STACK_MODE_BELOW};
+                        const auto cookie = xcb_configure_window_checked(
+                            c, e->id, XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE,
+                            values);
+                        // The sibling may be gone already; that error is nobody's concern.
+                        xcb_discard_reply(c, cookie.sequence);
+                        ++actionCount_;
+                        break;
+                    }
+                }
+            }
+        }
+        xcb_flush(c);
+    }
+
+    // Another program that also keeps itself on top would raise against this one for ever; the
+    // keeper gives way after a few dozen restacks a second.
+    bool throttled() {
+        constexpr int kMaxPerSecond = 40;
+        if (actions_.elapsed() > 1000) {
+            actions_.restart();
+            actionCount_ = 0;
+        }
+        return actionCount_ >= kMaxPerSecond;
+    }
+
+    std::vector<Entry> entries_;
+    xcb_window_t root_ = XCB_WINDOW_NONE;
+    std::vector<xcb_window_t> lastForeign_;
+    QTimer pending_;
+    QElapsedTimer actions_;
+    int actionCount_ = 0;
+};
+
+} // namespace
+
+bool setStayOnTop(QWindow* window, bool on) {
+    xcb_connection_t* c = connection();
+    if (!c || !window)
+        return false;
+    StackingKeeper::instance().set(c, window, on);
     return true;
 }
 

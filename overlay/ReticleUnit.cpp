@@ -78,6 +78,10 @@ TReticleDisplay::TReticleDisplay(QWidget* parent)
     setTop(top_);
 
     FormCreate();
+    // Stacked like any other window until Stay on top says otherwise: a window that bypasses the
+    // window manager would otherwise stay above every window the manager stacks.
+    if (windowHandle())
+        kit::platform::setStayOnTop(windowHandle(), false);
 }
 
 TReticleDisplay::~TReticleDisplay() {

@@ -496,8 +496,8 @@ void TControlPanelFm::FormCreate() {
 
     // Rescale controls: the frame just placed is the base, and the slider shows its height.
     // A height above the slider's range makes the change handler rescale the frame to fit.
-    TrackBar1->setValue(frame.height());
     TrackBar1Enter();
+    TrackBar1->setValue(frame.height());
 
     show();
     raise();

@@ -78,11 +78,15 @@ void showHeightOnSlider(TControlPanelFm& panel) {
 
 } // namespace
 
-// Any other index (no item selected) keeps the current interval.
+// Any other index (no item selected) keeps the current interval. QTimer restarts its period on
+// every setInterval, even to the same value; only a real change of speed may do that.
 void TControlPanelFm::rgSpeedClick() {
     const int index = rgSpeed->itemIndex();
-    if (index >= 0 && index < int(kSpeedIntervals.size()))
-        ReticleDisplay->Timer1->setInterval(kSpeedIntervals[index]);
+    if (index < 0 || index >= int(kSpeedIntervals.size()))
+        return;
+    kit::Timer& timer = *ReticleDisplay->Timer1;
+    if (timer.interval() != kSpeedIntervals[index])
+        timer.setInterval(kSpeedIntervals[index]);
 }
 
 // Move up.

@@ -1,0 +1,555 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The move, resize and up-down controls on a 1920 x 1080 screen, driven through the panel's
+// window the way a pointer drives them (so Qt's own routing, mouse grab and double-click
+// handling take part): worked resize and rescale figures as scripts of user actions, which
+// mouse event each button acts on, the motion timer while a move button is held, and a property
+// test that rescaling never piles up rounding.
+
+#include "PanelFixture.h"
+
+#include <QRadioButton>
+#include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWindow>
+
+#include <map>
+
+using qm::ReticleDisplay;
+using qm::settings;
+using qm::TControlPanelFm;
+using qmtest::Windows;
+
+namespace {
+
+// The slider position that the panel's start-up applies on a 1920 x 1080 screen (the frame's
+// start height): what LastScalePosition holds until a rescale really runs.
+constexpr int kStartPosition = 540;
+
+QWindow* windowOf(QWidget* w) {
+    return w->window()->windowHandle();
+}
+
+// Local point `at` of w in the coordinates of w's top-level window.
+QPoint windowPos(QWidget* w, QPoint at) {
+    return windowOf(w)->mapFromGlobal(w->mapToGlobal(at));
+}
+
+QPoint centreOf(QWidget* w) {
+    return w->rect().center();
+}
+
+void press(QWidget* w, Qt::MouseButton b = Qt::LeftButton) {
+    QTest::mousePress(windowOf(w), b, {}, windowPos(w, centreOf(w)));
+}
+
+// Releases over `over` (the pointer may have left the pressed widget).
+void release(QWidget* over, Qt::MouseButton b = Qt::LeftButton) {
+    QTest::mouseRelease(windowOf(over), b, {}, windowPos(over, centreOf(over)));
+}
+
+void click(QWidget* w, Qt::MouseButton b = Qt::LeftButton) {
+    QTest::mouseClick(windowOf(w), b, {}, windowPos(w, centreOf(w)));
+}
+
+QRadioButton* itemWithText(qm::kit::RadioGroup* g, const QString& prefix) {
+    for (int i = 0; i < g->items().size(); ++i)
+        if (g->items()[i].startsWith(prefix))
+            return g->button(i);
+    return nullptr;
+}
+
+// Gives the slider the keyboard focus as a user does, from another control if it has it now.
+bool focusSlider(TControlPanelFm& p) {
+    if (p.TrackBar1->hasFocus())
+        p.rgChangeBy->button(p.rgChangeBy->itemIndex())->setFocus(Qt::TabFocusReason);
+    p.TrackBar1->setFocus(Qt::TabFocusReason);
+    return p.TrackBar1->hasFocus();
+}
+
+// Runs one user action of a script:
+//   "frame L T W H"       place the reticle frame (as earlier use may have left it)
+//   "enter"               the slider receives the keyboard focus
+//   "by N"                pick "N pixel(s)" in the Change by group
+//   "h+" "h-" "w-" "w+"   click the resize button
+//   "slider P"            move the slider to P
+//   "up+" "up-"           click the right or left up-down arrow
+void act(TControlPanelFm& p, const QString& action) {
+    const QStringList w = action.split(QLatin1Char(' '));
+    const QString& verb = w[0];
+    if (verb == QLatin1String("frame")) {
+        ReticleDisplay->Shape1.setBounds(w[1].toInt(), w[2].toInt(), w[3].toInt(), w[4].toInt());
+    } else if (verb == QLatin1String("enter")) {
+        QVERIFY(focusSlider(p));
+    } else if (verb == QLatin1String("by")) {
+        QRadioButton* item = itemWithText(p.rgChangeBy, w[1] + QLatin1Char(' '));
+        QVERIFY2(item, qPrintable(action));
+        click(item);
+        QVERIFY(item->isChecked());
+    } else if (verb == QLatin1String("h+")) {
+        click(p.SpeedButton5);
+    } else if (verb == QLatin1String("h-")) {
+        click(p.SpeedButton6);
+    } else if (verb == QLatin1String("w-")) {
+        click(p.SpeedButton7);
+    } else if (verb == QLatin1String("w+")) {
+        click(p.SpeedButton8);
+    } else if (verb == QLatin1String("slider")) {
+        p.TrackBar1->setValue(w[1].toInt());
+    } else if (verb == QLatin1String("up+")) {
+        click(p.UpDown1->nextArrow());
+    } else if (verb == QLatin1String("up-")) {
+        click(p.UpDown1->prevArrow());
+    } else {
+        QFAIL(qPrintable(QStringLiteral("unknown action ") + action));
+    }
+}
+
+// The frame size a resize button changes, and which way: +1 grows it.
+struct ResizeButton {
+    qm::kit::SpeedButton* TControlPanelFm::*button;
+    bool height;
+    int grow;
+};
+
+int sizeFor(const ResizeButton& r) {
+    const qm::kit::ShapeControl& f = ReticleDisplay->Shape1;
+    return r.height ? f.height() : f.width();
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(ResizeButton)
+
+class Motion : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void figures_data();
+    void figures();
+    void resizeActsOn_data();
+    void resizeActsOn();
+    void moveWhileHeld_data();
+    void moveWhileHeld();
+    void moveStopsWhereverReleased();
+    void pressRestartsOnlyAStoppedTimer();
+    void speed_data();
+    void speed();
+    void upDownHeldNudgesOncePerRepeat();
+    void rescaleReturnsToTheSameFrame();
+
+private:
+    // The panel made active, so focus and pointer input reach it.
+    static void activate(TControlPanelFm& p) {
+        p.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&p));
+    }
+};
+
+void Motion::initTestCase() {
+    Windows w;
+    QCOMPARE(QSize(ReticleDisplay->Width(), ReticleDisplay->Height()), QSize(1920, 1080));
+    QCOMPARE(settings().LastScalePosition, kStartPosition);
+}
+
+void Motion::figures_data() {
+    QTest::addColumn<QStringList>("script");
+    QTest::addColumn<QRect>("frame");
+    QTest::addColumn<int>("slider");
+    QTest::addColumn<QSize>("base"); // BaseWidth x BaseHeight
+    QTest::addColumn<int>("lastScalePosition");
+    QTest::addColumn<bool>("halfPixelToggle");
+
+    const QString f = QStringLiteral("frame 700 290 400 500");
+    using L = QStringList;
+
+    // Resize steps. The height buttons put the height on the slider without rescaling.
+    QTest::newRow("6 px height +") << L{f, "by 6", "h+"} << QRect(700, 287, 400, 506) << 506
+                                   << QSize(400, 506) << kStartPosition << false;
+    // 1-pixel steps alternate between the two edges through the one shared flag.
+    QTest::newRow("1 px height + once") << L{f, "by 1", "h+"} << QRect(700, 289, 400, 501) << 501
+                                        << QSize(400, 501) << kStartPosition << true;
+    QTest::newRow("1 px height + twice")
+        << L{f, "by 1", "h+", "h+"} << QRect(700, 289, 400, 502) << 502 << QSize(400, 502)
+        << kStartPosition << false;
+    QTest::newRow("1 px height - once") << L{f, "by 1", "h-"} << QRect(700, 291, 400, 499) << 499
+                                        << QSize(400, 499) << kStartPosition << true;
+    QTest::newRow("1 px height - twice")
+        << L{f, "by 1", "h-", "h-"} << QRect(700, 291, 400, 498) << 498 << QSize(400, 498)
+        << kStartPosition << false;
+    QTest::newRow("1 px height + then width + share the flag")
+        << L{f, "by 1", "h+", "w+"} << QRect(700, 289, 401, 501) << 501 << QSize(401, 501)
+        << kStartPosition << false;
+    // The width buttons leave the slider where it is.
+    QTest::newRow("1 px width + once") << L{f, "by 1", "w+"} << QRect(699, 290, 401, 500)
+                                       << kStartPosition << QSize(401, 500) << kStartPosition
+                                       << true;
+    QTest::newRow("1 px width - twice")
+        << L{f, "by 1", "w-", "w-"} << QRect(701, 290, 398, 500) << kStartPosition
+        << QSize(398, 500) << kStartPosition << false;
+    QTest::newRow("10 px width +") << L{f, "by 10", "w+"} << QRect(695, 290, 410, 500)
+                                   << kStartPosition << QSize(410, 500) << kStartPosition << false;
+    QTest::newRow("50 px width -") << L{f, "by 50", "w-"} << QRect(725, 290, 350, 500)
+                                   << kStartPosition << QSize(350, 500) << kStartPosition << false;
+
+    // Sizes stop at 0 while the edge still moves by half a step.
+    const QString thin = QStringLiteral("frame 700 290 400 30");
+    QTest::newRow("height 30 - 50 clamps at 0")
+        << L{thin, "by 50", "h-"} << QRect(700, 315, 400, 0) << 0 << QSize(400, 0)
+        << kStartPosition << false;
+    QTest::newRow("second press at 0 moves the top again")
+        << L{thin, "by 50", "h-", "h-"} << QRect(700, 340, 400, 0) << 0 << QSize(400, 0)
+        << kStartPosition << false;
+    QTest::newRow("width 30 - 50 clamps at 0")
+        << L{"frame 700 290 30 500", "by 50", "w-"} << QRect(725, 290, 0, 500) << kStartPosition
+        << QSize(0, 500) << kStartPosition << false;
+
+    // The slider holds at 1000 above its range, and follows again below it.
+    const QString tall = QStringLiteral("frame 700 0 400 998");
+    QTest::newRow("height beyond 1000") << L{tall, "by 6", "h+"} << QRect(700, -3, 400, 1004)
+                                        << 1000 << QSize(400, 1004) << kStartPosition << false;
+    QTest::newRow("height beyond 1000 and back")
+        << L{tall, "by 6", "h+", "h+", "h-", "h-"} << QRect(700, 0, 400, 998) << 998
+        << QSize(400, 998) << kStartPosition << false;
+
+    // Rescaling from a captured base (height 500, width 400).
+    const QString b = QStringLiteral("frame 0 0 400 500");
+    QTest::newRow("base 500x400 to 250") << L{b, "enter", "slider 250"}
+                                         << QRect(860, 415, 200, 250) << 250 << QSize(400, 500)
+                                         << 250 << false;
+    QTest::newRow("base 500x400 to 250 and back")
+        << L{b, "enter", "slider 250", "slider 500"} << QRect(760, 290, 400, 500) << 500
+        << QSize(400, 500) << 500 << false;
+    QTest::newRow("tie 250.5 -> 250") << L{"frame 0 0 501 500", "enter", "slider 250"}
+                                      << QRect(835, 415, 250, 250) << 250 << QSize(501, 500)
+                                      << 250 << false;
+    QTest::newRow("tie 251.5 -> 252") << L{"frame 0 0 503 500", "enter", "slider 250"}
+                                      << QRect(834, 415, 252, 250) << 250 << QSize(503, 500)
+                                      << 250 << false;
+    // The factor is rounded to double before the product: 1/10 lies just above 0.1 and 1/6 just
+    // below 1/6, which moves these products off their exact halves (a double product: 0 and 2).
+    QTest::newRow("5 x 1/10 -> 1") << L{"frame 0 0 5 10", "enter", "slider 1"}
+                                   << QRect(960, 540, 1, 1) << 1 << QSize(5, 10) << 1 << false;
+    QTest::newRow("9 x 1/6 -> 1") << L{"frame 0 0 9 6", "enter", "slider 1"}
+                                  << QRect(960, 540, 1, 1) << 1 << QSize(9, 6) << 1 << false;
+
+    // The up-down captures the base and forces the next rescale, even where the slider cannot
+    // move.
+    QTest::newRow("up-down + at 1000") << L{b, "enter", "slider 1000", "up+"}
+                                       << QRect(560, 40, 800, 1000) << 1000 << QSize(800, 1000)
+                                       << -1 << false;
+    QTest::newRow("up-down + at 1000, then the slider")
+        << L{b, "enter", "slider 1000", "up+", "slider 999"} << QRect(561, 41, 799, 999) << 999
+        << QSize(800, 1000) << 999 << false;
+    QTest::newRow("up-down _ at 0") << L{b, "enter", "slider 0", "up-"} << QRect(960, 540, 0, 0)
+                                    << 0 << QSize(0, 0) << -1 << false;
+    // The height button left LastScalePosition at 250; only the forced rescale applies 250 again.
+    QTest::newRow("up-down onto the position applied last")
+        << L{b, "enter", "slider 250", "by 1", "h-", "up+"} << QRect(860, 415, 201, 250) << 250
+        << QSize(200, 249) << 250 << true;
+    // Each click starts from the previous result: 3x2 -> 4x3 (4.5 to even) -> 5x4 (5.33) -> 6x5
+    // (6.25), where one move from 2 to 5 gives 8 (7.5 to even).
+    QTest::newRow("up-down run steps from result to result")
+        << L{"frame 959 539 3 2", "enter", "slider 2", "up+", "up+", "up+"}
+        << QRect(957, 538, 6, 5) << 5 << QSize(5, 4) << 5 << false;
+
+    // A zero base height gives no factor: the frame stays, the position still counts.
+    QTest::newRow("slider 0, then base 0 by 0")
+        << L{b, "enter", "slider 0", "enter", "slider 300"} << QRect(960, 540, 0, 0) << 300
+        << QSize(0, 0) << 300 << false;
+    QTest::newRow("base 0, height + gives the frame a height again")
+        << L{b, "enter", "slider 0", "enter", "slider 300", "by 6", "h+"}
+        << QRect(960, 537, 0, 6) << 6 << QSize(0, 6) << 300 << false;
+
+    // The height button moved the slider without rescaling, so LastScalePosition is still 250
+    // and a user's move back onto 250 is skipped.
+    QTest::newRow("height button, then the slider onto the last position")
+        << L{b, "enter", "slider 250", "by 6", "h+"} << QRect(860, 412, 200, 256) << 256
+        << QSize(200, 256) << 250 << false;
+    QTest::newRow("height button, then the slider onto the last position is skipped")
+        << L{b, "enter", "slider 250", "by 6", "h+", "slider 250"} << QRect(860, 412, 200, 256)
+        << 250 << QSize(200, 256) << 250 << false;
+}
+
+void Motion::figures() {
+    QFETCH(QStringList, script);
+    QFETCH(QRect, frame);
+    QFETCH(int, slider);
+    QFETCH(QSize, base);
+    QFETCH(int, lastScalePosition);
+    QFETCH(bool, halfPixelToggle);
+
+    Windows w;
+    activate(*w.panel);
+    for (const QString& action : script) {
+        act(*w.panel, action);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY2(settings().ScalingEnabled, qPrintable(action));
+    }
+    QCOMPARE(ReticleDisplay->Shape1.bounds(), frame);
+    QCOMPARE(w.panel->TrackBar1->value(), slider);
+    QCOMPARE(QSize(settings().BaseWidth, settings().BaseHeight), base);
+    QCOMPARE(settings().LastScalePosition, lastScalePosition);
+    QCOMPARE(settings().HalfPixelToggle, halfPixelToggle);
+}
+
+void Motion::resizeActsOn_data() {
+    QTest::addColumn<ResizeButton>("resize");
+    QTest::addColumn<int>("mouse");
+    QTest::addColumn<QString>("gesture");
+    QTest::addColumn<int>("stepsOnFirstPress");
+    QTest::addColumn<int>("steps");
+
+    const ResizeButton heightUp{&TControlPanelFm::SpeedButton5, true, +1};
+    const ResizeButton heightDown{&TControlPanelFm::SpeedButton6, true, -1};
+    const ResizeButton widthDown{&TControlPanelFm::SpeedButton7, false, -1};
+    const ResizeButton widthUp{&TControlPanelFm::SpeedButton8, false, +1};
+    const int left = Qt::LeftButton, right = Qt::RightButton, middle = Qt::MiddleButton;
+
+    // Height - acts as soon as any button goes down; the other three on a left click only.
+    QTest::newRow("height - left") << heightDown << left << "click" << 1 << 1;
+    QTest::newRow("height - right") << heightDown << right << "click" << 1 << 1;
+    QTest::newRow("height - middle") << heightDown << middle << "click" << 1 << 1;
+    QTest::newRow("height - released elsewhere") << heightDown << left << "release elsewhere" << 1
+                                                 << 1;
+    QTest::newRow("height - double click") << heightDown << left << "double click" << 1 << 3;
+    QTest::newRow("height + left") << heightUp << left << "click" << 0 << 1;
+    QTest::newRow("height + right") << heightUp << right << "click" << 0 << 0;
+    QTest::newRow("height + released elsewhere") << heightUp << left << "release elsewhere" << 0
+                                                 << 0;
+    QTest::newRow("height + double click") << heightUp << left << "double click" << 0 << 3;
+    QTest::newRow("width - left") << widthDown << left << "click" << 0 << 1;
+    QTest::newRow("width - middle") << widthDown << middle << "click" << 0 << 0;
+    QTest::newRow("width + left") << widthUp << left << "click" << 0 << 1;
+    QTest::newRow("width + right") << widthUp << right << "click" << 0 << 0;
+    QTest::newRow("width + released elsewhere") << widthUp << left << "release elsewhere" << 0
+                                                << 0;
+}
+
+void Motion::resizeActsOn() {
+    QFETCH(ResizeButton, resize);
+    QFETCH(int, mouse);
+    QFETCH(QString, gesture);
+    QFETCH(int, stepsOnFirstPress);
+    QFETCH(int, steps);
+
+    Windows w;
+    activate(*w.panel);
+    qm::kit::SpeedButton* button = w.panel.get()->*resize.button;
+    const auto b = Qt::MouseButton(mouse);
+    const int step = 6; // "6   pixels" is selected from the start
+    const int size0 = sizeFor(resize);
+
+    press(button, b);
+    QCOMPARE(sizeFor(resize), size0 + resize.grow * step * stepsOnFirstPress);
+    if (gesture == QLatin1String("release elsewhere")) {
+        release(w.panel->TrackBar1, b);
+    } else {
+        release(button, b);
+        if (gesture == QLatin1String("double click"))
+            QTest::mouseDClick(windowOf(button), b, {}, windowPos(button, centreOf(button)));
+    }
+    QCOMPARE(sizeFor(resize), size0 + resize.grow * step * steps);
+}
+
+void Motion::moveWhileHeld_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("mouse");
+    QTest::addColumn<int>("direction");
+    QTest::addColumn<QPoint>("step");
+
+    QTest::newRow("up, left button") << "SpeedButton1" << int(Qt::LeftButton) << 1 << QPoint(0, -1);
+    QTest::newRow("left, right button") << "SpeedButton3" << int(Qt::RightButton) << 2
+                                        << QPoint(-1, 0);
+    QTest::newRow("right, middle button") << "SpeedButton2" << int(Qt::MiddleButton) << 3
+                                          << QPoint(1, 0);
+    QTest::newRow("down, left button") << "SpeedButton4" << int(Qt::LeftButton) << 4
+                                       << QPoint(0, 1);
+}
+
+void Motion::moveWhileHeld() {
+    QFETCH(QString, button);
+    QFETCH(int, mouse);
+    QFETCH(int, direction);
+    QFETCH(QPoint, step);
+
+    Windows w;
+    activate(*w.panel);
+    auto* b = w.panel->findChild<qm::kit::SpeedButton*>(button);
+    QVERIFY(b);
+    qm::kit::Timer* timer = ReticleDisplay->Timer1;
+    const QPoint start(ReticleDisplay->Left(), ReticleDisplay->Top());
+    auto moved = [&] { return QPoint(ReticleDisplay->Left(), ReticleDisplay->Top()) - start; };
+
+    // One step at the press, then one per tick while held.
+    QSignalSpy ticks(timer, &QTimer::timeout);
+    press(b, Qt::MouseButton(mouse));
+    QCOMPARE(settings().MoveDirection, direction);
+    QVERIFY(timer->enabled());
+    QCOMPARE(moved(), step * int(ticks.count() + 1));
+    QTest::qWait(250);
+    QVERIFY2(ticks.count() >= 3, "the held button must keep the overlay moving");
+    release(b, Qt::MouseButton(mouse));
+    QCOMPARE(moved(), step * int(ticks.count() + 1));
+
+    // Released: the timer stops and the direction stays.
+    QVERIFY(!timer->enabled());
+    QCOMPARE(settings().MoveDirection, direction);
+    const QPoint stopped = moved();
+    QTest::qWait(100);
+    QCOMPARE(moved(), stopped);
+
+    // A double click is two presses: one step each (and ticks between them, if any came).
+    ticks.clear();
+    QTest::mouseDClick(windowOf(b), Qt::MouseButton(mouse), {}, windowPos(b, centreOf(b)));
+    QCOMPARE(moved(), stopped + step * int(ticks.count() + 2));
+    QVERIFY(!timer->enabled());
+}
+
+void Motion::moveStopsWhereverReleased() {
+    Windows w;
+    activate(*w.panel);
+    qm::kit::Timer* timer = ReticleDisplay->Timer1;
+    // A left press grabs the mouse: the release stops the motion over another control, over
+    // another move button, or outside the panel's client area.
+    for (QWidget* over : {static_cast<QWidget*>(w.panel->TrackBar1),
+                          static_cast<QWidget*>(w.panel->SpeedButton2),
+                          static_cast<QWidget*>(w.panel->menuBar())}) {
+        press(w.panel->SpeedButton4);
+        QVERIFY(timer->enabled());
+        QTest::mouseMove(windowOf(over), windowPos(over, centreOf(over)));
+        QVERIFY(timer->enabled());
+        release(over);
+        QVERIFY2(!timer->enabled(), qPrintable(over->objectName()));
+        QCOMPARE(settings().MoveDirection, 4);
+    }
+}
+
+void Motion::pressRestartsOnlyAStoppedTimer() {
+    Windows w;
+    activate(*w.panel);
+    qm::kit::Timer* timer = ReticleDisplay->Timer1;
+    click(itemWithText(w.panel->rgSpeed, QStringLiteral("Slow")));
+    QCOMPARE(timer->interval(), 500);
+    QVERIFY(timer->enabled()); // running since the overlay's creation
+
+    // The very first press finds the timer running and leaves its period alone.
+    QTest::qWait(300);
+    press(w.panel->SpeedButton3);
+    QVERIFY2(timer->remainingTime() < 400, qPrintable(QString::number(timer->remainingTime())));
+    release(w.panel->SpeedButton3);
+
+    // After a release a press starts a full period: a click shorter than it moves one pixel.
+    QSignalSpy ticks(timer, &QTimer::timeout);
+    const int left = ReticleDisplay->Left();
+    press(w.panel->SpeedButton3);
+    QVERIFY2(timer->remainingTime() > 400, qPrintable(QString::number(timer->remainingTime())));
+    QTest::qWait(150);
+    release(w.panel->SpeedButton3);
+    QCOMPARE(ticks.count(), 0);
+    QCOMPARE(ReticleDisplay->Left(), left - 1);
+}
+
+void Motion::speed_data() {
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<int>("interval");
+    QTest::newRow("Slow") << "Slow" << 500;
+    QTest::newRow("Medium") << "Medium" << 20;
+    QTest::newRow("Fast") << "Fast" << 1;
+}
+
+void Motion::speed() {
+    QFETCH(QString, item);
+    QFETCH(int, interval);
+    Windows w;
+    activate(*w.panel);
+    qm::kit::Timer* timer = ReticleDisplay->Timer1;
+    // Start from another speed than the one under test.
+    click(itemWithText(w.panel->rgSpeed, item == QLatin1String("Slow") ? QStringLiteral("Fast")
+                                                                         : QStringLiteral("Slow")));
+    QVERIFY(timer->interval() != interval);
+    click(itemWithText(w.panel->rgSpeed, item));
+    QCOMPARE(timer->interval(), interval);
+
+    // With no item selected the interval stays.
+    w.panel->rgSpeed->setItemIndex(-1);
+    w.panel->rgSpeedClick();
+    QCOMPARE(timer->interval(), interval);
+}
+
+void Motion::upDownHeldNudgesOncePerRepeat() {
+    Windows w;
+    activate(*w.panel);
+    TControlPanelFm& p = *w.panel;
+    act(p, QStringLiteral("frame 0 0 400 500"));
+    act(p, QStringLiteral("enter"));
+    act(p, QStringLiteral("slider 500"));
+    QSignalSpy clicks(p.UpDown1, &qm::kit::UpDown::clicked);
+    press(p.UpDown1->nextArrow());
+    QTest::qWait(900); // the press, then repeats after 300, 575 and 825 ms
+    release(p.UpDown1->nextArrow());
+    QVERIFY2(clicks.count() >= 3, qPrintable(QString::number(clicks.count())));
+    QCOMPARE(p.TrackBar1->value(), 500 + clicks.count());
+    QCOMPARE(ReticleDisplay->Shape1.height(), p.TrackBar1->value());
+    QCOMPARE(settings().LastScalePosition, p.TrackBar1->value());
+}
+
+// For random bases and random slider paths: whenever the slider comes back to a position, the
+// frame is exactly what that position gave before, however many moves lay between.
+void Motion::rescaleReturnsToTheSameFrame() {
+    const QByteArray fixed = qgetenv("QM_SEED");
+    const quint32 seed = fixed.isEmpty() ? QRandomGenerator::global()->generate() : fixed.toUInt();
+    QRandomGenerator rng(seed);
+    const QString reproduce = QStringLiteral("QM_SEED=%1").arg(seed);
+
+    Windows w;
+    activate(*w.panel);
+    TControlPanelFm& p = *w.panel;
+    qm::kit::TrackBar* slider = p.TrackBar1;
+    constexpr int kBases = 150, kMoves = 60;
+    const int keys[] = {Qt::Key_Up, Qt::Key_Down, Qt::Key_PageUp, Qt::Key_PageDown};
+
+    for (int i = 0; i < kBases; ++i) {
+        ReticleDisplay->Shape1.setBounds(rng.bounded(-50, 1000), rng.bounded(-50, 600),
+                                         rng.bounded(0, 4001), rng.bounded(1, 2201));
+        QVERIFY(focusSlider(p));
+        // A few positions the path keeps coming back to, and some anywhere.
+        int pool[6];
+        for (int& x : pool)
+            x = rng.bounded(0, 1001);
+        std::map<int, QRect> seen;
+        for (int m = 0; m < kMoves; ++m) {
+            const int before = slider->value();
+            switch (rng.bounded(0, 4)) {
+            case 0:
+                slider->setValue(rng.bounded(0, 1001));
+                break;
+            case 1:
+                QTest::keyClick(slider, Qt::Key(keys[rng.bounded(0, 4)]));
+                break;
+            default:
+                slider->setValue(pool[rng.bounded(0, 6)]);
+                break;
+            }
+            const int at = slider->value();
+            if (at == before)
+                continue;
+            const QRect frame = ReticleDisplay->Shape1.bounds();
+            QVERIFY2(frame.height() == at, qPrintable(reproduce));
+            const auto [it, first] = seen.emplace(at, frame);
+            QVERIFY2(first || it->second == frame,
+                     qPrintable(QStringLiteral("%1: at %2 the frame was %3x%4, now %5x%6")
+                                    .arg(reproduce)
+                                    .arg(at)
+                                    .arg(it->second.width())
+                                    .arg(it->second.height())
+                                    .arg(frame.width())
+                                    .arg(frame.height())));
+        }
+    }
+}
+
+QTEST_MAIN(Motion)
+#include "tst_motion.moc"
