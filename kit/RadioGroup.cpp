@@ -11,6 +11,10 @@ RadioGroup::RadioGroup(const QString& caption, const QStringList& items, QWidget
     : QGroupBox(caption, parent) {
     // The items share the group's height evenly, as the toolkit's radio group spaces them.
     auto* column = new QVBoxLayout(this);
+    // The group's fixed width was measured for items that start close to its border; the
+    // style's default margins would cut off the items' texts.
+    column->setContentsMargins(5, 0, 1, 1);
+    column->setSpacing(0);
     auto* exclusive = new QButtonGroup(this);
     for (const QString& text : items) {
         auto* b = new QRadioButton(text, this);

@@ -11,6 +11,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFontDatabase>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
@@ -298,6 +299,23 @@ QFrame* makePanel(QWidget* parent, const char* name, const QRect& r) {
 
 } // namespace
 
+namespace {
+
+// The panel's controls have fixed sizes measured for a narrow sans-serif face; the wide faces
+// many desktops default to (DejaVu Sans, for one) would cut off the word-wrapped captions and
+// the Change by items. A face with those narrow metrics is used where one is installed; the
+// desktop's own face otherwise.
+QString panelFontFamily() {
+    static const char* const kNarrowSans[] = {"Liberation Sans", "Arimo", "Arial", "Nimbus Sans",
+                                              "Helvetica"};
+    for (const char* family : kNarrowSans)
+        if (QFontDatabase::hasFamily(QLatin1String(family)))
+            return QLatin1String(family);
+    return {};
+}
+
+} // namespace
+
 TControlPanelFm::TControlPanelFm(QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                               Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint) {
@@ -318,6 +336,8 @@ void TControlPanelFm::buildLayout() {
     setObjectName(QStringLiteral("ControlPanelFm"));
     setWindowTitle(QStringLiteral("Quellmark"));
     QFont f = font();
+    if (const QString family = panelFontFamily(); !family.isEmpty())
+        f.setFamily(family);
     f.setPixelSize(layout::kFontPx);
     setFont(f);
 
