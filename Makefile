@@ -2,8 +2,9 @@
 # Front door: `make run` and `make test` install what is missing, build and run.
 BUILD ?= build
 TEST_BUILD ?= build-test
+PACKAGE_BUILD ?= build-package
 
-.PHONY: all deps build run test bench soak clean
+.PHONY: all deps build run test bench soak clean package
 
 all: build
 
@@ -24,5 +25,15 @@ test:
 bench:
 	bash scripts/bench.sh
 
+# A Release build packed by CPack into $(PACKAGE_BUILD)/quellmark_<version>_<arch>.deb.
+package:
+	bash scripts/install-deps.sh package
+	cmake -S . -B $(PACKAGE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DQM_SANITIZE=OFF \
+		-DQM_BUILD_TESTS=OFF -DQM_BUILD_BENCH=OFF >/dev/null
+	cmake --build $(PACKAGE_BUILD)
+	rm -f $(PACKAGE_BUILD)/*.deb
+	cd $(PACKAGE_BUILD) && cpack >/dev/null
+	@echo "Package: $$(realpath $(PACKAGE_BUILD)/*.deb)"
+
 clean:
-	rm -rf $(BUILD) $(TEST_BUILD) build-bench
+	rm -rf $(BUILD) $(TEST_BUILD) build-bench $(PACKAGE_BUILD)

@@ -17,7 +17,7 @@ int runApplication(int argc, char** argv, const std::function<void()>& afterStar
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quellmark"));
     QApplication::setOrganizationDomain(QStringLiteral("quellmark.example.org"));
-    QApplication::setDesktopFileName(QStringLiteral("org.example.Quellmark"));
+    QApplication::setDesktopFileName(QStringLiteral("org.quellmark.Quellmark"));
     // The program ends when the loop is told to, not when the control panel hides.
     QApplication::setQuitOnLastWindowClosed(false);
 

@@ -6,12 +6,15 @@ set -euo pipefail
 
 build_pkgs=(cmake g++ ninja-build pkg-config qt6-base-dev libxcb-shape0-dev libgl-dev)
 test_pkgs=(xvfb xauth xdotool x11-utils imagemagick openbox xcompmgr time
-           dbus at-spi2-core python3-pyatspi desktop-file-utils appstream dpkg-dev file)
+           dbus at-spi2-core python3-pyatspi desktop-file-utils appstream dpkg-dev file
+           librsvg2-bin)
 
 want=("${build_pkgs[@]}")
 case "${1:-all}" in
     build) ;;
     run) want+=(xvfb xauth xdotool imagemagick) ;;
+    # CPack's DEB generator reads library dependencies with dpkg-shlibdeps and finds ELF files with file.
+    package) want+=(dpkg-dev file) ;;
     *) want+=("${test_pkgs[@]}") ;;
 esac
 

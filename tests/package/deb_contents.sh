@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Builds the Debian package with CPack from this build and checks it: its control fields, its
+# dependencies (computed from the libraries the program links, so apt-get pulls the Qt runtime),
+# exactly the expected files under /usr, and an installed tree that desktops accept.
+# Usage: deb_contents.sh CPACK-CONFIG OUT-DIR APP-ID VERSION PROGRAM-NAME
+set -euo pipefail
+config=$1 out=$2 id=$3 version=$4 program=$5
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+rm -rf "$out"
+mkdir -p "$out"
+cpack --config "$config" -B "$out" >"$out/cpack.log" 2>&1 || fail "cpack failed: $(cat "$out/cpack.log")"
+debs=("$out"/*.deb)
+[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "expected one .deb in $out, found: ${debs[*]}"
+deb=${debs[0]}
+arch=$(dpkg --print-architecture)
+[ "$(basename "$deb")" = "quellmark_${version}_${arch}.deb" ] || fail "package file is named $(basename "$deb")"
+
+field() { dpkg-deb -f "$deb" "$1"; }
+[ "$(field Package)" = quellmark ] || fail "Package: $(field Package)"
+[ "$(field Version)" = "$version" ] || fail "Version: $(field Version)"
+[ "$(field Architecture)" = "$arch" ] || fail "Architecture: $(field Architecture)"
+for f in Maintainer Section Description Homepage; do
+    [ -n "$(field $f)" ] || fail "the control file has no $f"
+done
+
+# Depends: the Qt and X libraries the program links, each a package this system knows.
+depends=$(field Depends)
+echo "Depends: $depends"
+for lib in libqt6widgets6 libqt6gui6 libqt6core6 libxcb-shape0 libc6; do
+    grep -Eq "(^|, )$lib( |,|$)" <<<"$depends" || fail "Depends lacks $lib"
+done
+while read -r name; do
+    dpkg-query -W "$name" >/dev/null 2>&1 || apt-cache show "$name" >/dev/null 2>&1 ||
+        fail "Depends names $name, which no repository provides"
+done < <(tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/ .*//; s/:.*//' | grep .)
+
+# Exactly these files, all under /usr with root ownership; anything else is a stray install rule.
+listing=$(dpkg-deb -c "$deb")
+files=$(awk '$1 !~ /^d/ { print $6 }' <<<"$listing" | sort)
+expected=$(printf '%s\n' "./usr/bin/$program" "./usr/share/applications/$id.desktop" \
+    "./usr/share/icons/hicolor/scalable/apps/$id.svg" "./usr/share/metainfo/$id.metainfo.xml" | sort)
+[ "$files" = "$expected" ] || fail "package files differ:$(diff <(echo "$expected") <(echo "$files"))"
+awk '$2 != "root/root" { bad = 1; print "not root-owned: " $0 } END { exit bad }' <<<"$listing" ||
+    fail "files not owned by root"
+grep -q "^-rwxr-xr-x .* \./usr/bin/$program\$" <<<"$listing" || fail "$program is not an executable"
+awk '$1 ~ /^-/ && $6 !~ /\/bin\// && $1 != "-rw-r--r--" { bad = 1 } END { exit bad }' <<<"$listing" ||
+    fail "data files are not mode 644"
+
+# The unpacked tree as a desktop sees it: the program is a stripped ELF executable, the entry
+# starts it and names an icon that is there, and AppStream finds the entry its metainfo launches.
+root=$out/root
+dpkg-deb -x "$deb" "$root"
+file -b "$root/usr/bin/$program" | grep -q '^ELF .*executable.*, stripped' ||
+    fail "$program: $(file -b "$root/usr/bin/$program")"
+desktop=$root/usr/share/applications/$id.desktop
+desktop-file-validate "$desktop" | grep -E ': (error|warning): ' && fail "installed desktop entry is invalid"
+exec_line=$(sed -n 's/^Exec=//p' "$desktop")
+[ -x "$root/usr/bin/${exec_line%% *}" ] || fail "Exec=$exec_line names no installed program"
+icon=$(sed -n 's/^Icon=//p' "$desktop")
+[ -f "$root/usr/share/icons/hicolor/scalable/apps/$icon.svg" ] || fail "Icon=$icon is not installed"
+appstreamcli validate-tree --no-net --strict "$root" || fail "appstreamcli validate-tree failed"
+echo "PASS package_deb: $deb"
