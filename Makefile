@@ -35,5 +35,12 @@ package:
 	cd $(PACKAGE_BUILD) && cpack >/dev/null
 	@echo "Package: $$(realpath $(PACKAGE_BUILD)/*.deb)"
 
+# Ten minutes at the fastest speed with a design change a second; SOAK_SECONDS shortens it.
+soak:
+	bash scripts/install-deps.sh all
+	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+	cmake --build build-bench --target quellmark_hooked
+	bash bench/soak.sh build-bench/tests/tools/quellmark_hooked $${SOAK_SECONDS:-600}
+
 clean:
 	rm -rf $(BUILD) $(TEST_BUILD) build-bench $(PACKAGE_BUILD)

@@ -28,5 +28,13 @@ for size in 1920x1080 3840x2160; do
     prog=$( { printf 'settle\nquit\n'; } | /usr/bin/time -f '%M' "$build/tests/tools/quellmark_hooked" 2>&1 >/dev/null | tail -n1)
     bare=$( /usr/bin/time -f '%M' "$build/bench/bare_window" 2>&1 >/dev/null | tail -n1)
     awk -v s="$size" -v p="$prog" -v b="$bare" 'BEGIN { printf "peak RSS    %-9s quellmark %7.1f MB   bare window %7.1f MB   ratio %.2f\n", s, p/1024, b/1024, p/b }'
+    bash bench/startup.sh "$build/tests/tools/quellmark_hooked" "$build/bench/bare_window"
     stop_x
 done
+
+# Motion: one-pixel moves per second at "Fast" and "Medium" beside the rates asked, the CPU time
+# meanwhile, and that moving sends no colour-key shape.
+cmake --build "$build" --target bench_motion
+start_x 1920x1080
+"$build/bench/bench_motion"
+stop_x
