@@ -20,9 +20,14 @@ debs=("$debdir"/quellmark_*.deb)
 deb=$(realpath "${debs[0]}")
 [ -f "$deb" ] || fail "no package in $debdir"
 
-files=(/usr/bin/quellmark /usr/share/applications/$id.desktop /usr/share/metainfo/$id.metainfo.xml
-       /usr/share/icons/hicolor/scalable/apps/$id.svg)
-for f in "${files[@]}"; do [ ! -e "$f" ] || fail "$f exists before the install"; done
+files=(/usr/bin/quellmark "/usr/share/applications/$id.desktop" "/usr/share/metainfo/$id.metainfo.xml"
+       "/usr/share/icons/hicolor/scalable/apps/$id.svg")
+for f in "${files[@]}"; do
+    if [ -e "$f" ]; then
+        echo "SKIP: $f is there already, installed by other means; not touching it"
+        exit 77
+    fi
+done
 
 apt_get() {
     DEBIAN_FRONTEND=noninteractive apt-get -y -q -o DPkg::Lock::Timeout=300 "$@"
@@ -50,7 +55,7 @@ start_display 1024x768 none
 mkdir -p "$E2E_TMP/home"
 (cd "$E2E_TMP/home" && HOME=$E2E_TMP/home exec $exec_line) >"$E2E_TMP/program.log" 2>&1 &
 qm_pid=$!
-E2E_PIDS+=($qm_pid)
+E2E_PIDS+=("$qm_pid")
 timeout 30 xdotool search --sync --onlyvisible --name '^Quellmark$' >/dev/null ||
     fail "the control panel did not appear: $(cat "$E2E_TMP/program.log")"
 timeout 30 xdotool search --sync --onlyvisible --name '^ReticleDisplay$' >/dev/null ||
@@ -66,7 +71,7 @@ red_span() {
         awk -F'[,:]' '/#FF0000/ { p = $1 + $2; if (n++ == 0) first = p; last = p } END { print first, last }'
 }
 box_re='^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$'
-for i in $(seq 50); do
+for _ in $(seq 50); do
     screenshot
     [[ $(red_box) =~ $box_re ]] && break
     sleep 0.2
@@ -80,7 +85,8 @@ echo "red frame $left,$top to $right,$bottom"
 [ -n "$bottom" ] && [ $((right - left)) -gt 50 ] && [ $((bottom - top)) -gt 50 ] ||
     fail "the red area is no frame"
 for p in "$left $top" "$right $top" "$left $bottom" "$right $bottom"; do
-    [ "$(pixel $p)" = ff0000 ] || fail "frame corner $p is $(pixel $p), not red"
+    read -r px py <<<"$p"
+    [ "$(pixel "$px" "$py")" = ff0000 ] || fail "frame corner $p is $(pixel "$px" "$py"), not red"
 done
 [ "$(pixel 0 0)" = 000000 ] || fail "the screen's corner shows $(pixel 0 0), not the bare screen"
 [ "$(pixel $((left - 2)) $((top - 2)))" = 000000 ] || fail "outside the frame is not see-through"
