@@ -7,7 +7,8 @@ cd "$(dirname "$0")/.."
 build=${1:-build-test}
 
 bash scripts/install-deps.sh all
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQM_SANITIZE=ON >/dev/null
+# -U: a tree configured before a test folder was added still picks the new one up.
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQM_SANITIZE=ON -UQM_TEST_DIRS >/dev/null
 cmake --build "$build"
 
 # Qt's and fontconfig's own one-time allocations are not ours; the suppressions name them.
