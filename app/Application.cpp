@@ -7,6 +7,8 @@
 #include "panel/Customise.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QIcon>
 #include <QTimer>
 
 #include <memory>
@@ -20,6 +22,14 @@ int runApplication(int argc, char** argv, const std::function<void()>& afterStar
     QApplication::setDesktopFileName(QStringLiteral("org.quellmark.Quellmark"));
     // The program ends when the loop is told to, not when the control panel hides.
     QApplication::setQuitOnLastWindowClosed(false);
+    // The shipped program carries its icon as resources; builds without them show none.
+    QIcon icon;
+    for (int size : {16, 24, 32, 48, 64, 128, 256})
+        if (const QString file = QStringLiteral(":/icons/quellmark-%1.png").arg(size);
+            QFile::exists(file))
+            icon.addFile(file, QSize(size, size));
+    if (!icon.isNull())
+        QApplication::setWindowIcon(icon);
 
     // Creation order matters: the overlay first (it becomes the main window and has the
     // screen's size when the panel's creation reads it), then the panel, then the note.
