@@ -8,83 +8,15 @@
 # the frames set here, with a one-pixel pen, not taken from the program.
 # Usage: designs.sh HOOKED-PROGRAM
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/screen.sh"
 program=$1
 
 start_display 1280x800 none
 
 readonly RED=ff0000 BENEATH=2060c0 SILVER=c0c0c0 BLACK=000000
 
-# expect_screen NAME CHECK...: takes screenshots until every check holds or 20 s have passed.
-#   X,Y=rrggbb          the pixel has that colour
-#   X,Y,W,H~c1+c2...    the area holds exactly these colours, each of them somewhere
-#   X,Y,W,H^rrggbb      the area holds that colour somewhere
-expect_screen() {
-    local name=$1
-    shift
-    local deadline=$((SECONDS + 20)) failures
-    while :; do
-        screenshot
-        failures=$(check_shot "$@")
-        [ -z "$failures" ] && return 0
-        if [ "$SECONDS" -ge "$deadline" ]; then
-            cp "$E2E_TMP/shot.png" "/tmp/qm-e2e-designs-$name.png" 2>/dev/null || true
-            fail "$name:$failures (screenshot kept in /tmp/qm-e2e-designs-$name.png)"
-        fi
-        sleep 0.2
-    done
-}
-
-# Prints one line per failed check; nothing when all hold.
-check_shot() {
-    local shot="$E2E_TMP/shot.png" points=() format="" check
-    for check in "$@"; do
-        case "$check" in
-        *=*)
-            points+=("$check")
-            format+="%[hex:p{${check%%=*}}] "
-            ;;
-        esac
-    done
-    local got=()
-    if [ ${#points[@]} -gt 0 ]; then
-        read -r -a got <<<"$(convert "$shot" -format "$format" info: | tr 'A-F' 'a-f')"
-    fi
-    local i=0
-    for check in "${points[@]}"; do
-        [ "${got[$i]:0:6}" = "${check#*=}" ] ||
-            echo " pixel ${check%%=*} is ${got[$i]:0:6}, expected ${check#*=}"
-        i=$((i + 1))
-    done
-    local area colours want
-    for check in "$@"; do
-        case "$check" in
-        *~* | *^*)
-            area=${check%%[~^]*}
-            IFS=, read -r x y w h <<<"$area"
-            colours=$(convert "$shot" -crop "${w}x${h}+${x}+${y}" +repage -format %c histogram:info: |
-                grep -o '#[0-9A-Fa-f]\{6\}' | tr 'A-F' 'a-f' | tr -d '#' | sort | tr '\n' '+')
-            colours=${colours%+}
-            ;;
-        esac
-        case "$check" in
-        *~*)
-            want=$(tr '+' '\n' <<<"${check#*~}" | sort | tr '\n' '+')
-            [ "$colours" = "${want%+}" ] || echo " area $area holds $colours, expected ${check#*~}"
-            ;;
-        *^*)
-            grep -q "${check#*^}" <<<"$colours" ||
-                echo " area $area holds $colours, no ${check#*^}"
-            ;;
-        esac
-    done
-}
-
 start_hooked "$program"
-# The root window's own background: the server repaints it itself, so whatever the overlay lets
-# through is this colour at once. It is set while the program is connected, because the server
-# resets the root window when its last client leaves. (display sets it and then reports that it
-# could not open a window of its own.)
-display -window root -size 8x8 "xc:#$BENEATH" >/dev/null 2>&1 || true
+set_root_colour $BENEATH
 # The control panel opens in the middle of the screen beneath the overlay; move it to a corner
 # that no frame below reaches, so that see-through pixels show the root window only.
 panel=$(xdotool search --sync --onlyvisible --name '^Quellmark$' | head -n1)

@@ -35,7 +35,10 @@ start_display() {
     case "$setup" in
     none) ;;
     openbox | openbox+xcompmgr)
-        openbox --sm-disable --config-file /dev/null >"$E2E_TMP/openbox.log" 2>&1 &
+        # An empty but well-formed configuration: openbox's defaults, and no dialog about a
+        # configuration it cannot parse sitting in the middle of the screen.
+        echo '<openbox_config xmlns="http://openbox.org/3.4/rc"/>' >"$E2E_TMP/openbox.xml"
+        openbox --sm-disable --config-file "$E2E_TMP/openbox.xml" >"$E2E_TMP/openbox.log" 2>&1 &
         E2E_PIDS+=($!)
         local i
         for i in $(seq 100); do
