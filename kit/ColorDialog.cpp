@@ -4,6 +4,9 @@
 #include "kit/Colours.h"
 
 #include <QColorDialog>
+#include <QLibraryInfo>
+#include <QSettings>
+#include <QStandardPaths>
 
 namespace qm::kit {
 
@@ -21,6 +24,27 @@ Colour parseEntry(const QString& entry) {
     const uint v = entry.mid(eq + 1).toUInt(&ok, 16);
     return ok ? Colour(v & 0xFFFFFFu) : clBlack;
 }
+
+// Points the settings of the toolkit's own dialogs at a place where no file can exist, and back
+// again when it goes out of scope. Qt's colour dialog loads its custom colours from the user's
+// settings when it first needs them and saves them whenever a dialog closes, but this program
+// keeps nothing between runs. Below /dev/null no directory can ever be made, so nothing is read
+// or written there.
+class NoSettingsFiles {
+public:
+    NoSettingsFiles() {
+        for (QSettings::Scope scope : {QSettings::UserScope, QSettings::SystemScope})
+            QSettings::setPath(QSettings::NativeFormat, scope, QStringLiteral("/dev/null/none"));
+    }
+    ~NoSettingsFiles() {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                           QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+        QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope,
+                           QLibraryInfo::path(QLibraryInfo::SettingsPath));
+    }
+    NoSettingsFiles(const NoSettingsFiles&) = delete;
+    NoSettingsFiles& operator=(const NoSettingsFiles&) = delete;
+};
 
 } // namespace
 
@@ -46,9 +70,12 @@ bool ColorDialog::Execute() {
             Color = *chosen;
         return chosen.has_value();
     }
+    const NoSettingsFiles noFiles; // outlives the dialog, which saves when it is destroyed
     for (std::size_t i = 0; i < palette.size(); ++i)
         QColorDialog::setCustomColor(int(i), toQColor(palette[i]));
     QColorDialog dialog(toQColor(Color), parent_);
+    // Qt's own dialog: a desktop's native one may not show the custom colours.
+    dialog.setOption(QColorDialog::DontUseNativeDialog);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     Color = fromQColor(dialog.selectedColor());

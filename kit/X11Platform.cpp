@@ -17,6 +17,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace qm::kit::platform {
@@ -79,8 +81,8 @@ quint32 sendShapeMask(QWindow* window, const QImage& mask) {
     xcb_create_gc(c, gc, pixmap, XCB_GC_FOREGROUND | XCB_GC_BACKGROUND, values);
 
     // Strips small enough for any maximum request length.
-    const uint32_t maxBytes = std::min<uint32_t>(xcb_get_maximum_request_length(c) * 4u - 64u,
-                                                 256u * 1024u);
+    const uint32_t maxBytes =
+        std::min<uint32_t>(xcb_get_maximum_request_length(c) * 4u - 64u, 256u * 1024u);
     const int rowsPerStrip = std::max(1, int(maxBytes / uint32_t(stride)));
     for (int y = 0; y < h; y += rowsPerStrip) {
         const int rows = std::min(rowsPerStrip, h - y);
@@ -133,13 +135,17 @@ namespace {
 // manager's "above" layer. A window that bypasses the window manager (the overlay), or any window
 // when no manager runs, is stacked by the program itself: the keeper watches the root window's
 // children restack, map and unmap, and after each burst of such events it
-//  - raises a window that should stay on top again as soon as another program's window lies
-//    above it, and
+//  - raises a window that should stay on top again as soon as another program's ordinary window
+//    lies above it, and
 //  - lets a window that should stack normally drop below another program's window that the user
 //    (or the window manager on the user's behalf) has just raised or mapped. Without this an
 //    override-redirect window would stay above every managed window for ever: the manager stacks
 //    only its own frames, all below the windows it does not manage.
-// The program's own windows never trigger either rule, so the keeper never fights with itself.
+// Other programs' override-redirect windows (menus, tooltips, other overlays) are short-lived or
+// keep themselves on top; they are left above, as the newest topmost window is on any system, so
+// two programs that both stay on top never raise against each other.
+// The program's own windows never trigger either rule, so the keeper never fights with itself;
+// pure moves and resizes (the overlay moves up to a thousand times a second) cause no check.
 class StackingKeeper final : public QObject, public QAbstractNativeEventFilter {
 public:
     static StackingKeeper& instance() {
@@ -155,13 +161,15 @@ public:
         auto it = std::find_if(entries_.begin(), entries_.end(),
                                [window](const Entry& e) { return e.window == window; });
         if (it == entries_.end())
-            it = entries_.insert(entries_.end(), Entry{window, win, above, managed});
+            it = entries_.insert(entries_.end(), Entry{window, win, above, managed, false});
         it->id = win;
         it->above = above;
         it->managed = managed;
         watchRoot(c);
         if (managed) {
             askWindowManager(c, win, above);
+            // A hidden window is asked again once it is mapped (see check()).
+            it->askedWhileMapped = above && window->isVisible();
         } else if (above) {
             // Checking the option brings the window to the front, as any change to
             // "always on top" does.
@@ -175,31 +183,41 @@ public:
         if (type != "xcb_generic_event_t" || entries_.empty())
             return false;
         const auto* ev = static_cast<const xcb_generic_event_t*>(message);
-        xcb_window_t parent = XCB_WINDOW_NONE;
+        bool restacked = false;
         switch (ev->response_type & 0x7F) {
-        case XCB_CONFIGURE_NOTIFY:
-            parent = reinterpret_cast<const xcb_configure_notify_event_t*>(ev)->event;
+        case XCB_CONFIGURE_NOTIFY: {
+            const auto* e = reinterpret_cast<const xcb_configure_notify_event_t*>(ev);
+            if (e->event != root_)
+                return false;
+            // Only a change of the window beneath it is a restack; a move or resize keeps it.
+            auto [it, added] = below_.try_emplace(e->window, e->above_sibling);
+            restacked = added || it->second != e->above_sibling;
+            it->second = e->above_sibling;
             break;
+        }
         case XCB_MAP_NOTIFY:
-            parent = reinterpret_cast<const xcb_map_notify_event_t*>(ev)->event;
+            restacked = reinterpret_cast<const xcb_map_notify_event_t*>(ev)->event == root_;
             break;
         case XCB_UNMAP_NOTIFY:
-            parent = reinterpret_cast<const xcb_unmap_notify_event_t*>(ev)->event;
+            restacked = reinterpret_cast<const xcb_unmap_notify_event_t*>(ev)->event == root_;
             break;
         case XCB_CIRCULATE_NOTIFY:
-            parent = reinterpret_cast<const xcb_circulate_notify_event_t*>(ev)->event;
+            restacked = reinterpret_cast<const xcb_circulate_notify_event_t*>(ev)->event == root_;
             break;
         case XCB_REPARENT_NOTIFY:
-            parent = reinterpret_cast<const xcb_reparent_notify_event_t*>(ev)->event;
+            restacked = reinterpret_cast<const xcb_reparent_notify_event_t*>(ev)->event == root_;
             break;
-        case XCB_DESTROY_NOTIFY:
-            parent = reinterpret_cast<const xcb_destroy_notify_event_t*>(ev)->event;
+        case XCB_DESTROY_NOTIFY: {
+            const auto* e = reinterpret_cast<const xcb_destroy_notify_event_t*>(ev);
+            restacked = e->event == root_;
+            below_.erase(e->window);
             break;
+        }
         default:
             return false;
         }
         // A burst of restacks (a window manager restacks many frames at once) is one check.
-        if (parent == root_ && !pending_.isActive())
+        if (restacked && !pending_.isActive())
             pending_.start();
         return false; // Qt sees every event as before
     }
@@ -210,12 +228,14 @@ private:
         xcb_window_t id;
         bool above;
         bool managed;
+        bool askedWhileMapped; // managed and above: the manager was asked since the last map
     };
 
     // A window of the root's stacking order that can hide another one.
     struct Child {
         xcb_window_t id;
-        bool covering; // mapped (viewable) and drawn (InputOutput)
+        bool covering;         // mapped (viewable) and drawn (InputOutput)
+        bool overrideRedirect; // stacked by its own program, not by a window manager
     };
 
     explicit StackingKeeper(QObject* parent) : QObject(parent) {
@@ -226,9 +246,17 @@ private:
         actions_.start();
     }
 
-    static bool windowManagerRuns(xcb_connection_t* c) {
+    // Atoms are interned once: each lookup is a round trip to the server.
+    xcb_atom_t cachedAtom(xcb_connection_t* c, const char* name) {
+        auto it = atoms_.find(name);
+        if (it == atoms_.end())
+            it = atoms_.emplace(name, atom(c, name)).first;
+        return it->second;
+    }
+
+    bool windowManagerRuns(xcb_connection_t* c) {
         // EWMH: the root names a check window that names itself.
-        const xcb_atom_t check = atom(c, "_NET_SUPPORTING_WM_CHECK");
+        const xcb_atom_t check = cachedAtom(c, "_NET_SUPPORTING_WM_CHECK");
         const auto windowProperty = [c, check](xcb_window_t w) {
             auto* r = xcb_get_property_reply(
                 c, xcb_get_property(c, 0, w, check, XCB_ATOM_WINDOW, 0, 1), nullptr);
@@ -242,14 +270,14 @@ private:
         return wm != XCB_WINDOW_NONE && windowProperty(wm) == wm;
     }
 
-    static void askWindowManager(xcb_connection_t* c, xcb_window_t win, bool above) {
+    void askWindowManager(xcb_connection_t* c, xcb_window_t win, bool above) {
         xcb_client_message_event_t ev{};
         ev.response_type = XCB_CLIENT_MESSAGE;
         ev.format = 32;
         ev.window = win;
-        ev.type = atom(c, "_NET_WM_STATE");
+        ev.type = cachedAtom(c, "_NET_WM_STATE");
         ev.data.data32[0] = above ? 1 : 0; // _NET_WM_STATE_ADD / _REMOVE
-        ev.data.data32[1] = atom(c, "_NET_WM_STATE_ABOVE");
+        ev.data.data32[1] = cachedAtom(c, "_NET_WM_STATE_ABOVE");
         ev.data.data32[2] = 0;
         ev.data.data32[3] = 1; // from an application
         xcb_send_event(c, 0, rootOf(c),
@@ -257,10 +285,10 @@ private:
                        reinterpret_cast<const char*>(&ev));
     }
 
-    static bool hasAboveState(xcb_connection_t* c, xcb_window_t win) {
-        const xcb_atom_t above = atom(c, "_NET_WM_STATE_ABOVE");
+    bool hasAboveState(xcb_connection_t* c, xcb_window_t win) {
+        const xcb_atom_t above = cachedAtom(c, "_NET_WM_STATE_ABOVE");
         auto* r = xcb_get_property_reply(
-            c, xcb_get_property(c, 0, win, atom(c, "_NET_WM_STATE"), XCB_ATOM_ATOM, 0, 64),
+            c, xcb_get_property(c, 0, win, cachedAtom(c, "_NET_WM_STATE"), XCB_ATOM_ATOM, 0, 64),
             nullptr);
         bool found = false;
         if (r && r->format == 32) {
@@ -303,7 +331,7 @@ private:
             auto* a = xcb_get_window_attributes_reply(c, cookies[std::size_t(i)], &error);
             const bool covering = a && a->map_state == XCB_MAP_STATE_VIEWABLE &&
                                   a->_class == XCB_WINDOW_CLASS_INPUT_OUTPUT;
-            out.push_back({kids[i], covering});
+            out.push_back({kids[i], covering, a && a->override_redirect});
             free(a);
             free(error);
         }
@@ -311,12 +339,13 @@ private:
         return out;
     }
 
-    // The root's children that hold one of this program's windows: its own windows and the
-    // frames a window manager put around them.
-    std::vector<xcb_window_t> ownTopLevels(xcb_connection_t* c) const {
+    // The root's children that hold one of this program's shown windows inside a frame that a
+    // window manager put around them. (Windows directly under the root carry the connection's
+    // resource id base, which foreignOrder() recognises without asking the server.)
+    std::vector<xcb_window_t> ownFrames(xcb_connection_t* c) const {
         std::vector<xcb_window_t> out;
         for (QWindow* w : QGuiApplication::allWindows()) {
-            if (!w->handle() || !w->isTopLevel())
+            if (!w->handle() || !w->isTopLevel() || !w->isVisible())
                 continue;
             xcb_window_t id = xcb_window_t(w->winId());
             // Climb to the root's child; a managed window sits a level or two inside its frame.
@@ -333,37 +362,38 @@ private:
         return out;
     }
 
-    std::vector<xcb_window_t> foreignOrder(xcb_connection_t* c,
-                                           const std::vector<Child>& order) const {
-        const std::vector<xcb_window_t> own = ownTopLevels(c);
+    // Other programs' covering windows, bottom first.
+    std::vector<Child> foreignOrder(xcb_connection_t* c, const std::vector<Child>& order) const {
+        const std::vector<xcb_window_t> own = ownFrames(c);
         const xcb_setup_t* setup = xcb_get_setup(c);
-        std::vector<xcb_window_t> out;
+        std::vector<Child> out;
         for (const Child& k : order) {
-            // Windows the toolkit made without a QWindow (selection owner, client leader) come
-            // from the same connection, so they carry its resource id base.
+            // Every window of this connection (also those the toolkit made without a QWindow:
+            // selection owner, client leader) carries its resource id base.
             const bool ours = std::find(own.begin(), own.end(), k.id) != own.end() ||
                               (k.id & ~setup->resource_id_mask) == setup->resource_id_base;
             if (k.covering && !ours)
-                out.push_back(k.id);
+                out.push_back(k);
         }
         return out;
     }
 
     // Windows of other programs that were raised or mapped since the last check: new in the
     // order, or now above a window that was above them before.
-    std::vector<xcb_window_t> risen(const std::vector<xcb_window_t>& now) const {
+    std::vector<xcb_window_t> risen(const std::vector<Child>& now) const {
         std::vector<xcb_window_t> out;
         const auto before = [this](xcb_window_t w) {
-            const auto it = std::find(lastForeign_.begin(), lastForeign_.end(), w);
+            const auto it = std::find_if(lastForeign_.begin(), lastForeign_.end(),
+                                         [w](const Child& k) { return k.id == w; });
             return it == lastForeign_.end() ? -1 : int(it - lastForeign_.begin());
         };
         for (std::size_t i = 0; i < now.size(); ++i) {
-            const int was = before(now[i]);
+            const int was = before(now[i].id);
             bool rose = was < 0;
             for (std::size_t j = 0; j < i && !rose; ++j)
-                rose = before(now[j]) > was;
+                rose = before(now[j].id) > was;
             if (rose)
-                out.push_back(now[i]);
+                out.push_back(now[i].id);
         }
         return out;
     }
@@ -376,7 +406,7 @@ private:
                                       [](const Entry& e) { return e.window.isNull(); }),
                        entries_.end());
         const std::vector<Child> order = stackingOrder(c);
-        const std::vector<xcb_window_t> foreign = foreignOrder(c, order);
+        const std::vector<Child> foreign = foreignOrder(c, order);
         const std::vector<xcb_window_t> rose = risen(foreign);
         lastForeign_ = foreign;
 
@@ -387,27 +417,39 @@ private:
             return -1;
         };
         // Lowest first, so that raising several windows keeps their order among themselves.
-        std::vector<const Entry*> kept;
-        for (const Entry& e : entries_)
+        std::vector<Entry*> kept;
+        for (Entry& e : entries_) {
+            // The native window may have been re-created since the wish was recorded.
+            if (e.window->handle())
+                e.id = xcb_window_t(e.window->winId());
             kept.push_back(&e);
+        }
         std::sort(kept.begin(), kept.end(), [&position](const Entry* a, const Entry* b) {
             return position(a->id) < position(b->id);
         });
 
-        for (const Entry* e : kept) {
+        for (Entry* e : kept) {
             if (e->managed) {
-                // The manager forgets the state when the window is hidden; a window shown
-                // again is put back into the "above" layer.
-                if (e->above && e->window->isVisible() && !hasAboveState(c, e->id))
-                    askWindowManager(c, e->id, true);
+                // The manager drops the state when the window is hidden; a window shown again
+                // is put back into the "above" layer, once per showing, so a manager that
+                // refuses the state is not asked over and over.
+                if (!e->window->isVisible()) {
+                    e->askedWhileMapped = false;
+                } else if (e->above && !e->askedWhileMapped) {
+                    e->askedWhileMapped = true;
+                    if (!hasAboveState(c, e->id))
+                        askWindowManager(c, e->id, true);
+                }
                 continue;
             }
             const int at = position(e->id);
             if (at < 0 || !order[std::size_t(at)].covering || throttled())
                 continue;
             if (e->above) {
-                const bool covered = std::any_of(foreign.begin(), foreign.end(),
-                                                 [&](xcb_window_t f) { return position(f) > at; });
+                const bool covered =
+                    std::any_of(foreign.begin(), foreign.end(), [&](const Child& f) {
+                        return !f.overrideRedirect && position(f.id) > at;
+                    });
                 if (covered) {
                     const uint32_t mode = XCB_STACK_MODE_ABOVE;
                     xcb_configure_window(c, e->id, XCB_CONFIG_WINDOW_STACK_MODE, &mode);
@@ -432,20 +474,30 @@ private:
         xcb_flush(c);
     }
 
-    // Another program that also keeps itself on top would raise against this one for ever; the
-    // keeper gives way after a few dozen restacks a second.
+    // A program the keeper does not recognise (say an unmanaged window that raises itself
+    // whenever it is covered) would restack against this one for ever: after a few dozen
+    // restacks within a second the keeper gives way for a while.
     bool throttled() {
         constexpr int kMaxPerSecond = 40;
-        if (actions_.elapsed() > 1000) {
+        constexpr qint64 kGiveWayMs = 10000;
+        if (actionCount_ >= kMaxPerSecond) {
+            if (actions_.elapsed() < kGiveWayMs)
+                return true;
+            actions_.restart();
+            actionCount_ = 0;
+        } else if (actions_.elapsed() > 1000) {
             actions_.restart();
             actionCount_ = 0;
         }
-        return actionCount_ >= kMaxPerSecond;
+        return false;
     }
 
     std::vector<Entry> entries_;
     xcb_window_t root_ = XCB_WINDOW_NONE;
-    std::vector<xcb_window_t> lastForeign_;
+    std::vector<Child> lastForeign_;
+    // For each child of the root, the sibling it was last reported to lie on.
+    std::unordered_map<xcb_window_t, xcb_window_t> below_;
+    std::unordered_map<std::string, xcb_atom_t> atoms_;
     QTimer pending_;
     QElapsedTimer actions_;
     int actionCount_ = 0;

@@ -103,7 +103,13 @@ void TControlPanelFm::miNightVisionClick() {
         b->setColor(night ? clRed : kit::clBtnFace);
 
     // Gaining the focus runs TrackBar1Enter, which takes the frame's size as the rescale base.
+    // Qt delivers the focus only inside the active window; a panel that is not active (with no
+    // window manager nothing activates it) still gets the slider as its focus control, and the
+    // base is taken here, as the focus change would have done.
+    const bool sliderHadFocus = focusWidget() == TrackBar1;
     TrackBar1->setFocus(Qt::OtherFocusReason);
+    if (!sliderHadFocus && !isActiveWindow())
+        TrackBar1Enter();
 
     // Hiding and showing repaints the whole window in its new colours, but showing also centres
     // it on the desktop: the user's place is put back afterwards.
