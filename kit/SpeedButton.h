@@ -3,7 +3,8 @@
 
 // A flat picture button that never takes the keyboard focus and reports the raw mouse press and
 // release besides the click. A left-button press captures the mouse for the button until the
-// release (Qt's implicit grab), so the release reaches the button wherever the pointer went.
+// left button is released, so that release reaches the button wherever the pointer went; the
+// release of another button reaches the speed button under the pointer, if any.
 
 #include "overlay/designs/Colour.h"
 
@@ -35,7 +36,8 @@ public:
 signals:
     // Any mouse button went down on the button.
     void mouseDown();
-    // A mouse button was released after a press on the button, wherever the pointer is.
+    // A mouse button was released on the button, or anywhere while a left press holds the
+    // mouse captured for it.
     void mouseUp();
 
 protected:
@@ -44,8 +46,12 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
 
 private:
+    // The speed button of this window under a global point, if any.
+    SpeedButton* speedButtonAt(QPoint global) const;
+
     QPixmap glyph_;
     Colour colour_ = clBtnFace;
+    bool leftCaptured_ = false;
 };
 
 } // namespace qm::kit

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "kit/TrackBar.h"
 
+#include <QFocusEvent>
+
 namespace qm::kit {
 
 TrackBar::TrackBar(QWidget* parent) : QSlider(Qt::Vertical, parent) {
@@ -10,7 +12,25 @@ TrackBar::TrackBar(QWidget* parent) : QSlider(Qt::Vertical, parent) {
 
 void TrackBar::focusInEvent(QFocusEvent* e) {
     QSlider::focusInEvent(e);
+    if (focused_)
+        return;
+    focused_ = true;
     emit entered();
+}
+
+void TrackBar::focusOutEvent(QFocusEvent* e) {
+    QSlider::focusOutEvent(e);
+    // Qt takes the focus away while a popup menu is open, while the menu bar is driven by the
+    // keyboard and while the window is inactive, and gives it back afterwards; the slider stays
+    // the window's focused control all that time.
+    switch (e->reason()) {
+    case Qt::PopupFocusReason:
+    case Qt::MenuBarFocusReason:
+    case Qt::ActiveWindowFocusReason:
+        break;
+    default:
+        focused_ = false;
+    }
 }
 
 } // namespace qm::kit

@@ -16,11 +16,16 @@ public:
     explicit TrackBar(QWidget* parent = nullptr);
 
 signals:
-    // The slider received the keyboard focus.
+    // The slider became its window's focused control. The window losing and regaining the
+    // activation, or a menu opening and closing over it, leaves it focused and does not count.
     void entered();
 
 protected:
     void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+
+private:
+    bool focused_ = false;
 };
 
 } // namespace qm::kit

@@ -13,6 +13,9 @@
 //   tick                       one motion step
 //   timer 0|1                  disable or enable the motion timer
 //   pos                        the overlay's left and top
+//   bounds                     the reticle frame's left, top, width and height
+//   rescale                    the slider's position, LastScalePosition, BaseWidth, BaseHeight
+//   timerstate                 the motion timer's interval and whether it is enabled
 //   settle                     wait until painting has come to rest and the key is applied
 //   dump PATH                  write the current scene as PNG
 //   paints                     how many times the design has been rendered
@@ -20,6 +23,7 @@
 #include "app/Application.h"
 #include "app/Settings.h"
 #include "overlay/ReticleUnit.h"
+#include "panel/ControlPanel.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -59,9 +63,9 @@ void handle(const QString& line) {
     if (cmd == QLatin1String("winid")) {
         reply(QStringLiteral("ok %1").arg(ReticleDisplay->winId()));
     } else if (cmd == QLatin1String("design") && w.size() == 2) {
-        for (auto* s : {&ReticleDisplay->shpblankCentre, &ReticleDisplay->shpCentre,
-                        &ReticleDisplay->Shape4, &ReticleDisplay->shpOuter,
-                        &ReticleDisplay->shpInner})
+        for (auto* s :
+             {&ReticleDisplay->shpblankCentre, &ReticleDisplay->shpCentre, &ReticleDisplay->Shape4,
+              &ReticleDisplay->shpOuter, &ReticleDisplay->shpInner})
             s->hide();
         settings().ReticleType = w[1].toStdString();
         ReticleDisplay->Invalidate();
@@ -90,6 +94,23 @@ void handle(const QString& line) {
         reply(QStringLiteral("ok"));
     } else if (cmd == QLatin1String("pos")) {
         reply(QStringLiteral("ok %1 %2").arg(ReticleDisplay->Left()).arg(ReticleDisplay->Top()));
+    } else if (cmd == QLatin1String("bounds")) {
+        const qm::kit::ShapeControl& f = ReticleDisplay->Shape1;
+        reply(QStringLiteral("ok %1 %2 %3 %4")
+                  .arg(f.left())
+                  .arg(f.top())
+                  .arg(f.width())
+                  .arg(f.height()));
+    } else if (cmd == QLatin1String("rescale")) {
+        const qm::ReticleSettings& s = settings();
+        reply(QStringLiteral("ok %1 %2 %3 %4")
+                  .arg(qm::ControlPanelFm->TrackBar1->value())
+                  .arg(s.LastScalePosition)
+                  .arg(s.BaseWidth)
+                  .arg(s.BaseHeight));
+    } else if (cmd == QLatin1String("timerstate")) {
+        const qm::kit::Timer* t = ReticleDisplay->Timer1;
+        reply(QStringLiteral("ok %1 %2").arg(t->interval()).arg(t->enabled() ? 1 : 0));
     } else if (cmd == QLatin1String("settle")) {
         settle();
         reply(QStringLiteral("ok"));

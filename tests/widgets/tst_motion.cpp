@@ -7,6 +7,8 @@
 
 #include "PanelFixture.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QRadioButton>
 #include <QRandomGenerator>
 #include <QSignalSpy>
@@ -67,6 +69,39 @@ bool focusSlider(TControlPanelFm& p) {
     return p.TrackBar1->hasFocus();
 }
 
+// Opens the File menu from the menu bar and closes it with Escape: Qt takes the keyboard focus
+// from the panel's focused control while the popup is open, and while the menu bar is driven by
+// the keyboard, and gives it back afterwards.
+void openAndCloseMenu(TControlPanelFm& p) {
+    QAction* file = qmtest::menuAction(p.menuBar(), {QStringLiteral("File")});
+    QVERIFY(file && file->menu());
+    QMenu* menu = file->menu();
+    const QRect at = p.menuBar()->actionGeometry(file);
+    QTest::mouseClick(windowOf(p.menuBar()), Qt::LeftButton, {},
+                      windowPos(p.menuBar(), at.center()));
+    QWidget* focused = QApplication::focusWidget();
+    QTRY_VERIFY(menu->isVisible());
+    // The first Escape closes the menu and leaves the menu bar driven by the keyboard (it has
+    // the focus then); the second gives the focus back.
+    QTest::keyClick(menu, Qt::Key_Escape);
+    QTRY_VERIFY(!menu->isVisible());
+    QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
+    if (p.menuBar()->hasFocus())
+        QTest::keyClick(p.menuBar(), Qt::Key_Escape);
+    QTRY_COMPARE(QApplication::focusWidget(), focused);
+}
+
+// Another window takes the activation and hands it back, as switching to another program does.
+void leaveAndReturn(TControlPanelFm& p) {
+    QWidget other;
+    other.resize(100, 100);
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    p.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&p));
+}
+
 // Runs one user action of a script:
 //   "frame L T W H"       place the reticle frame (as earlier use may have left it)
 //   "enter"               the slider receives the keyboard focus
@@ -74,6 +109,8 @@ bool focusSlider(TControlPanelFm& p) {
 //   "h+" "h-" "w-" "w+"   click the resize button
 //   "slider P"            move the slider to P
 //   "up+" "up-"           click the right or left up-down arrow
+//   "menu"                open the File menu and close it again (the slider keeps the focus)
+//   "away"                activate another window, then the panel again
 void act(TControlPanelFm& p, const QString& action) {
     const QStringList w = action.split(QLatin1Char(' '));
     const QString& verb = w[0];
@@ -100,6 +137,10 @@ void act(TControlPanelFm& p, const QString& action) {
         click(p.UpDown1->nextArrow());
     } else if (verb == QLatin1String("up-")) {
         click(p.UpDown1->prevArrow());
+    } else if (verb == QLatin1String("menu")) {
+        openAndCloseMenu(p);
+    } else if (verb == QLatin1String("away")) {
+        leaveAndReturn(p);
     } else {
         QFAIL(qPrintable(QStringLiteral("unknown action ") + action));
     }
@@ -133,10 +174,13 @@ private slots:
     void moveWhileHeld_data();
     void moveWhileHeld();
     void moveStopsWhereverReleased();
+    void otherButtonsReleaseOnlyOnAMoveButton();
     void pressRestartsOnlyAStoppedTimer();
     void speed_data();
     void speed();
+    void sameSpeedKeepsThePeriod();
     void upDownHeldNudgesOncePerRepeat();
+    void upDownRepeatTiming();
     void rescaleReturnsToTheSameFrame();
 
 private:
@@ -170,21 +214,19 @@ void Motion::figures_data() {
     // 1-pixel steps alternate between the two edges through the one shared flag.
     QTest::newRow("1 px height + once") << L{f, "by 1", "h+"} << QRect(700, 289, 400, 501) << 501
                                         << QSize(400, 501) << kStartPosition << true;
-    QTest::newRow("1 px height + twice")
-        << L{f, "by 1", "h+", "h+"} << QRect(700, 289, 400, 502) << 502 << QSize(400, 502)
-        << kStartPosition << false;
+    QTest::newRow("1 px height + twice") << L{f, "by 1", "h+", "h+"} << QRect(700, 289, 400, 502)
+                                         << 502 << QSize(400, 502) << kStartPosition << false;
     QTest::newRow("1 px height - once") << L{f, "by 1", "h-"} << QRect(700, 291, 400, 499) << 499
                                         << QSize(400, 499) << kStartPosition << true;
-    QTest::newRow("1 px height - twice")
-        << L{f, "by 1", "h-", "h-"} << QRect(700, 291, 400, 498) << 498 << QSize(400, 498)
-        << kStartPosition << false;
+    QTest::newRow("1 px height - twice") << L{f, "by 1", "h-", "h-"} << QRect(700, 291, 400, 498)
+                                         << 498 << QSize(400, 498) << kStartPosition << false;
     QTest::newRow("1 px height + then width + share the flag")
         << L{f, "by 1", "h+", "w+"} << QRect(700, 289, 401, 501) << 501 << QSize(401, 501)
         << kStartPosition << false;
     // The width buttons leave the slider where it is.
-    QTest::newRow("1 px width + once") << L{f, "by 1", "w+"} << QRect(699, 290, 401, 500)
-                                       << kStartPosition << QSize(401, 500) << kStartPosition
-                                       << true;
+    QTest::newRow("1 px width + once")
+        << L{f, "by 1", "w+"} << QRect(699, 290, 401, 500) << kStartPosition << QSize(401, 500)
+        << kStartPosition << true;
     QTest::newRow("1 px width - twice")
         << L{f, "by 1", "w-", "w-"} << QRect(701, 290, 398, 500) << kStartPosition
         << QSize(398, 500) << kStartPosition << false;
@@ -195,9 +237,8 @@ void Motion::figures_data() {
 
     // Sizes stop at 0 while the edge still moves by half a step.
     const QString thin = QStringLiteral("frame 700 290 400 30");
-    QTest::newRow("height 30 - 50 clamps at 0")
-        << L{thin, "by 50", "h-"} << QRect(700, 315, 400, 0) << 0 << QSize(400, 0)
-        << kStartPosition << false;
+    QTest::newRow("height 30 - 50 clamps at 0") << L{thin, "by 50", "h-"} << QRect(700, 315, 400, 0)
+                                                << 0 << QSize(400, 0) << kStartPosition << false;
     QTest::newRow("second press at 0 moves the top again")
         << L{thin, "by 50", "h-", "h-"} << QRect(700, 340, 400, 0) << 0 << QSize(400, 0)
         << kStartPosition << false;
@@ -213,20 +254,45 @@ void Motion::figures_data() {
         << L{tall, "by 6", "h+", "h+", "h-", "h-"} << QRect(700, 0, 400, 998) << 998
         << QSize(400, 998) << kStartPosition << false;
 
+    QTest::newRow("10 px height +") << L{f, "by 10", "h+"} << QRect(700, 285, 400, 510) << 510
+                                    << QSize(400, 510) << kStartPosition << false;
+    QTest::newRow("1 px width - then height - share the flag")
+        << L{f, "by 1", "w-", "h-"} << QRect(701, 290, 399, 499) << 499 << QSize(399, 499)
+        << kStartPosition << false;
+    // At height 0 a 1-pixel shrink changes nothing but the flag and, every other time, the top.
+    QTest::newRow("1 px height - at 0 still alternates the edge")
+        << L{"frame 700 290 400 0", "by 1", "h-", "h-"} << QRect(700, 291, 400, 0) << 0
+        << QSize(400, 0) << kStartPosition << false;
+
     // Rescaling from a captured base (height 500, width 400).
     const QString b = QStringLiteral("frame 0 0 400 500");
-    QTest::newRow("base 500x400 to 250") << L{b, "enter", "slider 250"}
-                                         << QRect(860, 415, 200, 250) << 250 << QSize(400, 500)
-                                         << 250 << false;
+    QTest::newRow("base 500x400 to 250") << L{b, "enter", "slider 250"} << QRect(860, 415, 200, 250)
+                                         << 250 << QSize(400, 500) << 250 << false;
     QTest::newRow("base 500x400 to 250 and back")
         << L{b, "enter", "slider 250", "slider 500"} << QRect(760, 290, 400, 500) << 500
         << QSize(400, 500) << 500 << false;
-    QTest::newRow("tie 250.5 -> 250") << L{"frame 0 0 501 500", "enter", "slider 250"}
-                                      << QRect(835, 415, 250, 250) << 250 << QSize(501, 500)
-                                      << 250 << false;
-    QTest::newRow("tie 251.5 -> 252") << L{"frame 0 0 503 500", "enter", "slider 250"}
-                                      << QRect(834, 415, 252, 250) << 250 << QSize(503, 500)
-                                      << 250 << false;
+    QTest::newRow("slider beyond 1000 takes 1000")
+        << L{b, "enter", "slider 1500"} << QRect(560, 40, 800, 1000) << 1000 << QSize(400, 500)
+        << 1000 << false;
+    // Only the slider getting the focus captures the base; a menu opened and closed over it, or
+    // the panel losing and regaining the activation, leaves it focused and the base alone, so
+    // the way back still ends on the base's own width (a captured 250 x 250 would give 500).
+    const QString odd = QStringLiteral("frame 0 0 501 500");
+    QTest::newRow("refocused slider captures the result")
+        << L{odd, "enter", "slider 250", "enter", "slider 500"} << QRect(710, 290, 500, 500) << 500
+        << QSize(250, 250) << 500 << false;
+    QTest::newRow("menu over the focused slider keeps the base")
+        << L{odd, "enter", "slider 250", "menu", "slider 500"} << QRect(710, 290, 501, 500) << 500
+        << QSize(501, 500) << 500 << false;
+    QTest::newRow("another window in between keeps the base")
+        << L{odd, "enter", "slider 250", "away", "slider 500"} << QRect(710, 290, 501, 500) << 500
+        << QSize(501, 500) << 500 << false;
+    QTest::newRow("tie 250.5 -> 250")
+        << L{"frame 0 0 501 500", "enter", "slider 250"} << QRect(835, 415, 250, 250) << 250
+        << QSize(501, 500) << 250 << false;
+    QTest::newRow("tie 251.5 -> 252")
+        << L{"frame 0 0 503 500", "enter", "slider 250"} << QRect(834, 415, 252, 250) << 250
+        << QSize(503, 500) << 250 << false;
     // The factor is rounded to double before the product: 1/10 lies just above 0.1 and 1/6 just
     // below 1/6, which moves these products off their exact halves (a double product: 0 and 2).
     QTest::newRow("5 x 1/10 -> 1") << L{"frame 0 0 5 10", "enter", "slider 1"}
@@ -236,12 +302,20 @@ void Motion::figures_data() {
 
     // The up-down captures the base and forces the next rescale, even where the slider cannot
     // move.
-    QTest::newRow("up-down + at 1000") << L{b, "enter", "slider 1000", "up+"}
-                                       << QRect(560, 40, 800, 1000) << 1000 << QSize(800, 1000)
-                                       << -1 << false;
+    QTest::newRow("up-down + at 1000")
+        << L{b, "enter", "slider 1000", "up+"} << QRect(560, 40, 800, 1000) << 1000
+        << QSize(800, 1000) << -1 << false;
     QTest::newRow("up-down + at 1000, then the slider")
         << L{b, "enter", "slider 1000", "up+", "slider 999"} << QRect(561, 41, 799, 999) << 999
         << QSize(800, 1000) << 999 << false;
+    // 200 x 250 captured, then 249: 200 * 0.996 = 199.2.
+    QTest::newRow("up-down _ from the current frame")
+        << L{b, "enter", "slider 250", "up-"} << QRect(861, 416, 199, 249) << 249 << QSize(200, 250)
+        << 249 << false;
+    // The forced rescale is still owed after a height button, which does not rescale.
+    QTest::newRow("up-down + at 1000, then height -")
+        << L{b, "enter", "slider 1000", "up+", "h-"} << QRect(560, 43, 800, 994) << 994
+        << QSize(800, 994) << -1 << false;
     QTest::newRow("up-down _ at 0") << L{b, "enter", "slider 0", "up-"} << QRect(960, 540, 0, 0)
                                     << 0 << QSize(0, 0) << -1 << false;
     // The height button left LastScalePosition at 250; only the forced rescale applies 250 again.
@@ -251,16 +325,16 @@ void Motion::figures_data() {
     // Each click starts from the previous result: 3x2 -> 4x3 (4.5 to even) -> 5x4 (5.33) -> 6x5
     // (6.25), where one move from 2 to 5 gives 8 (7.5 to even).
     QTest::newRow("up-down run steps from result to result")
-        << L{"frame 959 539 3 2", "enter", "slider 2", "up+", "up+", "up+"}
-        << QRect(957, 538, 6, 5) << 5 << QSize(5, 4) << 5 << false;
+        << L{"frame 959 539 3 2", "enter", "slider 2", "up+", "up+", "up+"} << QRect(957, 538, 6, 5)
+        << 5 << QSize(5, 4) << 5 << false;
 
     // A zero base height gives no factor: the frame stays, the position still counts.
     QTest::newRow("slider 0, then base 0 by 0")
         << L{b, "enter", "slider 0", "enter", "slider 300"} << QRect(960, 540, 0, 0) << 300
         << QSize(0, 0) << 300 << false;
     QTest::newRow("base 0, height + gives the frame a height again")
-        << L{b, "enter", "slider 0", "enter", "slider 300", "by 6", "h+"}
-        << QRect(960, 537, 0, 6) << 6 << QSize(0, 6) << 300 << false;
+        << L{b, "enter", "slider 0", "enter", "slider 300", "by 6", "h+"} << QRect(960, 537, 0, 6)
+        << 6 << QSize(0, 6) << 300 << false;
 
     // The height button moved the slider without rescaling, so LastScalePosition is still 250
     // and a user's move back onto 250 is skipped.
@@ -312,20 +386,19 @@ void Motion::resizeActsOn_data() {
     QTest::newRow("height - left") << heightDown << left << "click" << 1 << 1;
     QTest::newRow("height - right") << heightDown << right << "click" << 1 << 1;
     QTest::newRow("height - middle") << heightDown << middle << "click" << 1 << 1;
-    QTest::newRow("height - released elsewhere") << heightDown << left << "release elsewhere" << 1
-                                                 << 1;
+    QTest::newRow("height - released elsewhere")
+        << heightDown << left << "release elsewhere" << 1 << 1;
     QTest::newRow("height - double click") << heightDown << left << "double click" << 1 << 3;
     QTest::newRow("height + left") << heightUp << left << "click" << 0 << 1;
     QTest::newRow("height + right") << heightUp << right << "click" << 0 << 0;
-    QTest::newRow("height + released elsewhere") << heightUp << left << "release elsewhere" << 0
-                                                 << 0;
+    QTest::newRow("height + released elsewhere")
+        << heightUp << left << "release elsewhere" << 0 << 0;
     QTest::newRow("height + double click") << heightUp << left << "double click" << 0 << 3;
     QTest::newRow("width - left") << widthDown << left << "click" << 0 << 1;
     QTest::newRow("width - middle") << widthDown << middle << "click" << 0 << 0;
     QTest::newRow("width + left") << widthUp << left << "click" << 0 << 1;
     QTest::newRow("width + right") << widthUp << right << "click" << 0 << 0;
-    QTest::newRow("width + released elsewhere") << widthUp << left << "release elsewhere" << 0
-                                                << 0;
+    QTest::newRow("width + released elsewhere") << widthUp << left << "release elsewhere" << 0 << 0;
 }
 
 void Motion::resizeActsOn() {
@@ -361,12 +434,12 @@ void Motion::moveWhileHeld_data() {
     QTest::addColumn<QPoint>("step");
 
     QTest::newRow("up, left button") << "SpeedButton1" << int(Qt::LeftButton) << 1 << QPoint(0, -1);
-    QTest::newRow("left, right button") << "SpeedButton3" << int(Qt::RightButton) << 2
-                                        << QPoint(-1, 0);
-    QTest::newRow("right, middle button") << "SpeedButton2" << int(Qt::MiddleButton) << 3
-                                          << QPoint(1, 0);
-    QTest::newRow("down, left button") << "SpeedButton4" << int(Qt::LeftButton) << 4
-                                       << QPoint(0, 1);
+    QTest::newRow("left, right button")
+        << "SpeedButton3" << int(Qt::RightButton) << 2 << QPoint(-1, 0);
+    QTest::newRow("right, middle button")
+        << "SpeedButton2" << int(Qt::MiddleButton) << 3 << QPoint(1, 0);
+    QTest::newRow("down, left button")
+        << "SpeedButton4" << int(Qt::LeftButton) << 4 << QPoint(0, 1);
 }
 
 void Motion::moveWhileHeld() {
@@ -414,9 +487,9 @@ void Motion::moveStopsWhereverReleased() {
     qm::kit::Timer* timer = ReticleDisplay->Timer1;
     // A left press grabs the mouse: the release stops the motion over another control, over
     // another move button, or outside the panel's client area.
-    for (QWidget* over : {static_cast<QWidget*>(w.panel->TrackBar1),
-                          static_cast<QWidget*>(w.panel->SpeedButton2),
-                          static_cast<QWidget*>(w.panel->menuBar())}) {
+    for (QWidget* over :
+         {static_cast<QWidget*>(w.panel->TrackBar1), static_cast<QWidget*>(w.panel->SpeedButton2),
+          static_cast<QWidget*>(w.panel->menuBar())}) {
         press(w.panel->SpeedButton4);
         QVERIFY(timer->enabled());
         QTest::mouseMove(windowOf(over), windowPos(over, centreOf(over)));
@@ -425,6 +498,44 @@ void Motion::moveStopsWhereverReleased() {
         QVERIFY2(!timer->enabled(), qPrintable(over->objectName()));
         QCOMPARE(settings().MoveDirection, 4);
     }
+}
+
+// Only the left button captures the mouse. The release of another button belongs to whatever
+// lies under the pointer, so it stops the motion over any of the four move buttons and nowhere
+// else.
+void Motion::otherButtonsReleaseOnlyOnAMoveButton() {
+    Windows w;
+    activate(*w.panel);
+    TControlPanelFm& p = *w.panel;
+    qm::kit::Timer* timer = ReticleDisplay->Timer1;
+    for (Qt::MouseButton b : {Qt::RightButton, Qt::MiddleButton}) {
+        press(p.SpeedButton1, b);
+        QCOMPARE(settings().MoveDirection, 1);
+        for (QWidget* over :
+             {static_cast<QWidget*>(p.TrackBar1), static_cast<QWidget*>(p.SpeedButton5)}) {
+            QTest::mouseMove(windowOf(over), windowPos(over, centreOf(over)));
+            release(over, b);
+            QVERIFY2(timer->enabled(), qPrintable(over->objectName()));
+            // Pressed again to have a held button to release once more.
+            QTest::mouseMove(windowOf(p.SpeedButton1),
+                             windowPos(p.SpeedButton1, centreOf(p.SpeedButton1)));
+            press(p.SpeedButton1, b);
+        }
+        QTest::mouseMove(windowOf(p.SpeedButton4),
+                         windowPos(p.SpeedButton4, centreOf(p.SpeedButton4)));
+        release(p.SpeedButton4, b);
+        QVERIFY(!timer->enabled());
+        QCOMPARE(settings().MoveDirection, 1);
+    }
+
+    // While the left button holds the capture, any release comes back to the pressed button.
+    press(p.SpeedButton3);
+    press(p.SpeedButton3, Qt::RightButton);
+    QTest::mouseMove(windowOf(p.TrackBar1), windowPos(p.TrackBar1, centreOf(p.TrackBar1)));
+    release(p.TrackBar1, Qt::RightButton);
+    QVERIFY(!timer->enabled());
+    release(p.TrackBar1);
+    QCOMPARE(settings().MoveDirection, 2);
 }
 
 void Motion::pressRestartsOnlyAStoppedTimer() {
@@ -468,7 +579,7 @@ void Motion::speed() {
     qm::kit::Timer* timer = ReticleDisplay->Timer1;
     // Start from another speed than the one under test.
     click(itemWithText(w.panel->rgSpeed, item == QLatin1String("Slow") ? QStringLiteral("Fast")
-                                                                         : QStringLiteral("Slow")));
+                                                                       : QStringLiteral("Slow")));
     QVERIFY(timer->interval() != interval);
     click(itemWithText(w.panel->rgSpeed, item));
     QCOMPARE(timer->interval(), interval);
@@ -477,6 +588,26 @@ void Motion::speed() {
     w.panel->rgSpeed->setItemIndex(-1);
     w.panel->rgSpeedClick();
     QCOMPARE(timer->interval(), interval);
+}
+
+// Picking the speed already in force keeps the timer's period; another speed starts a new one.
+void Motion::sameSpeedKeepsThePeriod() {
+    Windows w;
+    activate(*w.panel);
+    qm::kit::Timer* timer = ReticleDisplay->Timer1;
+    QRadioButton* slow = itemWithText(w.panel->rgSpeed, QStringLiteral("Slow"));
+    click(slow);
+    press(w.panel->SpeedButton2); // after the release below every press restarts the timer
+    release(w.panel->SpeedButton2);
+    press(w.panel->SpeedButton2);
+    QTest::qWait(250);
+    click(slow);
+    QVERIFY2(timer->remainingTime() < 300, qPrintable(QString::number(timer->remainingTime())));
+    click(itemWithText(w.panel->rgSpeed, QStringLiteral("Medium")));
+    click(slow);
+    QVERIFY2(timer->remainingTime() > 400, qPrintable(QString::number(timer->remainingTime())));
+    QVERIFY(timer->enabled());
+    release(w.panel->SpeedButton2);
 }
 
 void Motion::upDownHeldNudgesOncePerRepeat() {
@@ -494,6 +625,57 @@ void Motion::upDownHeldNudgesOncePerRepeat() {
     QCOMPARE(p.TrackBar1->value(), 500 + clicks.count());
     QCOMPARE(ReticleDisplay->Shape1.height(), p.TrackBar1->value());
     QCOMPARE(settings().LastScalePosition, p.TrackBar1->value());
+}
+
+// A held arrow repeats first 300 ms after the press, then 25 ms sooner each time down to 100 ms,
+// and only while the pointer is on it. Timers may be late under load, never early: the gaps are
+// checked from below, and their count from above.
+void Motion::upDownRepeatTiming() {
+    Windows w;
+    activate(*w.panel);
+    TControlPanelFm& p = *w.panel;
+    act(p, QStringLiteral("frame 0 0 400 500"));
+    act(p, QStringLiteral("enter"));
+    act(p, QStringLiteral("slider 500"));
+    QElapsedTimer clock;
+    QList<qint64> at;
+    connect(p.UpDown1, &qm::kit::UpDown::clicked, this, [&] { at.append(clock.elapsed()); });
+    clock.start();
+    press(p.UpDown1->prevArrow());
+    QTest::qWait(2300);
+    // Pointer off the arrow: the repeats go on unseen, back on it they click again.
+    QWidget* off = p.TrackBar1;
+    QTest::mouseMove(windowOf(off), windowPos(off, centreOf(off)));
+    const qsizetype beforeOff = at.size();
+    const qint64 offAt = clock.elapsed();
+    QTest::qWait(400);
+    QCOMPARE(at.size(), beforeOff);
+    QTest::mouseMove(windowOf(p.UpDown1),
+                     windowPos(p.UpDown1->prevArrow(), centreOf(p.UpDown1->prevArrow())));
+    QTest::qWait(400);
+    release(p.UpDown1->prevArrow());
+    const qsizetype total = at.size();
+    QTest::qWait(250);
+    QCOMPARE(at.size(), total);
+
+    // The press, then repeats after 300, 275, ..., 125 and every 100 ms: at 0, 300, 575, 825,
+    // 1050, 1250, 1425, 1575, 1700, 1800, 1900, ...
+    qsizetype most = 1;
+    for (qint64 t = 0, delay = 300; t + delay <= offAt;
+         t += delay, delay = std::max<qint64>(100, delay - 25))
+        ++most;
+    QVERIFY2(beforeOff >= 4 && beforeOff <= most,
+             qPrintable(QStringLiteral("%1 clicks, at most %2").arg(beforeOff).arg(most)));
+    QString gaps;
+    for (qsizetype i = 1; i < beforeOff; ++i)
+        gaps += QString::number(at[i] - at[i - 1]) + QLatin1Char(' ');
+    for (qsizetype i = 1; i < beforeOff; ++i) {
+        const qint64 least = std::max<qint64>(100, 300 - 25 * (i - 1));
+        QVERIFY2(at[i] - at[i - 1] >= least - 5, qPrintable(gaps));
+    }
+    QVERIFY2(total > beforeOff, "back on the arrow, the repeats click again");
+    QCOMPARE(p.TrackBar1->value(), 500 - int(total));
+    QCOMPARE(ReticleDisplay->Shape1.height(), p.TrackBar1->value());
 }
 
 // For random bases and random slider paths: whenever the slider comes back to a position, the
@@ -520,7 +702,17 @@ void Motion::rescaleReturnsToTheSameFrame() {
         for (int& x : pool)
             x = rng.bounded(0, 1001);
         std::map<int, QRect> seen;
+        // Once per path a menu or another window comes in between; the slider stays focused.
+        const int interlude = rng.bounded(0, kMoves);
         for (int m = 0; m < kMoves; ++m) {
+            if (m == interlude) {
+                if (i % 2)
+                    openAndCloseMenu(p);
+                else
+                    leaveAndReturn(p);
+                QVERIFY2(!QTest::currentTestFailed(), qPrintable(reproduce));
+                QVERIFY2(slider->hasFocus(), qPrintable(reproduce));
+            }
             const int before = slider->value();
             switch (rng.bounded(0, 4)) {
             case 0:
