@@ -288,9 +288,11 @@ const char* const kCustomColours[] = {
     "ColorP=FFFFFF", "ColorQ=C0DCC0", "ColorR=F0CAA6", "ColorS=F0FBFF", "ColorT=A4A0A0",
 };
 
-QFrame* makePanel(QWidget* parent, const char* name, const QRect& r) {
+// A raised panel without a caption; screen readers announce it by its accessible name.
+QFrame* makePanel(QWidget* parent, const char* name, const char* accessibleName, const QRect& r) {
     auto* p = new QFrame(parent);
     p->setObjectName(QLatin1String(name));
+    p->setAccessibleName(QLatin1String(accessibleName));
     p->setFrameStyle(QFrame::Panel | QFrame::Raised);
     p->setLineWidth(layout::kPanelBevel);
     p->setGeometry(r);
@@ -347,7 +349,7 @@ void TControlPanelFm::buildLayout() {
     setCentralWidget(client_);
 
     // Creation order is the keyboard's tab order: move panel, resize panel, rescale panel.
-    Panel1 = makePanel(client_, "Panel1", layout::kPanel1);
+    Panel1 = makePanel(client_, "Panel1", "Move panel", layout::kPanel1);
     rgSpeed = new kit::RadioGroup(
         QStringLiteral("Speed"),
         {QStringLiteral("Slow"), QStringLiteral("Medium"), QStringLiteral("Fast")}, Panel1);
@@ -355,7 +357,7 @@ void TControlPanelFm::buildLayout() {
     rgSpeed->setGeometry(layout::kRgSpeed);
     rgSpeed->setItemIndex(1);
 
-    Panel2 = makePanel(client_, "Panel2", layout::kPanel2);
+    Panel2 = makePanel(client_, "Panel2", "Resize panel", layout::kPanel2);
     rgChangeBy = new kit::RadioGroup(QStringLiteral("Change by"),
                                      {QStringLiteral("1   pixel"), QStringLiteral("6   pixels"),
                                       QStringLiteral("10 pixels"), QStringLiteral("50 pixels")},
@@ -364,7 +366,7 @@ void TControlPanelFm::buildLayout() {
     rgChangeBy->setGeometry(layout::kRgChangeBy);
     rgChangeBy->setItemIndex(1);
 
-    Panel3 = makePanel(client_, "Panel3", layout::kPanel3);
+    Panel3 = makePanel(client_, "Panel3", "Rescale panel", layout::kPanel3);
     TrackBar1 = new kit::TrackBar(Panel3);
     TrackBar1->setObjectName(QStringLiteral("TrackBar1"));
     TrackBar1->setAccessibleName(QStringLiteral("Rescale"));

@@ -14,6 +14,8 @@
 #include <QScreen>
 #include <QTest>
 
+#include <functional>
+
 using qmtest::menuAction;
 using qmtest::Windows;
 
@@ -33,6 +35,7 @@ private slots:
     void menuHasNothingElse();
     void accessibleNames_data();
     void accessibleNames();
+    void everyControlNamed();
     void focus();
     void speedButtonPictures_data();
     void speedButtonPictures();
@@ -352,6 +355,9 @@ void PanelLayout::accessibleNames_data() {
     row("SpeedButton8", "Width larger");
     row("TrackBar1", "Rescale");
     row("UpDown1", "Adjust by one pixel");
+    row("Panel1", "Move panel");
+    row("Panel2", "Resize panel");
+    row("Panel3", "Rescale panel");
 }
 
 void PanelLayout::accessibleNames() {
@@ -363,6 +369,36 @@ void PanelLayout::accessibleNames() {
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(c);
     QVERIFY(iface);
     QCOMPARE(iface->text(QAccessible::Name), name);
+}
+
+// Walks the panel's accessibility tree: everything a screen reader can land on has a name, so a
+// control added later without a caption or accessible name shows up here. Plain containers and
+// the menus (announced by the item that opens them) are what a reader passes over.
+void PanelLayout::everyControlNamed() {
+    Windows w;
+    QStringList unnamed;
+    int visited = 0;
+    const std::function<void(QAccessibleInterface*, const QString&)> walk =
+        [&](QAccessibleInterface* iface, const QString& path) {
+            QVERIFY(iface);
+            ++visited;
+            const QObject* o = iface->object();
+            const QString here =
+                path + QLatin1Char('/') +
+                (o ? o->metaObject()->className() + QLatin1Char(':') + o->objectName()
+                   : QStringLiteral("?"));
+            const QAccessible::Role role = iface->role();
+            const bool container = role == QAccessible::Client || role == QAccessible::MenuBar ||
+                                   role == QAccessible::PopupMenu;
+            if (!container && iface->text(QAccessible::Name).trimmed().isEmpty())
+                unnamed << here;
+            for (int i = 0; i < iface->childCount(); ++i)
+                walk(iface->child(i), here);
+        };
+    walk(QAccessible::queryAccessibleInterface(w.panel.get()), QString());
+    QCOMPARE(unnamed, QStringList());
+    // The walk reached the controls of all three panels and the menu items.
+    QVERIFY2(visited > 60, qPrintable(QString::number(visited)));
 }
 
 void PanelLayout::focus() {
