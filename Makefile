@@ -4,7 +4,7 @@ BUILD ?= build
 TEST_BUILD ?= build-test
 PACKAGE_BUILD ?= build-package
 
-.PHONY: all deps build run test bench soak clean package
+.PHONY: all deps build run test bench soak soak-random clean package
 
 all: build
 
@@ -41,6 +41,18 @@ soak:
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 	cmake --build build-bench --target quellmark_hooked
 	bash bench/soak.sh build-bench/tests/tools/quellmark_hooked $${SOAK_SECONDS:-600}
+
+# The randomised user-action test at length, in the sanitizer test build; RANDOM_ACTIONS and
+# QM_RANDOM_SEED choose its length and sequence.
+soak-random:
+	bash scripts/install-deps.sh all
+	cmake -S . -B $(TEST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQM_SANITIZE=ON \
+		-UQM_TEST_DIRS >/dev/null
+	cmake --build $(TEST_BUILD) --target tst_random
+	cd $(TEST_BUILD) && env -u DISPLAY LSAN_OPTIONS="suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0" \
+		UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
+		QT_QPA_PLATFORM=offscreen:configfile=$(CURDIR)/tests/random/screens/641x479.json \
+		QM_RANDOM_ACTIONS=$${RANDOM_ACTIONS:-100000} ./tests/random/tst_random
 
 clean:
 	rm -rf $(BUILD) $(TEST_BUILD) build-bench $(PACKAGE_BUILD)
