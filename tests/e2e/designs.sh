@@ -19,8 +19,12 @@ start_hooked "$program"
 set_root_colour $BENEATH
 # The control panel opens in the middle of the screen beneath the overlay; move it to a corner
 # that no frame below reaches, so that see-through pixels show the root window only.
-panel=$(xdotool search --sync --onlyvisible --name '^Quellmark$' | head -n1)
-xdotool windowmove --sync "$panel" 0 430
+visible() { xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
+wait_until 30 "the control panel did not appear" visible Quellmark
+panel=$(xdotool search --onlyvisible --name '^Quellmark$' | head -n1)
+xdotool windowmove "$panel" 0 430
+wait_until 20 "the control panel did not move" \
+    eval 'xdotool getwindowgeometry "$panel" | grep -q "Position: 0,430 "'
 expect_screen root 5,5=$BENEATH 1270,10=$BENEATH
 
 qm pen 1 >/dev/null

@@ -29,7 +29,14 @@ set_root_colour $BENEATH
 
 # The panel opens in the middle of the screen; take it to the top-left corner, clear of the
 # reticle frame, so that the frame's see-through pixels show the root window only.
-xdotool windowmove --sync "$panel" 0 0
+near_corner() {
+    local x y
+    eval "$(xdotool getwindowgeometry --shell "$panel" | grep -E '^[XY]=')"
+    x=$X y=$Y
+    [ "$x" -lt 40 ] && [ "$y" -lt 60 ]
+}
+xdotool windowmove "$panel" 0 0
+wait_until 20 "the control panel did not move to the corner" near_corner
 
 # Keys go to the active window: a window manager is asked to activate it, a bare server is given
 # the input focus directly.
