@@ -14,7 +14,7 @@ readonly RED=ff0000 BENEATH=2060c0 SILVER=c0c0c0 BLACK=000000
 
 "$program" >"$E2E_TMP/program.log" 2>&1 &
 qpid=$!
-E2E_PIDS+=($qpid)
+E2E_PIDS+=("$qpid")
 
 # Running and not yet a zombie waiting to be reaped.
 running() { [ -e "/proc/$qpid/stat" ] && [ "$(awk '{print $3}' "/proc/$qpid/stat")" != Z ]; }
