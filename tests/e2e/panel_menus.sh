@@ -27,15 +27,22 @@ overlay=$(xdotool search --name '^ReticleDisplay$' | head -n1)
 [ -n "$overlay" ] || fail "no overlay window"
 set_root_colour $BENEATH
 
-# The panel opens in the middle of the screen; take it to the top-left corner, clear of the
-# reticle frame, so that the frame's see-through pixels show the root window only.
-near_corner() {
-    local x y
-    eval "$(xdotool getwindowgeometry --shell "$panel" | grep -E '^[XY]=')"
-    x=$X y=$Y
-    [ "$x" -lt 40 ] && [ "$y" -lt 60 ]
+# The panel's client area on the screen: sets px, py and its width pw.
+panel_place() {
+    local info
+    info=$(xwininfo -id "$panel")
+    px=$(awk '/Absolute upper-left X/ {print $4}' <<<"$info")
+    py=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$info")
+    pw=$(awk '/Width:/ {print $2}' <<<"$info")
 }
-xdotool windowmove "$panel" 0 0
+# The panel opens in the middle of the screen; take it to the top-left corner (its title bar, if
+# any, still on the screen), clear of the reticle frame, so that the frame's see-through pixels
+# show the root window only.
+near_corner() {
+    panel_place
+    [ "$px" -eq 20 ] && [ "$py" -eq 40 ]
+}
+xdotool windowmove "$panel" 20 40
 wait_until 20 "the control panel did not move to the corner" near_corner
 
 # Keys go to the active window: a window manager is asked to activate it, a bare server is given
@@ -105,8 +112,17 @@ visible Quellmark || fail "the control panel went away on No"
 xwininfo -id "$overlay" | grep -q 'IsViewable' || fail "the overlay went away on No"
 expect_screen "$setup-AfterNo" 700,400=$RED 500,572=$RED 420,620,32,32~$SILVER+$BENEATH
 
-# Asked again, Enter answers with the default button, Yes: the program ends with status 0.
-close_panel
+# Asked again, here by the window manager's close box where there is one, and Enter answers with
+# the default button, Yes: the program ends with status 0. The close box is the last button of
+# the title bar, just above the panel's top-right corner.
+if [ "$setup" = none ]; then
+    close_panel
+else
+    panel_place
+    xdotool mousemove $((px + pw - 10)) $((py - 10)) click 1
+    wait_until 20 "the close box asked nothing" visible Confirmation
+    focus_window Confirmation
+fi
 keys Return
 wait_until 30 "the program still runs after Yes" eval '! running'
 status=0
