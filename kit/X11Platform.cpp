@@ -145,7 +145,7 @@ namespace {
 // keep themselves on top; they are left above, as the newest topmost window is on any system, so
 // two programs that both stay on top never raise against each other.
 // The program's own windows never trigger either rule, so the keeper never fights with itself;
-// pure moves and resizes (the overlay moves up to a thousand times a second) cause no check.
+// pure moves and resizes (the overlay moves up to a thousand times a second) cost one round trip.
 class StackingKeeper final : public QObject, public QAbstractNativeEventFilter {
 public:
     static StackingKeeper& instance() {
@@ -175,6 +175,7 @@ public:
             // "always on top" does.
             const uint32_t mode = XCB_STACK_MODE_ABOVE;
             xcb_configure_window(c, win, XCB_CONFIG_WINDOW_STACK_MODE, &mode);
+            movedByUs_.push_back(win);
         }
         xcb_flush(c);
     }
@@ -183,43 +184,36 @@ public:
         if (type != "xcb_generic_event_t" || entries_.empty())
             return false;
         const auto* ev = static_cast<const xcb_generic_event_t*>(message);
-        bool restacked = false;
         switch (ev->response_type & 0x7F) {
-        case XCB_CONFIGURE_NOTIFY: {
-            const auto* e = reinterpret_cast<const xcb_configure_notify_event_t*>(ev);
-            if (e->event != root_)
-                return false;
-            // Only a change of the window beneath it is a restack; a move or resize keeps it.
-            auto [it, added] = below_.try_emplace(e->window, e->above_sibling);
-            restacked = added || it->second != e->above_sibling;
-            it->second = e->above_sibling;
-            break;
-        }
+        case XCB_CONFIGURE_NOTIFY:
         case XCB_MAP_NOTIFY:
-            restacked = reinterpret_cast<const xcb_map_notify_event_t*>(ev)->event == root_;
-            break;
         case XCB_UNMAP_NOTIFY:
-            restacked = reinterpret_cast<const xcb_unmap_notify_event_t*>(ev)->event == root_;
-            break;
         case XCB_CIRCULATE_NOTIFY:
-            restacked = reinterpret_cast<const xcb_circulate_notify_event_t*>(ev)->event == root_;
-            break;
         case XCB_REPARENT_NOTIFY:
-            restacked = reinterpret_cast<const xcb_reparent_notify_event_t*>(ev)->event == root_;
+        case XCB_DESTROY_NOTIFY:
             break;
-        case XCB_DESTROY_NOTIFY: {
-            const auto* e = reinterpret_cast<const xcb_destroy_notify_event_t*>(ev);
-            restacked = e->event == root_;
-            below_.erase(e->window);
-            break;
-        }
         default:
             return false;
         }
-        // A burst of restacks (a window manager restacks many frames at once) is one check.
-        if (restacked && !pending_.isActive())
+        // Each of these kinds names the window that was told, then the window concerned, at the
+        // same place.
+        const auto* about = reinterpret_cast<const xcb_destroy_notify_event_t*>(ev);
+        if (about->event != root_ || about->window == root_)
+            return false;
+        // Which child of the root a configure notice is about does not tell whether anything
+        // was restacked: Qt keeps only the last of several configure notices in a row, so the
+        // one that arrives may not be the one that restacked. check() finds out cheaply. The
+        // other kinds always change what is shown.
+        mapChanged_ |= (ev->response_type & 0x7F) != XCB_CONFIGURE_NOTIFY;
+        // A burst of notices (a window manager restacks many frames at once) is one check.
+        if (!pending_.isActive())
             pending_.start();
-        return false; // Qt sees every event as before
+        // Events about the root's children reach the program only because the keeper asked for
+        // them. Qt takes a configure notify told to the root as a sign that
+        // the screens may have changed and asks the server for all of them again, five round
+        // trips, which on every one-pixel move of the overlay would hold the motion back to a
+        // fraction of its speed. Qt asked for none of them, so none is passed on.
+        return true;
     }
 
 private:
@@ -311,31 +305,39 @@ private:
         const uint32_t mask = (a ? a->your_event_mask : 0) | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
         free(a);
         xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &mask);
-        lastForeign_ = foreignOrder(c, stackingOrder(c));
+        lastTree_ = treeOrder(c);
+        lastOrder_ = stackingOrder(c, lastTree_);
     }
 
     // The root's children, bottom first.
-    std::vector<Child> stackingOrder(xcb_connection_t* c) const {
-        std::vector<Child> out;
+    std::vector<xcb_window_t> treeOrder(xcb_connection_t* c) const {
+        std::vector<xcb_window_t> out;
         auto* tree = xcb_query_tree_reply(c, xcb_query_tree(c, root_), nullptr);
         if (!tree)
             return out;
         const xcb_window_t* kids = xcb_query_tree_children(tree);
-        const int n = xcb_query_tree_children_length(tree);
+        out.assign(kids, kids + xcb_query_tree_children_length(tree));
+        free(tree);
+        return out;
+    }
+
+    // The root's children with what decides whether they hide others, bottom first.
+    static std::vector<Child> stackingOrder(xcb_connection_t* c,
+                                            const std::vector<xcb_window_t>& tree) {
+        std::vector<Child> out;
         std::vector<xcb_get_window_attributes_cookie_t> cookies;
-        cookies.reserve(std::size_t(n));
-        for (int i = 0; i < n; ++i)
-            cookies.push_back(xcb_get_window_attributes(c, kids[i]));
-        for (int i = 0; i < n; ++i) {
+        cookies.reserve(tree.size());
+        for (xcb_window_t w : tree)
+            cookies.push_back(xcb_get_window_attributes(c, w));
+        for (std::size_t i = 0; i < tree.size(); ++i) {
             xcb_generic_error_t* error = nullptr; // a window may be gone by now
-            auto* a = xcb_get_window_attributes_reply(c, cookies[std::size_t(i)], &error);
+            auto* a = xcb_get_window_attributes_reply(c, cookies[i], &error);
             const bool covering = a && a->map_state == XCB_MAP_STATE_VIEWABLE &&
                                   a->_class == XCB_WINDOW_CLASS_INPUT_OUTPUT;
-            out.push_back({kids[i], covering, a && a->override_redirect});
+            out.push_back({tree[i], covering, a && a->override_redirect});
             free(a);
             free(error);
         }
-        free(tree);
         return out;
     }
 
@@ -378,22 +380,33 @@ private:
         return out;
     }
 
-    // Windows of other programs that were raised or mapped since the last check: new in the
-    // order, or now above a window that was above them before.
-    std::vector<xcb_window_t> risen(const std::vector<Child>& now) const {
-        std::vector<xcb_window_t> out;
-        const auto before = [this](xcb_window_t w) {
-            const auto it = std::find_if(lastForeign_.begin(), lastForeign_.end(),
-                                         [w](const Child& k) { return k.id == w; });
-            return it == lastForeign_.end() ? -1 : int(it - lastForeign_.begin());
+    // Windows of other programs that were raised or mapped since the last check: shown now but
+    // not then, or now above a shown window that was above them then. A window is compared with
+    // every shown window, the program's own too (a window manager raises a frame above the
+    // panel's frame yet below the overlay), except those the keeper itself restacked: a window
+    // the keeper lowered does not make the ones it went beneath count as raised.
+    std::vector<xcb_window_t> risen(const std::vector<Child>& order,
+                                    const std::vector<Child>& foreign) const {
+        std::vector<xcb_window_t> shownBefore;
+        for (const Child& k : lastOrder_)
+            if (k.covering)
+                shownBefore.push_back(k.id);
+        const auto before = [&shownBefore](xcb_window_t w) {
+            const auto it = std::find(shownBefore.begin(), shownBefore.end(), w);
+            return it == shownBefore.end() ? -1 : int(it - shownBefore.begin());
         };
-        for (std::size_t i = 0; i < now.size(); ++i) {
-            const int was = before(now[i].id);
+        std::vector<xcb_window_t> out;
+        for (const Child& f : foreign) {
+            const int was = before(f.id);
             bool rose = was < 0;
-            for (std::size_t j = 0; j < i && !rose; ++j)
-                rose = before(now[j].id) > was;
+            for (const Child& w : order) {
+                if (rose || w.id == f.id)
+                    break; // only the windows below f now
+                rose = w.covering && before(w.id) > was &&
+                       std::find(movedByUs_.begin(), movedByUs_.end(), w.id) == movedByUs_.end();
+            }
             if (rose)
-                out.push_back(now[i].id);
+                out.push_back(f.id);
         }
         return out;
     }
@@ -405,10 +418,18 @@ private:
         entries_.erase(std::remove_if(entries_.begin(), entries_.end(),
                                       [](const Entry& e) { return e.window.isNull(); }),
                        entries_.end());
-        const std::vector<Child> order = stackingOrder(c);
+        // Moves and resizes leave the order of the root's children as it was: one round trip
+        // tells, which matters while the overlay moves up to a thousand times a second.
+        std::vector<xcb_window_t> tree = treeOrder(c);
+        if (!mapChanged_ && tree == lastTree_)
+            return;
+        mapChanged_ = false;
+        lastTree_ = std::move(tree);
+        const std::vector<Child> order = stackingOrder(c, lastTree_);
         const std::vector<Child> foreign = foreignOrder(c, order);
-        const std::vector<xcb_window_t> rose = risen(foreign);
-        lastForeign_ = foreign;
+        const std::vector<xcb_window_t> rose = risen(order, foreign);
+        lastOrder_ = order;
+        movedByUs_.clear();
 
         const auto position = [&order](xcb_window_t w) {
             for (std::size_t i = 0; i < order.size(); ++i)
@@ -453,6 +474,7 @@ private:
                 if (covered) {
                     const uint32_t mode = XCB_STACK_MODE_ABOVE;
                     xcb_configure_window(c, e->id, XCB_CONFIG_WINDOW_STACK_MODE, &mode);
+                    movedByUs_.push_back(e->id);
                     ++actionCount_;
                 }
             } else {
@@ -465,6 +487,7 @@ private:
                             values);
                         // The sibling may be gone already; that error is nobody's concern.
                         xcb_discard_reply(c, cookie.sequence);
+                        movedByUs_.push_back(e->id);
                         ++actionCount_;
                         break;
                     }
@@ -494,9 +517,13 @@ private:
 
     std::vector<Entry> entries_;
     xcb_window_t root_ = XCB_WINDOW_NONE;
-    std::vector<Child> lastForeign_;
-    // For each child of the root, the sibling it was last reported to lie on.
-    std::unordered_map<xcb_window_t, xcb_window_t> below_;
+    // The root's children as the last check found them, and those the keeper restacked since.
+    std::vector<Child> lastOrder_;
+    std::vector<xcb_window_t> movedByUs_;
+    // The root's children at the last check, bottom first, and whether any was mapped,
+    // unmapped, reparented or destroyed since.
+    std::vector<xcb_window_t> lastTree_;
+    bool mapChanged_ = false;
     std::unordered_map<std::string, xcb_atom_t> atoms_;
     QTimer pending_;
     QElapsedTimer actions_;
