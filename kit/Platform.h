@@ -8,6 +8,9 @@
 #include <QtGlobal>
 
 class QImage;
+class QPoint;
+class QScreen;
+class QSize;
 class QWindow;
 
 namespace qm::kit::platform {
@@ -37,5 +40,16 @@ bool setStayOnTop(QWindow* window, bool on);
 
 // Raises the window to the top of the stack without activating it.
 void raiseNative(QWindow* window);
+
+// The screen's size in device pixels, as the display server counts them. On a screen that Qt
+// scales, Qt's logical size is rounded, so logical size x ratio can be one pixel off; this asks
+// the server instead. Returns an empty size where the platform cannot tell.
+QSize screenDeviceSize(const QScreen* screen);
+
+// Moves the native window so that its top-left corner lies at pos, in device pixels of the
+// screen. Qt places windows by logical pixels, which on a scaled screen cannot express every
+// device position (at 1.5 two logical steps are three device pixels). Returns false where the
+// platform offers no such means (nothing was moved).
+bool moveNative(QWindow* window, const QPoint& pos);
 
 } // namespace qm::kit::platform

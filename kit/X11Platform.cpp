@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPointer>
+#include <QScreen>
 #include <QTimer>
 #include <QWindow>
 
@@ -537,6 +538,31 @@ bool setStayOnTop(QWindow* window, bool on) {
     if (!c || !window)
         return false;
     StackingKeeper::instance().set(c, window, on);
+    return true;
+}
+
+} // namespace qm::kit::platform
+
+namespace qm::kit::platform {
+
+QSize screenDeviceSize(const QScreen* screen) {
+    xcb_connection_t* c = connection();
+    // With one screen the root window is that screen; with several, only Qt knows which part of
+    // the root each one covers (its own geometry is rounded to logical pixels).
+    if (!c || !screen || QGuiApplication::screens().size() != 1)
+        return {};
+    const xcb_screen_t* s = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    return {int(s->width_in_pixels), int(s->height_in_pixels)};
+}
+
+bool moveNative(QWindow* window, const QPoint& pos) {
+    xcb_connection_t* c = connection();
+    if (!c || !window || !window->handle())
+        return false;
+    const uint32_t values[] = {uint32_t(int32_t(pos.x())), uint32_t(int32_t(pos.y()))};
+    xcb_configure_window(c, xcb_window_t(window->winId()),
+                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
+    xcb_flush(c);
     return true;
 }
 

@@ -9,6 +9,8 @@
 #include <QCloseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QWindow>
+#include <QtMath>
 
 namespace qm {
 
@@ -26,11 +28,16 @@ constexpr int kLayoutTimerInterval = 10;
 constexpr int kStartTimerInterval = 20;
 constexpr int kStartFrameSide = 500;
 
-// The primary screen's size in device pixels: every overlay coordinate is a device pixel.
+// The primary screen's size in device pixels: every overlay coordinate is a device pixel. Qt's
+// logical size is rounded (1366 device pixels at 1.5 are 911 logical ones, which give back 1367),
+// so the display server is asked first; logical size x ratio is the fallback.
 QSize screenDeviceSize() {
     const QScreen* s = QGuiApplication::primaryScreen();
     if (!s)
         return {0, 0};
+    const QSize native = kit::platform::screenDeviceSize(s);
+    if (!native.isEmpty())
+        return native;
     const qreal r = s->devicePixelRatio();
     return {qRound(s->geometry().width() * r), qRound(s->geometry().height() * r)};
 }
@@ -148,18 +155,31 @@ int TReticleDisplay::Top() const {
 
 void TReticleDisplay::setLeft(int v) {
     left_ = v;
-    move(qRound(left_ / dpr()), qRound(top_ / dpr()));
+    placeWindow();
 }
 
 void TReticleDisplay::setTop(int v) {
     top_ = v;
+    placeWindow();
+}
+
+void TReticleDisplay::placeWindow() {
+    // A motion step is one device pixel. Logical pixels cannot say that on a scaled screen (at
+    // 1.5, left 1 and left 2 both round to device column 2), so the native window is moved in
+    // device pixels where the platform allows; Qt learns the new place from the window system.
+    if (windowHandle() && windowHandle()->handle() &&
+        kit::platform::moveNative(windowHandle(), QPoint(left_, top_)))
+        return;
     move(qRound(left_ / dpr()), qRound(top_ / dpr()));
 }
 
 void TReticleDisplay::setSize(int w, int h) {
     width_ = std::max(0, w);
     height_ = std::max(0, h);
-    resize(qRound(width_ / dpr()), qRound(height_ / dpr()));
+    // Rounded up: Qt turns the logical size back into device pixels by rounding, and a window
+    // one device pixel short of the screen would leave a column uncovered. What lies beyond the
+    // scene is outside the colour key's shape and so never shown.
+    resize(qCeil(width_ / dpr()), qCeil(height_ / dpr()));
     stale_ = true;
     update();
 }
@@ -225,6 +245,10 @@ void TReticleDisplay::render() {
     }
     rendering_ = true;
     stale_ = false;
+    // The scene is drawn in device pixels: a painter on an image that carries a ratio would
+    // scale every coordinate by it. The ratio is put back for paintEvent, where it makes Qt lay
+    // the image one to one onto the device pixels of the window.
+    scene_.setDevicePixelRatio(1.0);
     {
         QPainter p(&scene_);
         p.setBrushOrigin(0, 0);
@@ -258,6 +282,7 @@ void TReticleDisplay::showEvent(QShowEvent* e) {
     left_ = (screen.width() - Width()) / 2;
     top_ = (screen.height() - Height()) / 2;
     move(qRound(left_ / dpr()), qRound(top_ / dpr()));
+    placeWindow();
     QWidget::showEvent(e);
     FormShow();
 }

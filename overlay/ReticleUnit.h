@@ -79,6 +79,8 @@ private:
     void FormShow();
     void FormDestroy();
     void render();
+    // Puts the native window at (left_, top_), device pixels.
+    void placeWindow();
     qreal dpr() const;
     QRect toLogical(const QRect& deviceRect) const;
 

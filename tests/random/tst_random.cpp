@@ -110,10 +110,14 @@ public:
 
     // Runs `count` actions; returns an empty string or what went wrong.
     QString run(int count) {
+        QElapsedTimer clock;
+        clock.start();
         for (int i = 0; i < count; ++i) {
             const QString fault = step();
             if (!fault.isEmpty())
                 return QStringLiteral("action %1: %2").arg(i + 1).arg(fault);
+            if ((i + 1) % 10000 == 0)
+                qInfo("%d actions, %.0f s", i + 1, double(clock.elapsed()) / 1000.0);
         }
         return {};
     }
@@ -652,5 +656,16 @@ void RandomUse::randomActions() {
     overlay.reset();
 }
 
-QTEST_MAIN(RandomUse)
+int main(int argc, char** argv) {
+    // Qt Test stops a test function after five minutes; a long run is allowed 100 ms an action.
+    if (!qEnvironmentVariableIsSet("QTEST_FUNCTION_TIMEOUT")) {
+        const int actions = std::max(3000, qEnvironmentVariableIntValue("QM_RANDOM_ACTIONS"));
+        qputenv("QTEST_FUNCTION_TIMEOUT", QByteArray::number(qint64(actions) * 100 + 60000));
+    }
+    QApplication app(argc, argv);
+    QTEST_SET_MAIN_SOURCE_PATH
+    RandomUse test;
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_random.moc"
