@@ -117,6 +117,14 @@ public:
     }
 };
 
+// Activates the overlay and then w, as a user's click on each would.
+void reactivate(QWidget& w) {
+    ReticleDisplay->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(ReticleDisplay));
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+}
+
 // Red as the style draws a red background: Fusion darkens a group box's inside a shade.
 bool looksRed(const QColor& c) {
     return c.red() >= 240 && c.green() <= 16 && c.blue() <= 16;
@@ -153,6 +161,7 @@ private slots:
     void nightVisionLooks();
     void nightVisionFocusAndBase_data();
     void nightVisionFocusAndBase();
+    void nightVisionWithThePointerKeepsTheBase();
     void nightVisionKeepsThePanelWhereItWas();
     void optionsAreIndependent();
 
@@ -657,6 +666,38 @@ void Appearance::nightVisionFocusAndBase() {
     // The frame itself is left alone, and the slider was not moved.
     QCOMPARE(ReticleDisplay->Shape1.bounds(), QRect(700, 300, 431, 377));
     QCOMPARE(p.TrackBar1->value(), 540);
+}
+
+void Appearance::nightVisionWithThePointerKeepsTheBase() {
+    // Chosen with the pointer while the slider has the focus: the menu's popup takes the focus
+    // and gives it back, and the panel is hidden and shown, yet the slider never stops being the
+    // focused control, so no new base is taken.
+    Windows w;
+    TControlPanelFm& p = *w.panel;
+    p.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&p));
+    choose(p, "Options/Night vision");
+    // Shown again, the panel is active again (a window manager activates it); the offscreen
+    // platform needs another window activated in between to notice.
+    reactivate(p);
+    QTRY_VERIFY(p.TrackBar1->hasFocus());
+    const int baseHeight = settings().BaseHeight, baseWidth = settings().BaseWidth;
+    // The frame no longer matches the base (as a slider move between two bases leaves it).
+    ReticleDisplay->Shape1.setWidth(baseWidth + 6);
+
+    QMenuBar* bar = p.menuBar();
+    QAction* options = menuAction(bar, {"Options"});
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(options).center());
+    QMenu* menu = options->menu();
+    QTRY_VERIFY(menu->isVisible());
+    QAction* night = menuAction(bar, {"Options", "Night vision"});
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(night).center());
+    QTRY_COMPARE(p.color(), qm::clDefault);
+    reactivate(p);
+    QTest::qWait(50);
+    QVERIFY(p.TrackBar1->hasFocus());
+    QCOMPARE(settings().BaseHeight, baseHeight);
+    QCOMPARE(settings().BaseWidth, baseWidth);
 }
 
 void Appearance::nightVisionKeepsThePanelWhereItWas() {
