@@ -33,8 +33,8 @@ for size in 1920x1080 3840x2160; do
 done
 
 # Motion: one-pixel moves per second at "Fast" and "Medium" beside the rates asked, the CPU time
-# meanwhile, and that moving sends no colour-key shape.
+# of the program and of the X server meanwhile, and that moving sends no colour-key shape.
 cmake --build "$build" --target bench_motion
 start_x 1920x1080
-"$build/bench/bench_motion"
+QM_XSERVER_PID=$xpid "$build/bench/bench_motion"
 stop_x
