@@ -197,5 +197,20 @@ expect_screen "$setup-day-again" "${checks[@]}"
 [ "$(geometry "$panel" 'Absolute upper-left X'),$(geometry "$panel" 'Absolute upper-left Y')" = "$px,$py" ] ||
     fail "night vision off left the panel elsewhere"
 
+# ---- Stay on top survives the panel's hiding and showing in night vision: a window manager
+# drops the "above" state of a hidden window, so it has to be asked again.
+option ontop
+option night
+expect_screen "$setup-ontop-night" "$gap=$RED" $frame=$RED
+raise_other
+expect_screen "$setup-ontop-night-raised" "$gap=$RED" $frame=$RED
+if [ "$setup" != none ]; then
+    xprop -id "$panel" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE ||
+        fail "after night vision the panel is no longer kept above"
+fi
+option night
+raise_other
+expect_screen "$setup-ontop-day-raised" "$gap=$day" $frame=$RED
+
 kill "$qpid"
 echo "PASS appearance ($setup)"
