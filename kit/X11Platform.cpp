@@ -161,8 +161,16 @@ public:
         const bool managed = !isOverrideRedirect(c, win) && windowManagerRuns(c);
         auto it = std::find_if(entries_.begin(), entries_.end(),
                                [window](const Entry& e) { return e.window == window; });
-        if (it == entries_.end())
+        if (it == entries_.end()) {
             it = entries_.insert(entries_.end(), Entry{window, win, above, managed, false});
+            // Hiding and showing again within one handler leaves no hidden moment for check()
+            // to see; the window says so itself.
+            connect(window, &QWindow::visibleChanged, this, [this, window](bool visible) {
+                for (Entry& e : entries_)
+                    if (e.window == window && !visible)
+                        e.askedWhileMapped = false;
+            });
+        }
         it->id = win;
         it->above = above;
         it->managed = managed;
@@ -293,6 +301,13 @@ private:
         }
         free(r);
         return found;
+    }
+
+    static bool isViewable(xcb_connection_t* c, xcb_window_t win) {
+        auto* a = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, win), nullptr);
+        const bool viewable = a && a->map_state == XCB_MAP_STATE_VIEWABLE;
+        free(a);
+        return viewable;
     }
 
     void watchRoot(xcb_connection_t* c) {
@@ -457,7 +472,8 @@ private:
                 // refuses the state is not asked over and over.
                 if (!e->window->isVisible()) {
                     e->askedWhileMapped = false;
-                } else if (e->above && !e->askedWhileMapped) {
+                } else if (e->above && !e->askedWhileMapped && isViewable(c, e->id)) {
+                    // Only once the manager has mapped it: before, it would not listen.
                     e->askedWhileMapped = true;
                     if (!hasAboveState(c, e->id))
                         askWindowManager(c, e->id, true);

@@ -103,6 +103,10 @@ expect_screen "$setup-normal-covered" $frame=$BLACK $inside=$BLACK $gap=$BLACK
 # Checked: both come to the front and stay there when the other window is raised again.
 option ontop
 expect_screen "$setup-ontop" $frame=$RED $inside=$BLACK $gap=$day
+# In place: neither window moved.
+place() { echo "$(geometry "$1" 'Absolute upper-left X'),$(geometry "$1" 'Absolute upper-left Y')"; }
+[ "$(place "$panel")" = "$px,$py" ] || fail "stay on top moved the panel to $(place "$panel")"
+[ "$(place "$overlay")" = 0,0 ] || fail "stay on top moved the overlay to $(place "$overlay")"
 raise_other
 expect_screen "$setup-ontop-raised" $frame=$RED $inside=$BLACK $gap=$day
 raise_other
@@ -187,7 +191,6 @@ option night
 checks=()
 for s in "${spots[@]}"; do checks+=("$s=$RED"); done
 expect_screen "$setup-night" "${checks[@]}" "$(at 104 37),88,97^$RED"
-cp "$E2E_TMP/shot.png" "$E2E_TMP/night.png"
 [ "$(geometry "$panel" 'Absolute upper-left X'),$(geometry "$panel" 'Absolute upper-left Y')" = "$px,$py" ] ||
     fail "night vision left the panel at $(geometry "$panel" 'Absolute upper-left X'),$(geometry "$panel" 'Absolute upper-left Y'), not $px,$py"
 option night
