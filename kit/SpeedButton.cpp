@@ -56,9 +56,7 @@ void SpeedButton::paintEvent(QPaintEvent*) {
 }
 
 void SpeedButton::mousePressEvent(QMouseEvent* e) {
-    // Every button reports the press; only the left one makes it a click and captures the mouse.
-    if (e->button() == Qt::LeftButton)
-        leftCaptured_ = true;
+    // Every button reports the press; only the left one makes it a click.
     emit mouseDown();
     if (e->button() == Qt::LeftButton)
         QAbstractButton::mousePressEvent(e);
@@ -67,30 +65,14 @@ void SpeedButton::mousePressEvent(QMouseEvent* e) {
 }
 
 void SpeedButton::mouseReleaseEvent(QMouseEvent* e) {
-    if (e->button() == Qt::LeftButton) {
-        leftCaptured_ = false;
+    // Qt hands every release to the widget that got the press, wherever the pointer is now.
+    // That is what a held move button needs: whichever button pressed it, letting go stops the
+    // motion, and the overlay never keeps running after the user has let go.
+    if (e->button() == Qt::LeftButton)
         QAbstractButton::mouseReleaseEvent(e);
-        emit mouseUp();
-        return;
-    }
-    e->accept();
-    // Qt hands every release to the widget that got the press, but only a left press captures
-    // the mouse: without it the release of another button belongs to the speed button under
-    // the pointer, if any, so releasing it away from the move buttons does not stop a motion.
-    SpeedButton* target = this;
-    if (!leftCaptured_ && !rect().contains(e->position().toPoint()))
-        target = speedButtonAt(e->globalPosition().toPoint());
-    if (target)
-        emit target->mouseUp();
-}
-
-SpeedButton* SpeedButton::speedButtonAt(QPoint global) const {
-    // Only this button's window can hold the buttons that share its handlers.
-    QWidget* top = window();
-    const QPoint at = top->mapFromGlobal(global);
-    if (!top->rect().contains(at))
-        return nullptr;
-    return qobject_cast<SpeedButton*>(top->childAt(at));
+    else
+        e->accept();
+    emit mouseUp();
 }
 
 } // namespace qm::kit

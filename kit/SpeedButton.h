@@ -2,9 +2,8 @@
 #pragma once
 
 // A flat picture button that never takes the keyboard focus and reports the raw mouse press and
-// release besides the click. A left-button press captures the mouse for the button until the
-// left button is released, so that release reaches the button wherever the pointer went; the
-// release of another button reaches the speed button under the pointer, if any.
+// release besides the click. A press of any mouse button captures the mouse for the button, so
+// the release reaches the button wherever the pointer went.
 
 #include "overlay/designs/Colour.h"
 
@@ -36,8 +35,7 @@ public:
 signals:
     // Any mouse button went down on the button.
     void mouseDown();
-    // A mouse button was released on the button, or anywhere while a left press holds the
-    // mouse captured for it.
+    // The mouse button pressed on the button was released, wherever the pointer is.
     void mouseUp();
 
 protected:
@@ -46,12 +44,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
 
 private:
-    // The speed button of this window under a global point, if any.
-    SpeedButton* speedButtonAt(QPoint global) const;
-
     QPixmap glyph_;
     Colour colour_ = clBtnFace;
-    bool leftCaptured_ = false;
 };
 
 } // namespace qm::kit

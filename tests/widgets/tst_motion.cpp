@@ -174,7 +174,7 @@ private slots:
     void moveWhileHeld_data();
     void moveWhileHeld();
     void moveStopsWhereverReleased();
-    void otherButtonsReleaseOnlyOnAMoveButton();
+    void otherButtonsReleaseAnywhereStops();
     void pressRestartsOnlyAStoppedTimer();
     void speed_data();
     void speed();
@@ -503,32 +503,30 @@ void Motion::moveStopsWhereverReleased() {
 // Only the left button captures the mouse. The release of another button belongs to whatever
 // lies under the pointer, so it stops the motion over any of the four move buttons and nowhere
 // else.
-void Motion::otherButtonsReleaseOnlyOnAMoveButton() {
+void Motion::otherButtonsReleaseAnywhereStops() {
     Windows w;
     activate(*w.panel);
     TControlPanelFm& p = *w.panel;
     qm::kit::Timer* timer = ReticleDisplay->Timer1;
-    for (Qt::MouseButton b : {Qt::RightButton, Qt::MiddleButton}) {
-        press(p.SpeedButton1, b);
-        QCOMPARE(settings().MoveDirection, 1);
+    // Letting go of a held move button stops the motion whichever mouse button held it and
+    // wherever the pointer went: over another control, over another speed button or over the
+    // pressed button itself.
+    for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
         for (QWidget* over :
-             {static_cast<QWidget*>(p.TrackBar1), static_cast<QWidget*>(p.SpeedButton5)}) {
-            QTest::mouseMove(windowOf(over), windowPos(over, centreOf(over)));
-            release(over, b);
-            QVERIFY2(timer->enabled(), qPrintable(over->objectName()));
-            // Pressed again to have a held button to release once more.
+             {static_cast<QWidget*>(p.TrackBar1), static_cast<QWidget*>(p.SpeedButton5),
+              static_cast<QWidget*>(p.SpeedButton1)}) {
             QTest::mouseMove(windowOf(p.SpeedButton1),
                              windowPos(p.SpeedButton1, centreOf(p.SpeedButton1)));
             press(p.SpeedButton1, b);
+            QVERIFY(timer->enabled());
+            QTest::mouseMove(windowOf(over), windowPos(over, centreOf(over)));
+            release(over, b);
+            QVERIFY2(!timer->enabled(), qPrintable(over->objectName()));
+            QCOMPARE(settings().MoveDirection, 1);
         }
-        QTest::mouseMove(windowOf(p.SpeedButton4),
-                         windowPos(p.SpeedButton4, centreOf(p.SpeedButton4)));
-        release(p.SpeedButton4, b);
-        QVERIFY(!timer->enabled());
-        QCOMPARE(settings().MoveDirection, 1);
     }
 
-    // While the left button holds the capture, any release comes back to the pressed button.
+    // A second button pressed and released while the left one holds the button stops it too.
     press(p.SpeedButton3);
     press(p.SpeedButton3, Qt::RightButton);
     QTest::mouseMove(windowOf(p.TrackBar1), windowPos(p.TrackBar1, centreOf(p.TrackBar1)));
