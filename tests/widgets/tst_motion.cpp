@@ -500,9 +500,6 @@ void Motion::moveStopsWhereverReleased() {
     }
 }
 
-// Only the left button captures the mouse. The release of another button belongs to whatever
-// lies under the pointer, so it stops the motion over any of the four move buttons and nowhere
-// else.
 void Motion::otherButtonsReleaseAnywhereStops() {
     Windows w;
     activate(*w.panel);
