@@ -31,6 +31,10 @@ start_display() {
     read -r -t 20 num <"$fifo" || fail "Xvfb did not start"
     export DISPLAY=":$num"
     unset WAYLAND_DISPLAY
+    # Without a session bus address, D-Bus tries to start a bus through the X server; that fails
+    # here and leaves an error buffer behind that the leak checker reports (unsuppressed when the
+    # machine is busy). A test that runs inside its own session bus keeps that bus.
+    export DBUS_SESSION_BUS_ADDRESS=${DBUS_SESSION_BUS_ADDRESS:-unix:path=$E2E_TMP/no-session-bus}
     export QT_QPA_PLATFORM=xcb
     case "$setup" in
     none) ;;
@@ -40,11 +44,18 @@ start_display() {
         echo '<openbox_config xmlns="http://openbox.org/3.4/rc"/>' >"$E2E_TMP/openbox.xml"
         openbox --sm-disable --config-file "$E2E_TMP/openbox.xml" >"$E2E_TMP/openbox.log" 2>&1 &
         E2E_PIDS+=($!)
-        local i
-        for i in $(seq 100); do
-            xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+        # Ready once it says what it supports, not merely that it is there: activating a window
+        # fails while _NET_ACTIVE_WINDOW is not yet listed.
+        local i ready=no
+        for i in $(seq 300); do
+            if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' &&
+                xprop -root _NET_SUPPORTED 2>/dev/null | grep -q '_NET_ACTIVE_WINDOW'; then
+                ready=yes
+                break
+            fi
             sleep 0.1
         done
+        [ "$ready" = yes ] || fail "openbox did not start: $(cat "$E2E_TMP/openbox.log")"
         if [ "$setup" = openbox+xcompmgr ]; then
             xcompmgr >"$E2E_TMP/xcompmgr.log" 2>&1 &
             E2E_PIDS+=($!)

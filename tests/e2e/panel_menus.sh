@@ -3,7 +3,8 @@
 # The shipped program driven as a user drives it, with the keyboard through the control panel's
 # menu bar: opening the Quarters submenu alone draws the simple cross; Golden mean > Square at
 # left draws the golden rectangle and the hatch; Type > Customise shows the note, which closes
-# again; File > Exit asks first, No keeps everything running, Yes ends the program with status 0.
+# again; File > Exit asks first, and No keeps everything running; asked again (by File > Exit, or
+# by the close box under a window manager), Yes ends the program with status 0.
 # Usage: panel_menus.sh none|openbox QUELLMARK
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/screen.sh"
@@ -21,7 +22,7 @@ running() { [ -e "/proc/$qpid/stat" ] && [ "$(awk '{print $3}' "/proc/$qpid/stat
 visible() { xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
 gone() { ! visible "$1"; }
 
-wait_until 30 "the control panel did not appear: $(cat "$E2E_TMP/program.log")" visible Quellmark
+wait_until 30 "the control panel did not appear" visible Quellmark
 panel=$(xdotool search --onlyvisible --name '^Quellmark$' | head -n1)
 overlay=$(xdotool search --name '^ReticleDisplay$' | head -n1)
 [ -n "$overlay" ] || fail "no overlay window"
@@ -48,14 +49,15 @@ wait_until 20 "the control panel did not move to the corner" near_corner
 # Keys go to the active window: a window manager is asked to activate it, a bare server is given
 # the input focus directly.
 focus_window() {
-    local id
+    local id how=windowactivate deadline=$((SECONDS + 20))
+    [ "$setup" = none ] && how=windowfocus
     id=$(xdotool search --onlyvisible --name "^$1\$" | head -n1)
     [ -n "$id" ] || fail "no window $1 to focus"
-    if [ "$setup" = none ]; then
-        timeout 20 xdotool windowfocus --sync "$id" || fail "cannot focus $1"
-    else
-        timeout 20 xdotool windowactivate --sync "$id" || fail "cannot activate $1"
-    fi
+    until timeout 5 xdotool "$how" --sync "$id" 2>"$E2E_TMP/focus.log"; do
+        [ "$SECONDS" -ge "$deadline" ] &&
+            fail "$how $1: $(cat "$E2E_TMP/focus.log"); $(xprop -root _NET_SUPPORTING_WM_CHECK 2>&1)"
+        sleep 0.2
+    done
 }
 focus_panel() { focus_window Quellmark; }
 keys() { xdotool key --delay 150 "$@"; }
