@@ -213,10 +213,18 @@ public:
         // was restacked: Qt keeps only the last of several configure notices in a row, so the
         // one that arrives may not be the one that restacked. check() finds out cheaply. The
         // other kinds always change what is shown.
-        mapChanged_ |= (ev->response_type & 0x7F) != XCB_CONFIGURE_NOTIFY;
+        const bool mapped = (ev->response_type & 0x7F) != XCB_CONFIGURE_NOTIFY;
+        mapChanged_ |= mapped;
         // A burst of notices (a window manager restacks many frames at once) is one check.
-        if (!pending_.isActive())
-            pending_.start();
+        // Configure notices come with every step of a moving overlay, up to a thousand a
+        // second: for them one look every few milliseconds is plenty, and nobody sees a
+        // restack answered that much later.
+        if (mapped && pending_.remainingTime() > 0) {
+            pending_.start(0);
+        } else if (!pending_.isActive()) {
+            const qint64 since = lastCheck_.isValid() ? lastCheck_.elapsed() : kCheckGapMs;
+            pending_.start(mapped ? 0 : int(std::max<qint64>(0, kCheckGapMs - since)));
+        }
         // Events about the root's children reach the program only because the keeper asked for
         // them. Qt takes a configure notify told to the root as a sign that
         // the screens may have changed and asks the server for all of them again, five round
@@ -243,7 +251,6 @@ private:
 
     explicit StackingKeeper(QObject* parent) : QObject(parent) {
         pending_.setSingleShot(true);
-        pending_.setInterval(0);
         connect(&pending_, &QTimer::timeout, this, &StackingKeeper::check);
         qApp->installNativeEventFilter(this);
         actions_.start();
@@ -431,6 +438,7 @@ private:
         xcb_connection_t* c = connection();
         if (!c)
             return;
+        lastCheck_.start();
         entries_.erase(std::remove_if(entries_.begin(), entries_.end(),
                                       [](const Entry& e) { return e.window.isNull(); }),
                        entries_.end());
@@ -543,6 +551,8 @@ private:
     bool mapChanged_ = false;
     std::unordered_map<std::string, xcb_atom_t> atoms_;
     QTimer pending_;
+    QElapsedTimer lastCheck_;
+    static constexpr qint64 kCheckGapMs = 20;
     QElapsedTimer actions_;
     int actionCount_ = 0;
 };
