@@ -34,8 +34,10 @@ void waitShapeApplied(quint32 token);
 // in place: the native window is not re-created, moved, resized, re-shaped, shown or hidden. A
 // window that a window manager manages is put into (or out of) its "above" layer; a window that
 // bypasses the manager, or any window when none runs, is restacked by the program itself whenever
-// other windows restack, for as long as the application runs. Returns false where the window
-// system offers no such means (nothing was changed).
+// other windows restack, for as long as the application runs. Other programs' windows that
+// bypass the manager as well (menus, tooltips, other overlays) may lie above it, as the newest
+// of several topmost windows does anywhere. Returns false where the window system offers no such
+// means (nothing was changed).
 bool setStayOnTop(QWindow* window, bool on);
 
 // Raises the window to the top of the stack without activating it.
