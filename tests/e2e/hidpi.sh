@@ -5,24 +5,34 @@
 # shows is the scene pixel for pixel, the X shape equals the drawn pixels, a click one device pixel
 # beside a stroke passes through while one on the stroke does not, and a motion step is one
 # device pixel. The screen has an odd size, which Qt's logical pixels cannot express exactly.
+# (Qt 6.4 on X11 takes Xft.dpi for fonts only and leaves windows unscaled, so a desktop's
+# Xft.dpi 144 needs nothing of the overlay; QT_SCALE_FACTOR is how Qt scales windows here.)
 # Usage: hidpi.sh FACTOR HOOKED-PROGRAM XSHAPE-CHECK
 source "$(dirname "$0")/lib.sh"
 factor=$1 program=$2 shapecheck=$3
 W=1367 H=769
 
 start_display ${W}x${H} none
-export QT_SCALE_FACTOR=$factor
 
 # A black window beneath the overlay that logs every button press it receives.
 stdbuf -oL xev -rv -geometry ${W}x${H}+0+0 -event button -name qmbeneath >"$E2E_TMP/xev.log" 2>&1 &
 E2E_PIDS+=($!)
 xdotool search --sync --name '^qmbeneath$' >/dev/null
+export QT_SCALE_FACTOR=$factor
 
 start_hooked "$program"
 wid=$(qm winid)
 qm timer 0 >/dev/null
-# The control panel out of the way: the screen is compared with the scene over a black window.
-xdotool search --sync --name '^Quellmark$' >/dev/null
+# The control panel scales like any other window: its 337 logical pixels are wider in device
+# pixels by the factor. It is then put out of the way: the screen is compared with the scene
+# over a black window.
+pw=0
+for id in $(xdotool search --sync --name '^Quellmark$'); do # the panel and Qt's helpers
+    w=$(xwininfo -id "$id" | awk '/Width:/{print $NF}')
+    [ "$w" -gt "$pw" ] && pw=$w
+done
+awk -v w="$pw" -v r="$factor" 'BEGIN{exit !(w >= 337 * r - 2 && w <= 337 * r + 2)}' ||
+    fail "the panel is $pw device pixels wide, not 337 x $factor ($factor)"
 xdotool search --name '^Quellmark$' windowunmap %@ >/dev/null
 
 # The native window covers the screen, device pixels.
@@ -32,9 +42,9 @@ geometry() {
 }
 read -r gx gy gw gh <<<"$(geometry)"
 [ "$gx" -eq 0 ] && [ "$gy" -eq 0 ] && [ "$gw" -ge $W ] && [ "$gh" -ge $H ] ||
-    fail "overlay window at $gx,$gy size ${gw}x$gh does not cover the ${W}x$H screen (x$factor)"
+    fail "overlay window at $gx,$gy size ${gw}x$gh does not cover the ${W}x$H screen ($factor)"
 [ "$(qm bounds)" = "$(((W / 2) - (H / 2) / 2)) $(((H / 2) - (H / 2) / 2)) $((H / 2)) $((H / 2))" ] ||
-    fail "start frame $(qm bounds) is not the device-pixel start figure (x$factor)"
+    fail "start frame $(qm bounds) is not the device-pixel start figure ($factor)"
 
 # Quarters with 1-pixel lines in an odd frame: the frame's edges and the vertical stroke are one
 # device column each, at L, L + W div 2 and L + W - 1.
@@ -43,7 +53,7 @@ qm frame $L $T $FW $FH >/dev/null
 qm pen 1 >/dev/null
 qm design SimpleCross >/dev/null
 qm dump "$E2E_TMP/scene.png" >/dev/null
-"$shapecheck" "$wid" "$E2E_TMP/scene.png" || fail "shape differs from the drawn pixels (x$factor)"
+"$shapecheck" "$wid" "$E2E_TMP/scene.png" || fail "shape differs from the drawn pixels ($factor)"
 
 # The red columns of one screen row, as "x1 x2 ...".
 red_columns() {
@@ -54,7 +64,7 @@ row=$((T + 20))
 screenshot
 want="$L $((L + FW / 2)) $((L + FW - 1))"
 [ "$(red_columns $row)" = "$want" ] ||
-    fail "row $row shows red at columns '$(red_columns $row)', expected '$want' (x$factor)"
+    fail "row $row shows red at columns '$(red_columns $row)', expected '$want' ($factor)"
 
 # What the screen shows is the scene, pixel for pixel: drawn pixels as drawn, keyed pixels as the
 # black window beneath. Compared over the frame and a margin around it (xev draws a small box of
@@ -67,7 +77,7 @@ expect_screen() {
     convert "$E2E_TMP/shot.png" -crop "$area" +repage "$E2E_TMP/shown.png"
     local diff
     diff=$(compare -metric AE "$E2E_TMP/shown.png" "$E2E_TMP/expected.png" null: 2>&1 || true)
-    [ "$diff" = 0 ] || fail "$diff screen pixels differ from the scene ($2, x$factor)"
+    [ "$diff" = 0 ] || fail "$diff screen pixels differ from the scene ($2, $factor)"
 }
 expect_screen "$E2E_TMP/scene.png" "quarters"
 
@@ -76,23 +86,23 @@ expect_screen "$E2E_TMP/scene.png" "quarters"
 sx=$((L + FW / 2))
 xdotool mousemove $sx $row click 1
 sleep 0.3
-grep -q ButtonPress "$E2E_TMP/xev.log" && fail "a click on the 1-pixel stroke reached the window beneath (x$factor)"
+grep -q ButtonPress "$E2E_TMP/xev.log" && fail "a click on the 1-pixel stroke reached the window beneath ($factor)"
 xdotool mousemove $((sx + 1)) $row click 1
 for i in $(seq 30); do grep -q ButtonPress "$E2E_TMP/xev.log" && break; sleep 0.1; done
 grep -q ButtonPress "$E2E_TMP/xev.log" ||
-    fail "a click one pixel beside the stroke did not reach the window beneath (x$factor)"
+    fail "a click one pixel beside the stroke did not reach the window beneath ($factor)"
 
 # A design with circles and a hatch, wider pens: still the scene pixel for pixel, key exact.
 qm frame 90 85 1201 641 >/dev/null
 qm pen 3 >/dev/null
 qm design GoldenMeanLeft >/dev/null
 qm dump "$E2E_TMP/scene2.png" >/dev/null
-"$shapecheck" "$wid" "$E2E_TMP/scene2.png" || fail "hatched shape differs from the drawn pixels (x$factor)"
+"$shapecheck" "$wid" "$E2E_TMP/scene2.png" || fail "hatched shape differs from the drawn pixels ($factor)"
 screenshot
 expect_screen "$E2E_TMP/scene2.png" "golden mean"
 qm design Default >/dev/null
 qm dump "$E2E_TMP/scene3.png" >/dev/null
-"$shapecheck" "$wid" "$E2E_TMP/scene3.png" || fail "circles' shape differs from the drawn pixels (x$factor)"
+"$shapecheck" "$wid" "$E2E_TMP/scene3.png" || fail "circles' shape differs from the drawn pixels ($factor)"
 screenshot
 expect_screen "$E2E_TMP/scene3.png" "default"
 
@@ -106,10 +116,10 @@ for step in "3 1 0" "3 2 0" "3 3 0" "4 3 1" "4 3 2" "2 2 2" "1 2 1"; do
         [ "$gx $gy" = "$ex $ey" ] && break
         sleep 0.05
     done
-    [ "$gx $gy" = "$ex $ey" ] || fail "after direction $dir the window is at $gx,$gy, not $ex,$ey (x$factor)"
-    [ "$(qm pos)" = "$ex $ey" ] || fail "the overlay reports $(qm pos), the window is at $ex,$ey (x$factor)"
+    [ "$gx $gy" = "$ex $ey" ] || fail "after direction $dir the window is at $gx,$gy, not $ex,$ey ($factor)"
+    [ "$(qm pos)" = "$ex $ey" ] || fail "the overlay reports $(qm pos), the window is at $ex,$ey ($factor)"
 done
 
 qm quit >/dev/null
 wait "$QM_PID" || fail "program exited with status $?"
-echo "PASS hidpi (x$factor)"
+echo "PASS hidpi ($factor)"
