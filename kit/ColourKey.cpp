@@ -4,6 +4,8 @@
 #include "kit/Platform.h"
 
 #include <QBitmap>
+#include <QRegion>
+#include <QTransform>
 #include <QWidget>
 #include <QWindow>
 
@@ -70,8 +72,14 @@ void ColourKey::sendIfReady() {
             return;
         }
     } else {
-        // Portable fallback: a region mask. On Wayland it only sets the input region.
-        window_->setMask(QBitmap::fromImage(mask_));
+        // Portable fallback: a region mask. On Wayland it only sets the input region. The mask
+        // is in device pixels but Qt takes a widget's mask in logical ones, so on a scaled
+        // screen it is brought to logical pixels first (Qt scales it back, to within a pixel).
+        QRegion region(QBitmap::fromImage(mask_));
+        const qreal ratio = window_->devicePixelRatioF();
+        if (ratio != 1.0)
+            region = QTransform::fromScale(1.0 / ratio, 1.0 / ratio).map(region);
+        window_->setMask(region);
     }
     emit applied();
 }

@@ -11,6 +11,7 @@
 #include "panel/ControlPanel.h"
 #include "panel/Customise.h"
 
+#include <QBitmap>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
@@ -256,6 +257,25 @@ void Screens::everyDesignPaintsInsideTheFrame() {
         }
     }
     QVERIFY(rd.colourKey().mask() == qm::kit::ColourKey::maskOf(scene));
+    // Where the key is the widget's mask (no X11 here), the mask is in logical pixels: the drawn
+    // area scaled by the ratio, to within a pixel of rounding.
+    const QRect drawn = QRegion(QBitmap::fromImage(rd.colourKey().mask())).boundingRect();
+    const QRect masked = rd.mask().boundingRect();
+    const auto near = [this](int logical, int device) {
+        return qAbs(logical * ratio_ - device) <= ratio_ + 1;
+    };
+    QVERIFY2(near(masked.left(), drawn.left()) && near(masked.top(), drawn.top()) &&
+                 near(masked.right() + 1, drawn.right() + 1) &&
+                 near(masked.bottom() + 1, drawn.bottom() + 1),
+             qPrintable(QStringLiteral("mask %1,%2 %3x%4 (logical) for drawn %5,%6 %7x%8")
+                            .arg(masked.x())
+                            .arg(masked.y())
+                            .arg(masked.width())
+                            .arg(masked.height())
+                            .arg(drawn.x())
+                            .arg(drawn.y())
+                            .arg(drawn.width())
+                            .arg(drawn.height())));
 }
 
 QTEST_MAIN(Screens)
