@@ -319,8 +319,11 @@ QString panelFontFamily() {
 } // namespace
 
 TControlPanelFm::TControlPanelFm(QWidget* parent)
-    : QMainWindow(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                              Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint) {
+    // CustomizeWindowHint: without it Qt adds every title-bar button, maximise included, to a
+    // window whose flags name some of them.
+    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                              Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                              Qt::WindowCloseButtonHint) {
     // Handlers may refer to the panel through the global while it is being created.
     ControlPanelFm = this;
     buildLayout();
