@@ -18,6 +18,7 @@
 //   timerstate                 the motion timer's interval and whether it is enabled
 //   settle                     wait until painting has come to rest and the key is applied
 //   dump PATH                  write the current scene as PNG
+//   interval MS                the motion timer's interval
 //   paints                     how many times the design has been rendered
 //   quit                       end the loop
 #include "app/Application.h"
@@ -118,6 +119,9 @@ void handle(const QString& line) {
         settle();
         const bool saved = ReticleDisplay->scene().save(w[1], "PNG");
         reply(saved ? QStringLiteral("ok") : QStringLiteral("error cannot write"));
+    } else if (cmd == QLatin1String("interval") && w.size() == 2) {
+        ReticleDisplay->Timer1->setInterval(w[1].toInt());
+        reply(QStringLiteral("ok"));
     } else if (cmd == QLatin1String("paints")) {
         reply(QStringLiteral("ok %1").arg(ReticleDisplay->paintCount()));
     } else if (cmd == QLatin1String("quit")) {
