@@ -122,6 +122,11 @@ public:
         return {};
     }
 
+    // The colour the next colour dialog answers (none: cancelled).
+    std::optional<qm::Colour> nextColour_;
+    // How often the close question was asked.
+    int asked_ = 0;
+
     // The most recent actions, oldest first.
     QString history() const {
         QStringList out;
@@ -470,12 +475,6 @@ private:
         return {};
     }
 
-public:
-    // The colour the next colour dialog answers (none: cancelled).
-    std::optional<qm::Colour> nextColour_;
-    int asked_ = 0;
-
-private:
     // ---- checks
 
     // Lets every posted event and paint run, then checks that no more painting is asked for.
