@@ -18,6 +18,10 @@ namespace qm::kit::platform {
 // Whether the application runs on an X11 display (xcb platform).
 bool isX11();
 
+// Whether the window system composes windows by their pixels' alpha and cannot cut a window's
+// visible shape (Wayland): the colour key must then travel in the pixels themselves.
+bool keysByAlpha();
+
 // Sends a 1-bit bounding shape (bit 1 = shown and clickable) for the whole native window, in
 // device pixels. Returns a token for shapeApplied(), or 0 when nothing was sent. The shape is
 // sent as a bitmap, so it has no limit on how many rectangles it holds.

@@ -58,6 +58,10 @@ bool isX11() {
     return QGuiApplication::platformName() == QLatin1String("xcb");
 }
 
+bool keysByAlpha() {
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
 quint32 sendShapeMask(QWindow* window, const QImage& mask) {
     xcb_connection_t* c = connection();
     if (!c || !window || mask.isNull())

@@ -2,6 +2,7 @@
 #include "overlay/ReticleUnit.h"
 
 #include "app/Settings.h"
+#include "kit/KeyedImage.h"
 #include "kit/Platform.h"
 #include "overlay/SceneCanvas.h"
 
@@ -56,6 +57,11 @@ TReticleDisplay::TReticleDisplay(QWidget* parent)
     // Every pixel is painted from the scene: no background erase, no flicker.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
+    // Where windows cannot be shaped, the compositor shows what lies beneath through the
+    // transparent pixels; the mask set by the colour key then only routes the clicks.
+    keysByAlpha_ = kit::platform::keysByAlpha();
+    if (keysByAlpha_)
+        setAttribute(Qt::WA_TranslucentBackground);
     colourKey_ = new kit::ColourKey(this);
 
     // The layout's look of each shape.
@@ -263,6 +269,10 @@ void TReticleDisplay::render() {
     ++paintCount_;
     scene_.setDevicePixelRatio(dpr());
     colourKey_->update(scene_);
+    if (keysByAlpha_) {
+        keyed_ = kit::keyedImage(scene_);
+        keyed_.setDevicePixelRatio(dpr());
+    }
 }
 
 void TReticleDisplay::renderIfStale() {
@@ -273,7 +283,9 @@ void TReticleDisplay::renderIfStale() {
 void TReticleDisplay::paintEvent(QPaintEvent*) {
     renderIfStale();
     QPainter p(this);
-    p.drawImage(QPointF(0, 0), scene_);
+    // Source, not blending: transparent pixels must replace what the window showed before.
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.drawImage(QPointF(0, 0), keysByAlpha_ ? keyed_ : scene_);
 }
 
 void TReticleDisplay::showEvent(QShowEvent* e) {

@@ -89,6 +89,9 @@ private:
     int left_ = 498;
     int top_ = 92;
     QImage scene_;
+    // The scene with its white pixels made transparent, where the key travels by alpha.
+    QImage keyed_;
+    bool keysByAlpha_ = false;
     bool stale_ = true;
     bool rendering_ = false;
     QRegion changedWhileRendering_;
