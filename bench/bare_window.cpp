@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPainter>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 
@@ -35,6 +36,9 @@ int main(int argc, char** argv) {
     Bare w;
     w.clock = clock;
     w.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-    w.showFullScreen();
+    // Placed and sized by hand: without a window manager nothing acts on a full-screen request,
+    // and the window would stay small, which would make the baseline meaningless.
+    w.setGeometry(QGuiApplication::primaryScreen()->geometry());
+    w.show();
     return app.exec();
 }

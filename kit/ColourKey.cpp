@@ -9,7 +9,29 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <cstring>
+
 namespace qm::kit {
+
+namespace {
+
+// Whether two masks made by maskOf hold the same bits. QImage's own comparison reads a 1-bit
+// image pixel by pixel, which costs more than making the mask; rows are compared bytewise here,
+// up to the last byte that holds pixels (maskOf clears that byte's padding bits, while the row's
+// alignment bytes after it are never written).
+bool sameMask(const QImage& a, const QImage& b) {
+    if (a.isNull() || b.isNull())
+        return a.isNull() == b.isNull();
+    if (a.size() != b.size() || a.format() != b.format())
+        return false;
+    const auto rowBytes = std::size_t((a.width() + 7) / 8);
+    for (int y = 0; y < a.height(); ++y)
+        if (std::memcmp(a.constScanLine(y), b.constScanLine(y), rowBytes) != 0)
+            return false;
+    return true;
+}
+
+} // namespace
 
 ColourKey::ColourKey(QWidget* window) : QObject(window), window_(window) {
     pollTimer_.setInterval(1);
@@ -43,10 +65,10 @@ QImage ColourKey::maskOf(const QImage& scene) {
 
 void ColourKey::update(const QImage& scene) {
     QImage m = maskOf(scene);
-    if (m == mask_ && !dirty_ && (token_ != 0 || m == sentMask_))
+    if (sameMask(m, mask_) && !dirty_ && (token_ != 0 || sameMask(m, sentMask_)))
         return;
     mask_ = std::move(m);
-    dirty_ = mask_ != sentMask_;
+    dirty_ = !sameMask(mask_, sentMask_);
     sendIfReady();
 }
 
