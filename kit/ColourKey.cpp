@@ -51,8 +51,19 @@ QImage ColourKey::maskOf(const QImage& scene) {
         const QRgb* in = reinterpret_cast<const QRgb*>(src.constScanLine(y));
         uchar* out = m.scanLine(y);
         for (int x0 = 0; x0 < w; x0 += 8) {
-            uchar byte = 0;
             const int n = std::min(8, w - x0);
+            // Most of a reticle's scene is white with an opaque alpha byte: eight such pixels
+            // make an all-ones block, found with one pass of ANDs instead of eight tests.
+            if (n == 8) {
+                quint32 all = 0xFFFFFFFFu;
+                for (int i = 0; i < 8; ++i)
+                    all &= in[x0 + i];
+                if (all == 0xFFFFFFFFu) {
+                    out[x0 / 8] = 0;
+                    continue;
+                }
+            }
+            uchar byte = 0;
             for (int i = 0; i < n; ++i)
                 if ((in[x0 + i] & 0xFFFFFFu) != 0xFFFFFFu)
                     byte |= uchar(1u << i);
