@@ -56,8 +56,8 @@ const Expected kExpected[] = {
 
 // The screen this run was given, from QM_SCREEN.
 QSize givenScreen(qreal* ratio) {
-    const QString spec = qEnvironmentVariable("QM_SCREEN");
-    const QStringList parts = spec.split(QLatin1Char('@'));
+    const QString given = qEnvironmentVariable("QM_SCREEN");
+    const QStringList parts = given.split(QLatin1Char('@'));
     const QStringList size = parts.value(0).split(QLatin1Char('x'));
     *ratio = parts.size() > 1 ? parts[1].toDouble() : 1.0;
     return size.size() == 2 ? QSize(size[0].toInt(), size[1].toInt()) : QSize();
