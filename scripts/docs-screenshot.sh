@@ -6,15 +6,8 @@ cd "$(dirname "$0")/.."
 build=${1:-build}
 make -s build BUILD="$build" >/dev/null
 
-tmp=$(mktemp -d)
-pids=()
-cleanup() {
-    local p
-    for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-    for p in "${pids[@]}"; do wait "$p" 2>/dev/null || true; done
-    rm -rf "$tmp"
-}
-trap cleanup EXIT
+source tests/e2e/lib.sh
+tmp=$E2E_TMP
 
 size=1280x800
 # A dark, grainy field with a few bright stars stands in for a camera image.
@@ -22,15 +15,11 @@ convert -size "$size" xc:gray50 -seed 7 +noise Random -colorspace Gray -threshol
     -blur 0x0.5 -level 0,40% \( -size "$size" xc:'#0d1426' \) -compose Lighten -composite "$tmp/sky.png"
 convert "$tmp/sky.png" -fill '#fff6d8' -draw 'circle 655,395 661,395' -blur 0x1.2 "$tmp/sky.png"
 
-mkfifo "$tmp/displayfd"
-Xvfb -displayfd 9 -screen 0 "${size}x24" -nolisten tcp 9>"$tmp/displayfd" >/dev/null 2>&1 &
-pids+=($!)
-read -r num <"$tmp/displayfd"
-export DISPLAY=":$num" QT_QPA_PLATFORM=xcb
+start_display "$size" none
 # display sets the root background and then reports failure when it has no window to show.
 display -window root "$tmp/sky.png" || true
 "$build/app/quellmark" >/dev/null 2>&1 &
-pids+=($!)
+E2E_PIDS+=($!)
 timeout 30 xdotool search --sync --name '^Quellmark$' >/dev/null
 panel=$(xdotool search --onlyvisible --name '^Quellmark$' | head -n1)
 sleep 1

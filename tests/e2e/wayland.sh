@@ -6,19 +6,8 @@
 # Usage: wayland.sh QUELLMARK-BINARY
 set -euo pipefail
 program=$1
-tmp=$(mktemp -d /tmp/qm-wl.XXXXXX)
-pids=()
-cleanup() {
-    local p
-    for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-    for p in "${pids[@]}"; do wait "$p" 2>/dev/null || true; done
-    rm -rf "$tmp"
-}
-trap cleanup EXIT
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
+source "$(dirname "$0")/lib.sh"
+tmp=$E2E_TMP
 
 export XDG_RUNTIME_DIR=$tmp/run
 mkdir -m 700 "$XDG_RUNTIME_DIR"
@@ -26,7 +15,7 @@ unset DISPLAY
 export WAYLAND_DISPLAY=qm-test QT_QPA_PLATFORM=wayland
 weston --backend=headless-backend.so --use-pixman --socket="$WAYLAND_DISPLAY" --width=1280 \
     --height=800 --idle-time=0 --debug >"$tmp/weston.log" 2>&1 &
-pids+=($!)
+E2E_PIDS+=($!)
 for _ in $(seq 100); do
     [ -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" ] && break
     sleep 0.1
@@ -34,7 +23,7 @@ done
 [ -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" ] || fail "weston did not start: $(tail -5 "$tmp/weston.log")"
 
 "$program" >"$tmp/program.log" 2>&1 &
-pids+=($!)
+E2E_PIDS+=($!)
 
 # shot: a screenshot of the whole output, as "red white total" pixel counts.
 counts() {
@@ -67,5 +56,5 @@ done
 limit=$((total / 50))
 [ "$white" -lt "$limit" ] ||
     fail "$white of $total pixels are white: the overlay's white is not see-through"
-kill -0 "${pids[1]}" 2>/dev/null || fail "the program ended: $(tail -5 "$tmp/program.log")"
+kill -0 "${E2E_PIDS[1]}" 2>/dev/null || fail "the program ended: $(tail -5 "$tmp/program.log")"
 echo "PASS: reticle drawn ($red red pixels), $white white pixels of $total"
