@@ -10,6 +10,7 @@
 #include "overlay/ReticleUnit.h"
 #include "panel/ControlPanel.h"
 #include "panel/Customise.h"
+#include "widgets/PanelFixture.h"
 
 #include <QBitmap>
 #include <QGuiApplication>
@@ -70,28 +71,13 @@ const Expected* expectedFor(QSize screen) {
     return nullptr;
 }
 
-struct Windows {
-    Windows() {
-        qm::resetSettings();
-        overlay = std::make_unique<qm::TReticleDisplay>();
-        panel = std::make_unique<qm::TControlPanelFm>();
-        note = std::make_unique<qm::TfmCustomise>();
-    }
-    ~Windows() {
-        note.reset();
-        panel.reset();
-        overlay.reset();
-    }
-    std::unique_ptr<qm::TReticleDisplay> overlay;
-    std::unique_ptr<qm::TControlPanelFm> panel;
-    std::unique_ptr<qm::TfmCustomise> note;
-};
-
 bool isWhite(QRgb p) {
     return (p & 0xFFFFFFu) == 0xFFFFFFu;
 }
 
 } // namespace
+
+using qmtest::Windows;
 
 class Screens : public QObject {
     Q_OBJECT
