@@ -18,16 +18,8 @@ start_display 1280x1024 openbox
 "$program" >"$E2E_TMP/program.log" 2>&1 &
 E2E_PIDS+=($!)
 
-geometry() { xwininfo -id "$1" | awk -v k="$2" '$0 ~ k { print $NF }'; }
-panel_window() {
-    local w
-    for w in $(xdotool search --name '^Quellmark$' 2>/dev/null); do
-        [ "$(geometry "$w" 'Map State')" = IsViewable ] && echo "$w" && return 0
-    done
-    return 1
-}
-wait_until 30 "the control panel did not appear: $(cat "$E2E_TMP/program.log")" panel_window
-panel=$(panel_window)
+wait_until 30 "the control panel did not appear: $(cat "$E2E_TMP/program.log")" mapped_named Quellmark
+panel=$(mapped_named Quellmark)
 set_root_colour 4a6a8a
 
 # The window manager's frame around the panel: the root's child that holds it.

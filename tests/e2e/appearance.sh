@@ -26,7 +26,6 @@ xdotool windowmove --sync "$other" 0 0
 qpid=$!
 E2E_PIDS+=($qpid)
 
-geometry() { xwininfo -id "$1" | awk -v k="$2" '$0 ~ k { print $NF }'; }
 # The root's child that holds window $1: itself, or the frame a window manager put around it.
 toplevel_of() {
     local w=$(($1)) parent root
@@ -37,13 +36,6 @@ toplevel_of() {
         w=$((parent))
     done
     echo "$w"
-}
-mapped_named() {
-    local w
-    for w in $(xdotool search --name "^$1\$" 2>/dev/null); do
-        [ "$(geometry "$w" 'Map State')" = IsViewable ] && echo "$w" && return 0
-    done
-    return 1
 }
 wait_until 30 "the control panel did not appear: $(cat "$E2E_TMP/program.log")" mapped_named Quellmark
 panel=$(mapped_named Quellmark)
@@ -59,7 +51,6 @@ focus_panel() {
         timeout 20 xdotool windowactivate --sync "$panel" || fail "cannot activate the panel"
     fi
 }
-keys() { xdotool key --delay 150 "$@"; }
 # Options is the fourth menu; Pen width, Reticle visible, Stay on top, Night vision its items.
 option() {
     focus_panel

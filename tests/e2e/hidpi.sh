@@ -36,11 +36,11 @@ awk -v w="$pw" -v r="$factor" 'BEGIN{exit !(w >= 337 * r - 2 && w <= 337 * r + 2
 xdotool search --name '^Quellmark$' windowunmap %@ >/dev/null
 
 # The native window covers the screen, device pixels.
-geometry() {
+overlay_box() {
     xwininfo -id "$wid" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF}
         /Width:/{w=$NF} /Height:/{h=$NF} END{print x, y, w, h}'
 }
-read -r gx gy gw gh <<<"$(geometry)"
+read -r gx gy gw gh <<<"$(overlay_box)"
 [ "$gx" -eq 0 ] && [ "$gy" -eq 0 ] && [ "$gw" -ge $W ] && [ "$gh" -ge $H ] ||
     fail "overlay window at $gx,$gy size ${gw}x$gh does not cover the ${W}x$H screen ($factor)"
 [ "$(qm bounds)" = "$(((W / 2) - (H / 2) / 2)) $(((H / 2) - (H / 2) / 2)) $((H / 2)) $((H / 2))" ] ||
@@ -112,7 +112,7 @@ for step in "3 1 0" "3 2 0" "3 3 0" "4 3 1" "4 3 2" "2 2 2" "1 2 1"; do
     qm direction "$dir" >/dev/null
     qm tick >/dev/null
     for i in $(seq 20); do
-        read -r gx gy gw gh <<<"$(geometry)"
+        read -r gx gy gw gh <<<"$(overlay_box)"
         [ "$gx $gy" = "$ex $ey" ] && break
         sleep 0.05
     done

@@ -94,3 +94,18 @@ pixel() {
 screenshot() {
     import -window root "${1:-$E2E_TMP/shot.png}"
 }
+
+# geometry WINDOW FIELD: one line of xwininfo's report, e.g. 'Map State' or 'Absolute upper-left X'.
+geometry() { xwininfo -id "$1" | awk -v k="$2" '$0 ~ k { print $NF }'; }
+
+# mapped_named NAME: the mapped window of that name (Qt keeps an unmapped one of it, too).
+mapped_named() {
+    local w
+    for w in $(xdotool search --name "^$1\$" 2>/dev/null); do
+        [ "$(geometry "$w" 'Map State')" = IsViewable ] && echo "$w" && return 0
+    done
+    return 1
+}
+
+# keys KEY...: key strokes with room between them for menus to open.
+keys() { xdotool key --delay 150 "$@"; }

@@ -15,14 +15,9 @@ qm design none >/dev/null
 qm settle >/dev/null
 overlay=$(qm winid)
 
-# The panel is the mapped window of that name (Qt keeps an unmapped one of it, too).
-geometry() { xwininfo -id "$1" | awk -v k="$2" '$0 ~ k { print $NF }'; }
 panel=
 for i in $(seq 100); do
-    for w in $(xdotool search --name '^Quellmark$' 2>/dev/null); do
-        [ "$(geometry "$w" 'Map State')" = IsViewable ] && panel=$w
-    done
-    [ -n "$panel" ] && break
+    panel=$(mapped_named Quellmark) && break
     sleep 0.1
 done
 [ -n "$panel" ] || fail "no control panel window"

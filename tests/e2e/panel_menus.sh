@@ -60,7 +60,6 @@ focus_window() {
     done
 }
 focus_panel() { focus_window Quellmark; }
-keys() { xdotool key --delay 150 "$@"; }
 
 # On this 1280 by 1024 screen the frame starts 512 by 512 at 384, 256 (half the screen height,
 # centred), drawn with the 2-pixel pen: centre (640, 512). The default design's outer circle is
