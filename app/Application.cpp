@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/Application.h"
 
-#include "app/Settings.h"
+#include "model/Settings.h"
 #include "overlay/ReticleUnit.h"
 #include "panel/ControlPanel.h"
 #include "panel/Customise.h"

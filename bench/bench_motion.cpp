@@ -11,7 +11,7 @@
 //  - whether the display server holds the window where the overlay says it is.
 // The cases: "Fast" and "Medium" with the start design (Default), "Fast" with the frame alone,
 // and the timer's own rate at 1 ms with nothing to move.
-#include "app/Settings.h"
+#include "model/Settings.h"
 #include "kit/ColourKey.h"
 #include "kit/Platform.h"
 #include "overlay/ReticleUnit.h"
@@ -82,8 +82,7 @@ struct PaintCounter : QObject {
 };
 
 void setDesign(TReticleDisplay& overlay, const char* design) {
-    for (auto* s : {&overlay.shpblankCentre, &overlay.shpCentre, &overlay.Shape4, &overlay.shpOuter,
-                    &overlay.shpInner})
+    for (auto* s : overlay.designShapes())
         s->hide();
     settings().ReticleType = design;
     overlay.Invalidate();

@@ -6,7 +6,7 @@
 //  - paint: one full paint (geometry, strokes, shapes, key) per design, beside the geometry
 //    alone.
 // Prints one row per measurement; medians of repeated runs.
-#include "app/Settings.h"
+#include "model/Settings.h"
 #include "kit/ColourKey.h"
 #include "kit/Platform.h"
 #include "overlay/ReticleUnit.h"
@@ -58,14 +58,15 @@ struct PlainShape final : designs::ShapeHandle {
 };
 
 void chooseDesign(TReticleDisplay& o, const std::string& name) {
-    for (auto* s : {&o.shpblankCentre, &o.shpCentre, &o.Shape4, &o.shpOuter, &o.shpInner})
+    for (auto* s : o.designShapes())
         s->hide();
     settings().ReticleType = name;
     o.Invalidate();
 }
 
 void benchColourKey(TReticleDisplay& o, const QSize& screen) {
-    QWidget unmapped(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
+    QWidget unmapped(nullptr,
+                     Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
     unmapped.resize(screen);
     unmapped.winId(); // a native window that is never mapped
 
@@ -99,8 +100,8 @@ void benchColourKey(TReticleDisplay& o, const QSize& screen) {
         const double m = median(mapped), f = median(floor);
         std::printf("colour key  %4dx%-4d %-22s change->applied %8.2f ms   unmapped floor %7.2f ms"
                     "   ratio %5.1f\n",
-                    screen.width(), screen.height(), hatch ? "frame + 1000x500 hatch" : "plain frame",
-                    m, f, f > 0 ? m / f : 0.0);
+                    screen.width(), screen.height(),
+                    hatch ? "frame + 1000x500 hatch" : "plain frame", m, f, f > 0 ? m / f : 0.0);
     }
     o.Shape4.hide();
 }

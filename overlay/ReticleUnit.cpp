@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "overlay/ReticleUnit.h"
 
-#include "app/Settings.h"
+#include "model/Settings.h"
 #include "kit/KeyedImage.h"
 #include "kit/Platform.h"
 #include "overlay/SceneCanvas.h"
+#include "overlay/designs/Arithmetic.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -114,8 +115,8 @@ void TReticleDisplay::FormCreate() {
     Shape1.setBrushStyle(kit::BrushStyle::Clear);
     Shape1.setHeight(kStartFrameSide);
     Shape1.setWidth(Shape1.height());
-    Shape1.setTop(Height() / 2 - Shape1.height() / 2);
-    Shape1.setLeft(Width() / 2 - Shape1.width() / 2);
+    Shape1.setTop(arith::centred(Height(), Shape1.height()));
+    Shape1.setLeft(arith::centred(Width(), Shape1.width()));
     shpblankCentre.setPenColour(clNone);
     shpblankCentre.hide();
     shpCentre.setPenColour(clRed);
@@ -143,13 +144,6 @@ void TReticleDisplay::FormDestroy() {
 qreal TReticleDisplay::dpr() const {
     const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
     return s ? s->devicePixelRatio() : 1.0;
-}
-
-QRect TReticleDisplay::toLogical(const QRect& r) const {
-    const qreal k = dpr();
-    if (k == 1.0)
-        return r;
-    return QRectF(r.x() / k, r.y() / k, r.width() / k, r.height() / k).toAlignedRect();
 }
 
 int TReticleDisplay::Left() const {
@@ -204,16 +198,16 @@ void TReticleDisplay::showAndRaise() {
 
 void TReticleDisplay::Timer1Timer() {
     switch (settings().MoveDirection) {
-    case 1:
+    case move::Up:
         setTop(Top() - 1);
         break;
-    case 2:
+    case move::Left:
         setLeft(Left() - 1);
         break;
-    case 3:
+    case move::Right:
         setLeft(Left() + 1);
         break;
-    case 4:
+    case move::Down:
         setTop(Top() + 1);
         break;
     default:
@@ -229,7 +223,8 @@ void TReticleDisplay::PaintBox1Paint(designs::Canvas& canvas) {
     in.lineWidth = s.LineWidth;
     in.centralCircle = s.CentralCircle;
     in.frame = {Shape1.left(), Shape1.top(), Shape1.width(), Shape1.height()};
-    in.background = PaintBox1.Color;
+    // The paint box has the window's colour, clNone, which draws as white.
+    in.background = clNone;
     ShapeAdapter blank(shpblankCentre), outer(shpOuter), centre(shpCentre), hatch(Shape4),
         inner(shpInner);
     designs::Shapes shapes{blank, outer, centre, hatch, inner};
@@ -261,8 +256,7 @@ void TReticleDisplay::render() {
         SceneCanvas canvas(p, scene_.rect());
         PaintBox1Paint(canvas);
         // Shapes lie above the paint box, in the order they were created.
-        for (const kit::ShapeControl* s :
-             {&Shape1, &shpOuter, &shpCentre, &Shape4, &shpInner, &shpblankCentre})
+        for (const kit::ShapeControl* s : shapesInPaintOrder())
             s->paint(p);
     }
     rendering_ = false;
@@ -291,8 +285,8 @@ void TReticleDisplay::paintEvent(QPaintEvent*) {
 void TReticleDisplay::showEvent(QShowEvent* e) {
     // Placement rule: centred on the screen each time the window is shown.
     const QSize screen = screenDeviceSize();
-    left_ = (screen.width() - Width()) / 2;
-    top_ = (screen.height() - Height()) / 2;
+    left_ = arith::div(screen.width() - Width(), 2);
+    top_ = arith::div(screen.height() - Height(), 2);
     move(qRound(left_ / dpr()), qRound(top_ / dpr()));
     placeWindow();
     QWidget::showEvent(e);

@@ -14,14 +14,10 @@
 #include <QImage>
 #include <QWidget>
 
+#include <array>
 #include <memory>
 
 namespace qm {
-
-// The paint box that fills the overlay: its colour is the background the painter clears to.
-struct PaintBox {
-    Colour Color = clNone;
-};
 
 class TReticleDisplay : public QWidget, public kit::ShapeHost {
     Q_OBJECT
@@ -57,7 +53,6 @@ public:
     void renderIfStale();
     kit::ColourKey& colourKey() { return *colourKey_; }
 
-    PaintBox PaintBox1;
     kit::ShapeControl Shape1;
     kit::ShapeControl shpblankCentre;
     kit::ShapeControl shpOuter;
@@ -65,6 +60,16 @@ public:
     kit::ShapeControl Shape4;
     kit::ShapeControl shpInner;
     kit::Timer* Timer1 = nullptr;
+
+    // The five shapes the designs place and show: every shape but the frame.
+    std::array<kit::ShapeControl*, 5> designShapes() {
+        return {&shpblankCentre, &shpCentre, &Shape4, &shpOuter, &shpInner};
+    }
+    // Every shape in the order of creation, which is the order they are painted in: each later
+    // one above the earlier ones.
+    std::array<const kit::ShapeControl*, 6> shapesInPaintOrder() const {
+        return {&Shape1, &shpOuter, &shpCentre, &Shape4, &shpInner, &shpblankCentre};
+    }
 
     void shapeAreaChanged(const QRect& area) override;
 
@@ -82,7 +87,6 @@ private:
     // Puts the native window at (left_, top_), device pixels.
     void placeWindow();
     qreal dpr() const;
-    QRect toLogical(const QRect& deviceRect) const;
 
     int width_ = 320;
     int height_ = 240;

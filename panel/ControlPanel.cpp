@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "panel/ControlPanel.h"
 
-#include "app/Settings.h"
+#include "model/Settings.h"
 #include "kit/ArrowPictures.h"
 #include "kit/Colours.h"
 #include "kit/MessageBox.h"
+#include "kit/Placement.h"
 #include "overlay/ReticleUnit.h"
 #include "overlay/designs/Arithmetic.h"
+#include "overlay/designs/Painter.h"
 #include "panel/Customise.h"
 
 #include <QCloseEvent>
@@ -505,15 +507,15 @@ void TControlPanelFm::FormCreate() {
 
     frame.setHeight(arith::div(H, 2));
     frame.setWidth(frame.height());
-    frame.setLeft(arith::div(W, 2) - arith::div(frame.width(), 2));
-    frame.setTop(arith::div(H, 2) - arith::div(frame.height(), 2));
+    frame.setLeft(arith::centred(W, frame.width()));
+    frame.setTop(arith::centred(H, frame.height()));
     settings().ScalingEnabled = true;
 
     // Start marks; setting them runs no handler.
     miSimpleWithCircle->setChecked(false);
     miDiagonalWithCircle->setChecked(false);
     miDefault->setChecked(true);
-    settings().ReticleType = "Default";
+    settings().ReticleType = designs::design::Default;
     miLine2Pixels->setChecked(true);
     miCircles1Pixel->setChecked(true);
     miReticleVisible->setChecked(true);
@@ -536,19 +538,10 @@ void TControlPanelFm::setColor(Colour c) {
     setPalette(pal);
 }
 
-void TControlPanelFm::centreOnDesktop() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect desk = screen->virtualGeometry();
-    move(desk.x() + arith::div(desk.width(), 2) - arith::div(width(), 2),
-         desk.y() + arith::div(desk.height(), 2) - arith::div(height(), 2));
-}
-
 void TControlPanelFm::showEvent(QShowEvent* e) {
     // A non-spontaneous show is the step from hidden to shown (not a restore from minimised).
     if (!e->spontaneous())
-        centreOnDesktop();
+        kit::centreOnDesktop(*this);
     QMainWindow::showEvent(e);
 }
 
@@ -558,15 +551,11 @@ void TControlPanelFm::ClearDecks() {
     for (kit::MenuItem* item : {miThirdsHorizontal, miThirdsVertical, miThirdsBoth, miGoldenLeft,
                                 miGoldenRight, miGoldenTop, miGoldenBottom})
         item->setChecked(false);
-    TReticleDisplay& rd = *ReticleDisplay;
-    rd.shpblankCentre.hide();
-    rd.shpCentre.hide();
-    rd.Shape4.hide();
-    rd.shpOuter.hide();
-    rd.shpInner.hide();
+    for (kit::ShapeControl* s : ReticleDisplay->designShapes())
+        s->hide();
 }
 
-void TControlPanelFm::chooseDesign(kit::MenuItem* subItem, const char* design) {
+void TControlPanelFm::chooseDesign(kit::MenuItem* subItem, std::string_view design) {
     ClearDecks();
     if (subItem)
         subItem->setChecked(true);
@@ -583,11 +572,11 @@ void TControlPanelFm::toggleCentralCircle(kit::MenuItem* first, kit::MenuItem* s
 }
 
 void TControlPanelFm::miDefaultClick() {
-    chooseDesign(nullptr, "Default");
+    chooseDesign(nullptr, designs::design::Default);
 }
 
 void TControlPanelFm::miSimpleCrossClick() {
-    chooseDesign(nullptr, "SimpleCross");
+    chooseDesign(nullptr, designs::design::SimpleCross);
 }
 
 void TControlPanelFm::miSimpleWithCircleClick() {
@@ -595,7 +584,7 @@ void TControlPanelFm::miSimpleWithCircleClick() {
 }
 
 void TControlPanelFm::miDiagonalCrossClick() {
-    chooseDesign(nullptr, "DiagonalCross");
+    chooseDesign(nullptr, designs::design::DiagonalCross);
 }
 
 void TControlPanelFm::miDiagonalWithCircleClick() {
@@ -609,31 +598,31 @@ void TControlPanelFm::MenuItem6Click() {}
 void TControlPanelFm::MenuItem7Click() {}
 
 void TControlPanelFm::miThirdsHorizontalClick() {
-    chooseDesign(miThirdsHorizontal, "ThirdsHorizontal");
+    chooseDesign(miThirdsHorizontal, designs::design::ThirdsHorizontal);
 }
 
 void TControlPanelFm::miThirdsVerticalClick() {
-    chooseDesign(miThirdsVertical, "ThirdsVertical");
+    chooseDesign(miThirdsVertical, designs::design::ThirdsVertical);
 }
 
 void TControlPanelFm::miThirdsBothClick() {
-    chooseDesign(miThirdsBoth, "ThirdsBoth");
+    chooseDesign(miThirdsBoth, designs::design::ThirdsBoth);
 }
 
 void TControlPanelFm::miGoldenLeftClick() {
-    chooseDesign(miGoldenLeft, "GoldenMeanLeft");
+    chooseDesign(miGoldenLeft, designs::design::GoldenMeanLeft);
 }
 
 void TControlPanelFm::miGoldenRightClick() {
-    chooseDesign(miGoldenRight, "GoldenMeanRight");
+    chooseDesign(miGoldenRight, designs::design::GoldenMeanRight);
 }
 
 void TControlPanelFm::miGoldenTopClick() {
-    chooseDesign(miGoldenTop, "GoldenMeanTop");
+    chooseDesign(miGoldenTop, designs::design::GoldenMeanTop);
 }
 
 void TControlPanelFm::miGoldenBottomClick() {
-    chooseDesign(miGoldenBottom, "GoldenMeanBottom");
+    chooseDesign(miGoldenBottom, designs::design::GoldenMeanBottom);
 }
 
 void TControlPanelFm::MenuItem9Click() {
@@ -670,8 +659,8 @@ void TControlPanelFm::ScaleReticle() {
     kit::ShapeControl& frame = rd.Shape1;
     frame.setHeight(p);
     frame.setWidth(arith::scaledWidth(s.BaseWidth, s.BaseHeight, p));
-    frame.setTop(arith::div(rd.Height(), 2) - arith::div(frame.height(), 2));
-    frame.setLeft(arith::div(rd.Width(), 2) - arith::div(frame.width(), 2));
+    frame.setTop(arith::centred(rd.Height(), frame.height()));
+    frame.setLeft(arith::centred(rd.Width(), frame.width()));
 }
 
 // ---- closing

@@ -17,6 +17,8 @@
 
 #include <QMainWindow>
 
+#include <string_view>
+
 class QFrame;
 class QLabel;
 class QMenuBar;
@@ -196,11 +198,9 @@ private:
     void wireControls();
     // The common steps of the design items: ClearDecks, check subItem (if any), set the design,
     // repaint.
-    void chooseDesign(kit::MenuItem* subItem, const char* design);
+    void chooseDesign(kit::MenuItem* subItem, std::string_view design);
     // Toggles first, gives second the same mark, and makes CentralCircle follow it.
     void toggleCentralCircle(kit::MenuItem* first, kit::MenuItem* second);
-    // Places the window centred on the desktop (all monitors).
-    void centreOnDesktop();
 
     QWidget* client_ = nullptr;
     Colour colour_ = clDefault;

@@ -5,7 +5,7 @@
 
 #include "panel/ControlPanel.h"
 
-#include "app/Settings.h"
+#include "model/Settings.h"
 #include "overlay/ReticleUnit.h"
 #include "overlay/designs/Arithmetic.h"
 
@@ -21,16 +21,13 @@ constexpr std::array<int, 3> kSpeedIntervals{500, 20, 1};
 // Resize step per Change by item, in pixels.
 constexpr std::array<int, 4> kResizeSteps{1, 6, 10, 50};
 
-// The move directions MoveDirection holds, as the overlay's motion step reads them.
-enum MoveDirection : int { kUp = 1, kLeft = 2, kRight = 3, kDown = 4 };
-
 // Which size of the frame a resize button changes.
 enum class Edge { Height, Width };
 
 // Sets the direction, lets the timer tick and takes the first step at once, so a click shorter
 // than one interval still moves the overlay by one pixel. Enabling an already running timer
 // leaves its period alone.
-void startMoving(int direction) {
+void startMoving(move::Direction direction) {
     settings().MoveDirection = direction;
     ReticleDisplay->Timer1->setEnabled(true);
     ReticleDisplay->Timer1Timer();
@@ -91,22 +88,22 @@ void TControlPanelFm::rgSpeedClick() {
 
 // Move up.
 void TControlPanelFm::SpeedButton1MouseDown() {
-    startMoving(kUp);
+    startMoving(move::Up);
 }
 
 // Move right.
 void TControlPanelFm::SpeedButton2MouseDown() {
-    startMoving(kRight);
+    startMoving(move::Right);
 }
 
 // Move left.
 void TControlPanelFm::SpeedButton3MouseDown() {
-    startMoving(kLeft);
+    startMoving(move::Left);
 }
 
 // Move down.
 void TControlPanelFm::SpeedButton4MouseDown() {
-    startMoving(kDown);
+    startMoving(move::Down);
 }
 
 // MoveDirection keeps its value: with the timer off it moves nothing, and the next press sets

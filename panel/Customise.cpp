@@ -1,12 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "panel/Customise.h"
 
-#include "overlay/designs/Arithmetic.h"
+#include "kit/Placement.h"
 
 #include <QEvent>
-#include <QGuiApplication>
 #include <QLabel>
-#include <QScreen>
 #include <QShowEvent>
 #include <QStringList>
 
@@ -73,11 +71,7 @@ bool TfmCustomise::eventFilter(QObject* watched, QEvent* e) {
 void TfmCustomise::showEvent(QShowEvent* e) {
     // Centred on the desktop every time it is shown, wherever it was left before.
     if (!e->spontaneous()) {
-        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-            const QRect desk = screen->virtualGeometry();
-            move(desk.x() + arith::div(desk.width(), 2) - arith::div(width(), 2),
-                 desk.y() + arith::div(desk.height(), 2) - arith::div(height(), 2));
-        }
+        kit::centreOnDesktop(*this);
     }
     QDialog::showEvent(e);
 }

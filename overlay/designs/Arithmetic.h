@@ -33,6 +33,12 @@ constexpr int div(int a, int b) {
     return a / b;
 }
 
+// Where a length inner starts so that it lies centred in a length outer that starts at 0:
+// outer div 2 - inner div 2, each halved on its own, so an odd pixel goes to the right or bottom.
+constexpr int centred(int outer, int inner) {
+    return div(outer, 2) - div(inner, 2);
+}
+
 // R(num / den): the exact rational num / den rounded to the nearest integer, ties to even.
 // den > 0.
 std::int64_t roundRatio(std::int64_t num, std::int64_t den);

@@ -28,31 +28,31 @@ void paintReticle(const PaintInputs& in, Canvas& canvas, Shapes& shapes) {
     // vertical group first.
     const std::string_view type = in.reticleType;
     const Frame& f = in.frame;
-    if (type == "Default") {
+    if (type == design::Default) {
         detail::drawDefault(f, canvas, shapes);
     }
-    if (type == "SimpleCross") {
+    if (type == design::SimpleCross) {
         detail::drawSimpleCross(in, canvas, shapes);
     }
-    if (type == "DiagonalCross") {
+    if (type == design::DiagonalCross) {
         detail::drawDiagonalCross(in, canvas, shapes);
     }
-    if (type == "ThirdsHorizontal" || type == "ThirdsBoth") {
+    if (type == design::ThirdsHorizontal || type == design::ThirdsBoth) {
         detail::drawVerticalThirds(f, canvas);
     }
-    if (type == "ThirdsVertical" || type == "ThirdsBoth") {
+    if (type == design::ThirdsVertical || type == design::ThirdsBoth) {
         detail::drawHorizontalThirds(f, canvas);
     }
-    if (type == "GoldenMeanLeft") {
+    if (type == design::GoldenMeanLeft) {
         detail::drawGoldenMeanLeft(f, canvas, shapes.hatch);
     }
-    if (type == "GoldenMeanRight") {
+    if (type == design::GoldenMeanRight) {
         detail::drawGoldenMeanRight(f, canvas, shapes.hatch);
     }
-    if (type == "GoldenMeanTop") {
+    if (type == design::GoldenMeanTop) {
         detail::drawGoldenMeanTop(f, canvas, shapes.hatch);
     }
-    if (type == "GoldenMeanBottom") {
+    if (type == design::GoldenMeanBottom) {
         detail::drawGoldenMeanBottom(f, canvas, shapes.hatch);
     }
 

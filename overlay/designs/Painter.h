@@ -5,7 +5,7 @@
 // into placements of the overlay's shapes. It knows nothing of widgets; the overlay hands it a
 // canvas and its shapes through the two small interfaces below.
 
-#include "Colour.h"
+#include "overlay/designs/Colour.h"
 
 #include <string_view>
 
@@ -75,10 +75,25 @@ void paintReticle(const PaintInputs& in, Canvas& canvas, Shapes& shapes);
 // Sizes, centres and shows the central circle of the cross designs while it is switched on.
 void placeCentralCircle(const PaintInputs& in, ShapeHandle& centre);
 
+// The design names reticleType takes.
+namespace design {
+inline constexpr std::string_view Default = "Default";
+inline constexpr std::string_view SimpleCross = "SimpleCross";
+inline constexpr std::string_view DiagonalCross = "DiagonalCross";
+inline constexpr std::string_view ThirdsHorizontal = "ThirdsHorizontal";
+inline constexpr std::string_view ThirdsVertical = "ThirdsVertical";
+inline constexpr std::string_view ThirdsBoth = "ThirdsBoth";
+inline constexpr std::string_view GoldenMeanLeft = "GoldenMeanLeft";
+inline constexpr std::string_view GoldenMeanRight = "GoldenMeanRight";
+inline constexpr std::string_view GoldenMeanTop = "GoldenMeanTop";
+inline constexpr std::string_view GoldenMeanBottom = "GoldenMeanBottom";
+} // namespace design
+
 // The ten design names, in the order of the Type menu.
 inline constexpr std::string_view kDesignNames[] = {
-    "Default",          "SimpleCross",     "DiagonalCross",  "ThirdsHorizontal",
-    "ThirdsVertical",   "ThirdsBoth",      "GoldenMeanLeft", "GoldenMeanRight",
-    "GoldenMeanTop",    "GoldenMeanBottom"};
+    design::Default,          design::SimpleCross,     design::DiagonalCross,
+    design::ThirdsHorizontal, design::ThirdsVertical,  design::ThirdsBoth,
+    design::GoldenMeanLeft,   design::GoldenMeanRight, design::GoldenMeanTop,
+    design::GoldenMeanBottom};
 
 } // namespace qm::designs

@@ -2,7 +2,7 @@
 // The overlay window on the offscreen platform, with the screen size taken from QM_TEST_SCREEN
 // (WIDTHxHEIGHT): its start-up figures, the motion step, what the rendered scene and colour key
 // hold for each design, and that painting comes to rest.
-#include "app/Settings.h"
+#include "model/Settings.h"
 #include "kit/ColourKey.h"
 #include "overlay/ReticleUnit.h"
 
@@ -41,7 +41,7 @@ bool maskBit(const QImage& mask, int x, int y) {
 }
 
 void chooseDesign(TReticleDisplay& w, const char* name) {
-    for (auto* s : {&w.shpblankCentre, &w.shpCentre, &w.Shape4, &w.shpOuter, &w.shpInner})
+    for (auto* s : w.designShapes())
         s->hide();
     settings().ReticleType = name;
     w.Invalidate();
@@ -181,9 +181,8 @@ private slots:
         QTest::newRow("SimpleCross")
             << "SimpleCross" << QList<QPoint>{{960, 300}, {960, 789}, {720, 540}, {1209, 540}}
             << QList<QPoint>{{959, 300}, {961, 300}, {720, 539}, {720, 541}};
-        QTest::newRow("DiagonalCross")
-            << "DiagonalCross" << QList<QPoint>{{760, 340}, {1159, 340}}
-            << QList<QPoint>{{761, 340}, {960, 340}};
+        QTest::newRow("DiagonalCross") << "DiagonalCross" << QList<QPoint>{{760, 340}, {1159, 340}}
+                                       << QList<QPoint>{{761, 340}, {960, 340}};
         QTest::newRow("ThirdsBoth")
             << "ThirdsBoth" << QList<QPoint>{{876, 300}, {1043, 300}, {720, 456}, {720, 623}}
             << QList<QPoint>{{877, 300}, {1042, 300}, {720, 457}, {720, 622}};
@@ -221,7 +220,7 @@ private slots:
         chooseDesign(w, "SimpleCross");
         settle(w);
         const QImage& m = w.colourKey().mask();
-        QVERIFY(maskBit(m, 960, 520)); // the vertical line above the hole
+        QVERIFY(maskBit(m, 960, 520));  // the vertical line above the hole
         QVERIFY(!maskBit(m, 960, 540)); // the centre itself
         QVERIFY(!maskBit(m, 955, 540)); // the horizontal line inside the hole
         QVERIFY(maskBit(m, 940, 540));

@@ -17,7 +17,7 @@
 // (3000 by default). A failure prints the seed and the last actions. Timer ticks depend on the
 // machine's speed, so the same seed replays the same actions but not always the same ticks.
 
-#include "app/Settings.h"
+#include "model/Settings.h"
 #include "kit/ColorDialog.h"
 #include "kit/MessageBox.h"
 #include "overlay/ReticleUnit.h"
@@ -578,8 +578,7 @@ private:
                     .arg(circleWidth)
                     .arg(c->penWidth());
 
-        for (const qm::kit::ShapeControl* s : {&rd.Shape1, &rd.shpblankCentre, &rd.shpOuter,
-                                               &rd.shpCentre, &rd.Shape4, &rd.shpInner})
+        for (const qm::kit::ShapeControl* s : rd.shapesInPaintOrder())
             if (s->width() < 0 || s->height() < 0)
                 return QStringLiteral("a shape is %1 by %2").arg(s->width()).arg(s->height());
         if (p_.TrackBar1->value() < 0 || p_.TrackBar1->value() > 1000)

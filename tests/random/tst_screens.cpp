@@ -6,7 +6,7 @@
 // screen; QM_SCREEN names the screen the run was given ("WIDTHxHEIGHT" in device pixels, with
 // "@RATIO" on a scaled screen), so a wrong screen set-up cannot pass by accident.
 
-#include "app/Settings.h"
+#include "model/Settings.h"
 #include "overlay/ReticleUnit.h"
 #include "panel/ControlPanel.h"
 #include "panel/Customise.h"

@@ -22,7 +22,7 @@
 //   paints                     how many times the design has been rendered
 //   quit                       end the loop
 #include "app/Application.h"
-#include "app/Settings.h"
+#include "model/Settings.h"
 #include "overlay/ReticleUnit.h"
 #include "panel/ControlPanel.h"
 
@@ -64,9 +64,7 @@ void handle(const QString& line) {
     if (cmd == QLatin1String("winid")) {
         reply(QStringLiteral("ok %1").arg(ReticleDisplay->winId()));
     } else if (cmd == QLatin1String("design") && w.size() == 2) {
-        for (auto* s :
-             {&ReticleDisplay->shpblankCentre, &ReticleDisplay->shpCentre, &ReticleDisplay->Shape4,
-              &ReticleDisplay->shpOuter, &ReticleDisplay->shpInner})
+        for (auto* s : ReticleDisplay->designShapes())
             s->hide();
         settings().ReticleType = w[1].toStdString();
         ReticleDisplay->Invalidate();

@@ -4,7 +4,7 @@
 // The three windows created as the program creates them (overlay, panel, note), from fresh
 // settings, for one test function; destroyed again in reverse order.
 
-#include "app/Settings.h"
+#include "model/Settings.h"
 #include "overlay/ReticleUnit.h"
 #include "panel/ControlPanel.h"
 #include "panel/Customise.h"

@@ -64,20 +64,16 @@ bool repaintRequested() {
     return ReticleDisplay->paintCount() != before;
 }
 
-// The pens of the six shapes, in the overlay's creation order.
+// The pens of the six shapes, in the overlay's paint order: Shape1, shpOuter, shpCentre, Shape4,
+// shpInner, shpblankCentre.
 struct Pens {
     Colour colour[6];
     int width[6];
 };
 
-std::vector<ShapeControl*> allShapes() {
-    TReticleDisplay& rd = *ReticleDisplay;
-    return {&rd.Shape1, &rd.shpblankCentre, &rd.shpOuter, &rd.shpCentre, &rd.Shape4, &rd.shpInner};
-}
-
 Pens pens() {
     Pens out{};
-    const std::vector<ShapeControl*> s = allShapes();
+    const auto s = ReticleDisplay->shapesInPaintOrder();
     for (std::size_t i = 0; i < s.size(); ++i) {
         out.colour[i] = s[i]->penColour();
         out.width[i] = s[i]->penWidth();
@@ -435,13 +431,13 @@ void Appearance::circlePens() {
     QCOMPARE(rd.shpOuter.penWidth(), n);
     QCOMPARE(rd.shpCentre.penWidth(), n);
     QCOMPARE(rd.Shape1.penWidth(), was.width[0]);
-    QCOMPARE(rd.Shape4.penWidth(), was.width[4]);
-    QCOMPARE(rd.shpblankCentre.penWidth(), was.width[1]);
+    QCOMPARE(rd.Shape4.penWidth(), was.width[3]);
+    QCOMPARE(rd.shpblankCentre.penWidth(), was.width[5]);
     QCOMPARE(settings().LineWidth, lineWidth);
     for (int i = 0; i < 6; ++i)
         QCOMPARE(now.colour[i], was.colour[i]);
     // The Default design shows both circles: they redraw themselves when their pen changed.
-    QCOMPARE(repaintRequested(), n != was.width[5]);
+    QCOMPARE(repaintRequested(), n != was.width[4]);
     // The outer circle's ring is n pixels thick at its top, just beside the vertical line.
     const QImage& scene = rd.scene();
     const QRect o = rd.shpOuter.bounds();

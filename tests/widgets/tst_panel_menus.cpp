@@ -27,7 +27,8 @@ void settleOverlay() {
 
 std::vector<qm::kit::ShapeControl*> decks() {
     qm::TReticleDisplay& rd = *qm::ReticleDisplay;
-    return {&rd.shpblankCentre, &rd.shpCentre, &rd.Shape4, &rd.shpOuter, &rd.shpInner};
+    const auto shapes = rd.designShapes();
+    return {shapes.begin(), shapes.end()};
 }
 
 // "open Type/Quarters" shows a submenu (as the mouse or keyboard would); "choose Type/Default"

@@ -10,12 +10,17 @@
 
 namespace qm {
 
+// The values MoveDirection holds; any other value moves nothing.
+namespace move {
+enum Direction : int { None = 0, Up = 1, Left = 2, Right = 3, Down = 4 };
+} // namespace move
+
 struct ReticleSettings {
-    std::string ReticleType;   // design name, exact case-sensitive match
-    Colour ReticleColour = 0;  // painted lines and the central circle
-    int LineWidth = 0;         // pen width of the painted lines, equal to the frame's pen width
+    std::string ReticleType;  // design name, exact case-sensitive match
+    Colour ReticleColour = 0; // painted lines and the central circle
+    int LineWidth = 0;        // pen width of the painted lines, equal to the frame's pen width
     bool CentralCircle = false;
-    int MoveDirection = 0; // 0 none, 1 up, 2 left, 3 right, 4 down
+    int MoveDirection = move::None; // a move::Direction, or any other value
     bool HalfPixelToggle = false;
     int BaseHeight = 0;
     int BaseWidth = 0;
