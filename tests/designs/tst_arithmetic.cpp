@@ -20,6 +20,8 @@ class TestArithmetic : public QObject {
     Q_OBJECT
 
 private slots:
+    void centredHalvesEachSideOnItsOwn_data();
+    void centredHalvesEachSideOnItsOwn();
     void roundRatioRoundsHalvesToEven_data();
     void roundRatioRoundsHalvesToEven();
     void phiIsTheDecimalAtExtendedPrecision();
@@ -35,6 +37,25 @@ private slots:
     void nativeAndExactAgreeOnScaledWidth();
     void scaledWidthDependsOnlyOnBaseAndPosition();
 };
+
+void TestArithmetic::centredHalvesEachSideOnItsOwn_data() {
+    QTest::addColumn<int>("outer");
+    QTest::addColumn<int>("inner");
+    QTest::addColumn<int>("start");
+    QTest::newRow("even in even") << 768 << 500 << 134;
+    QTest::newRow("odd in odd: both halves truncate") << 767 << 501 << 133;
+    QTest::newRow("even in odd: the odd pixel goes to the end") << 1365 << 500 << 432;
+    QTest::newRow("odd in even: not (outer - inner) div 2") << 10 << 3 << 4;
+    QTest::newRow("larger than the outer") << 100 << 301 << -100;
+    QTest::newRow("negative outer truncates toward zero") << -7 << 2 << -4;
+}
+
+void TestArithmetic::centredHalvesEachSideOnItsOwn() {
+    QFETCH(int, outer);
+    QFETCH(int, inner);
+    QFETCH(int, start);
+    QCOMPARE(qm::arith::centred(outer, inner), start);
+}
 
 void TestArithmetic::roundRatioRoundsHalvesToEven_data() {
     QTest::addColumn<qint64>("num");

@@ -224,9 +224,9 @@ void Appearance::colourGoesToTheShapesInOrder() {
     }
     // The blank centre and the central circle keep their pens; no width changes.
     const Pens after = pens();
-    QCOMPARE(after.colour[1], before.colour[1]);
-    QCOMPARE(after.colour[1], qm::clNone);
-    QCOMPARE(after.colour[3], before.colour[3]);
+    QCOMPARE(after.colour[5], before.colour[5]);
+    QCOMPARE(after.colour[5], qm::clNone);
+    QCOMPARE(after.colour[2], before.colour[2]);
     for (int i = 0; i < 6; ++i)
         QCOMPARE(after.width[i], before.width[i]);
     panel.reset();
