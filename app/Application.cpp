@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/Application.h"
 
+#include "kit/PlatformChoice.h"
 #include "model/Settings.h"
 #include "overlay/ReticleUnit.h"
 #include "panel/ControlPanel.h"
@@ -16,6 +17,7 @@
 namespace qm {
 
 int runApplication(int argc, char** argv, const std::function<void()>& afterStart) {
+    kit::platform::preferXWayland();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quellmark"));
     QApplication::setOrganizationDomain(QStringLiteral("quellmark.example.org"));

@@ -3,6 +3,7 @@
 
 #include <QButtonGroup>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 
 namespace qm::kit {
@@ -21,8 +22,13 @@ RadioGroup::RadioGroup(const QString& caption, const QStringList& items, QWidget
         exclusive->addButton(b, int(buttons_.size()));
         column->addWidget(b, 1);
         buttons_.push_back(b);
-        // clicked comes from the user only (mouse, or the keyboard moving the selection).
-        connect(b, &QAbstractButton::clicked, this, &RadioGroup::clicked);
+        // The item becoming checked is the pick, however it came about: a mouse click or an
+        // arrow key checks it and then clicks it, an accessibility tool's Toggle only checks it.
+        // Acting on the check alone acts once for each.
+        connect(b, &QAbstractButton::toggled, this, [this](bool on) {
+            if (on && !settingIndex_)
+                emit clicked();
+        });
     }
 }
 
@@ -34,6 +40,7 @@ int RadioGroup::itemIndex() const {
 }
 
 void RadioGroup::setItemIndex(int index) {
+    const QScopedValueRollback guard(settingIndex_, true);
     if (index >= 0 && index < int(buttons_.size())) {
         buttons_[std::size_t(index)]->setChecked(true);
         return;

@@ -28,11 +28,14 @@ public:
     QRadioButton* button(int index) const;
 
 signals:
-    // The user picked an item (mouse or keyboard).
+    // The user picked another item: by mouse, keyboard or an assistive tool (which checks the
+    // item without clicking it). Picking the item already selected changes nothing and raises
+    // nothing.
     void clicked();
 
 private:
     std::vector<QRadioButton*> buttons_;
+    bool settingIndex_ = false; // the program, not the user, is moving the selection
 };
 
 } // namespace qm::kit

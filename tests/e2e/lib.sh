@@ -109,3 +109,46 @@ mapped_named() {
 
 # keys KEY...: key strokes with room between them for menus to open.
 keys() { xdotool key --delay 150 "$@"; }
+
+# start_weston [xwayland]: a headless weston (software rendering, screenshots allowed) with its
+# own runtime directory; exports WAYLAND_DISPLAY and, with xwayland, DISPLAY: the X server weston
+# starts for X clients when the first one connects.
+start_weston() {
+    export XDG_RUNTIME_DIR=$E2E_TMP/run
+    mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+    export WAYLAND_DISPLAY=qm-test
+    local extra=()
+    [ "${1:-}" = xwayland ] && extra=(--xwayland)
+    weston --backend=headless-backend.so --use-pixman --socket="$WAYLAND_DISPLAY" --width=1280 \
+        --height=800 --idle-time=0 --debug "${extra[@]}" >"$E2E_TMP/weston.log" 2>&1 &
+    E2E_PIDS+=($!)
+    local i
+    for i in $(seq 100); do
+        [ -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" ] && break
+        sleep 0.1
+    done
+    [ -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" ] || fail "weston did not start: $(tail -5 "$E2E_TMP/weston.log")"
+    [ "${1:-}" = xwayland ] || return 0
+    local num=
+    for i in $(seq 100); do
+        num=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$E2E_TMP/weston.log")
+        [ -n "$num" ] && break
+        sleep 0.1
+    done
+    [ -n "$num" ] || fail "weston offers no X server: $(tail -5 "$E2E_TMP/weston.log")"
+    export DISPLAY=$num
+}
+
+# weston_counts: a screenshot of weston's whole output (kept as $E2E_TMP/last.png), as "red white
+# total" pixel counts.
+weston_counts() {
+    rm -f "$E2E_TMP"/wayland-screenshot*.png
+    (cd "$E2E_TMP" && timeout 10 weston-screenshooter >/dev/null 2>&1) || return 1
+    local f
+    f=$(ls "$E2E_TMP"/wayland-screenshot*.png 2>/dev/null | head -n1)
+    [ -n "$f" ] || return 1
+    mv "$f" "$E2E_TMP/last.png"
+    convert "$E2E_TMP/last.png" -depth 8 txt:- | awk '
+        /#FF0000/ { r++ } /#FFFFFF/ { w++ } /^[0-9]/ { n++ }
+        END { print r + 0, w + 0, n + 0 }'
+}

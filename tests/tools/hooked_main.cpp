@@ -20,6 +20,9 @@
 //   dump PATH                  write the current scene as PNG
 //   interval MS                the motion timer's interval
 //   paints                     how many times the design has been rendered
+//   press NAME, release NAME   the left mouse button pressed or released on the middle of the
+//                              control panel's control of that object name
+//   platform                   the Qt platform plugin the program runs on
 //   quit                       end the loop
 #include "app/Application.h"
 #include "model/Settings.h"
@@ -28,6 +31,9 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPointingDevice>
 #include <QSocketNotifier>
 #include <QTextStream>
 #include <QThread>
@@ -122,6 +128,23 @@ void handle(const QString& line) {
         reply(QStringLiteral("ok"));
     } else if (cmd == QLatin1String("paints")) {
         reply(QStringLiteral("ok %1").arg(ReticleDisplay->paintCount()));
+    } else if ((cmd == QLatin1String("press") || cmd == QLatin1String("release")) &&
+               w.size() == 2) {
+        QWidget* target = qm::ControlPanelFm->findChild<QWidget*>(w[1]);
+        if (!target) {
+            reply(QStringLiteral("error no control ") + w[1]);
+            return;
+        }
+        const bool press = cmd == QLatin1String("press");
+        const QPointF local = QRectF(target->rect()).center();
+        QMouseEvent e(press ? QEvent::MouseButtonPress : QEvent::MouseButtonRelease, local,
+                      target->mapToGlobal(local), Qt::LeftButton,
+                      press ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier,
+                      QPointingDevice::primaryPointingDevice());
+        QCoreApplication::sendEvent(target, &e);
+        reply(QStringLiteral("ok"));
+    } else if (cmd == QLatin1String("platform")) {
+        reply(QStringLiteral("ok ") + QGuiApplication::platformName());
     } else if (cmd == QLatin1String("quit")) {
         reply(QStringLiteral("ok"));
         QCoreApplication::exit(0);

@@ -10,6 +10,7 @@
 #include "kit/SpeedButton.h"
 #include "kit/UpDown.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QColorDialog>
 #include <QElapsedTimer>
@@ -33,6 +34,8 @@ private slots:
     void upDownRepeats();
     void upDownRepeatNeedsThePointer();
     void radioGroup();
+    void radioGroupPick_data();
+    void radioGroupPick();
     void colourDialogSetUp();
     void colourDialogRuns();
 };
@@ -200,6 +203,75 @@ void KitControls::radioGroup() {
     QCOMPARE(g.itemIndex(), -1);
     g.setItemIndex(0);
     QCOMPARE(g.itemIndex(), 0);
+}
+
+// Every way a user picks an item raises exactly one click: a mouse click and an arrow key both
+// check and click the item, an assistive tool's Toggle (what a screen reader or switch access
+// sends over AT-SPI) only checks it. Picking the selected item again raises none.
+void KitControls::radioGroupPick_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("mouse") << "mouse";
+    QTest::newRow("arrow key") << "key";
+    QTest::newRow("space key") << "space";
+    QTest::newRow("accessible toggle") << "toggle";
+}
+
+void KitControls::radioGroupPick() {
+    QFETCH(QString, how);
+    QWidget host;
+    qm::kit::RadioGroup g("Change by", {"1   pixel", "6   pixels", "10 pixels", "50 pixels"},
+                          &host);
+    g.setGeometry(0, 0, 84, 109);
+    g.setItemIndex(1);
+    host.show();
+    host.activateWindow(); // keys reach the focused item of the active window only
+    QVERIFY(QTest::qWaitForWindowActive(&host));
+    QSignalSpy clicked(&g, &qm::kit::RadioGroup::clicked);
+    QList<int> indexAtClick;
+    connect(&g, &qm::kit::RadioGroup::clicked, this, [&] { indexAtClick << g.itemIndex(); });
+
+    const auto pick = [&](int index) {
+        QRadioButton* b = g.button(index);
+        if (how == QLatin1String("mouse")) {
+            QTest::mouseClick(b, Qt::LeftButton);
+        } else if (how == QLatin1String("key")) {
+            // The arrow key moves the selection from the selected item, focused, to the next.
+            g.button(index - 1)->setFocus();
+            QTest::keyClick(g.button(index - 1), Qt::Key_Down);
+        } else if (how == QLatin1String("space")) {
+            b->setFocus();
+            QTest::keyClick(b, Qt::Key_Space);
+        } else {
+            QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(b);
+            QVERIFY(iface && iface->actionInterface());
+            const QStringList actions = iface->actionInterface()->actionNames();
+            QVERIFY2(actions.contains(QAccessibleActionInterface::toggleAction()),
+                     qPrintable(actions.join(',')));
+            iface->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        }
+    };
+
+    pick(2);
+    QCOMPARE(g.itemIndex(), 2);
+    QCOMPARE(clicked.count(), 1);
+    QCOMPARE(indexAtClick, QList<int>{2}); // the handler reads the new selection
+    QVERIFY(!g.button(1)->isChecked());
+
+    // The item already picked, picked again: nothing changes, nothing to act on.
+    if (how != QLatin1String("key")) {
+        pick(2);
+        QCOMPARE(g.itemIndex(), 2);
+        QCOMPARE(clicked.count(), 1);
+    }
+
+    // The program moving the selection is no pick.
+    g.setItemIndex(0);
+    g.setItemIndex(-1);
+    g.setItemIndex(2);
+    QCOMPARE(clicked.count(), 1);
+    pick(3);
+    QCOMPARE(clicked.count(), 2);
+    QCOMPARE(indexAtClick, (QList<int>{2, 3}));
 }
 
 void KitControls::colourDialogSetUp() {
