@@ -111,7 +111,7 @@ void benchSpeed(TControlPanelFm& panel, TReticleDisplay& overlay, const char* de
     overlay.installEventFilter(&painted);
     long ticks = 0;
     const QMetaObject::Connection counting =
-        QObject::connect(overlay.Timer1, &QTimer::timeout, [&ticks] { ++ticks; });
+        QObject::connect(overlay.Timer1, &kit::Timer::timeout, [&ticks] { ++ticks; });
     const int left0 = overlay.Left();
 
     const int halfMs = seconds * 500;
@@ -174,7 +174,7 @@ void benchIdleTicks(TReticleDisplay& overlay, int seconds) {
     overlay.Timer1->setEnabled(false);
     long ticks = 0;
     const QMetaObject::Connection counting =
-        QObject::connect(overlay.Timer1, &QTimer::timeout, [&ticks] { ++ticks; });
+        QObject::connect(overlay.Timer1, &kit::Timer::timeout, [&ticks] { ++ticks; });
     const double cpu0 = cpuSeconds();
     QElapsedTimer wall;
     wall.start();

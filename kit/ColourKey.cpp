@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "kit/ColourKey.h"
 
+#include "kit/CompositorWatch.h"
 #include "kit/Platform.h"
 
 #include <QBitmap>
@@ -85,6 +86,7 @@ void ColourKey::update(const QImage& scene) {
 
 void ColourKey::reapply() {
     sentMask_ = QImage();
+    sentKind_ = -1;
     dirty_ = !mask_.isNull();
     sendIfReady();
 }
@@ -99,7 +101,16 @@ void ColourKey::sendIfReady() {
     sentMask_ = mask_;
     ++sent_;
     if (platform::isX11()) {
-        token_ = platform::sendShapeMask(handle, mask_);
+        watchCompositor(handle);
+        using platform::KeyShape;
+        const KeyShape kind = inputOnly_ ? KeyShape::Input : KeyShape::Bounding;
+        token_ = platform::sendShapeMask(handle, mask_, kind);
+        // On a switch the new shape is set before the old one is lifted, so no keyed pixel is
+        // ever shown opaque.
+        if (sentKind_ != int(kind)) {
+            platform::resetShape(handle, inputOnly_ ? KeyShape::Bounding : KeyShape::Input);
+            sentKind_ = int(kind);
+        }
         if (token_ != 0) {
             pollTimer_.start();
             return;
@@ -115,6 +126,30 @@ void ColourKey::sendIfReady() {
         window_->setMask(region);
     }
     emit applied();
+}
+
+void ColourKey::watchCompositor(QWindow* handle) {
+    if (watched_ == handle)
+        return;
+    watched_ = handle;
+    auto* watch = new CompositorWatch(handle, handle);
+    connect(watch, &CompositorWatch::changed, this, &ColourKey::setInputOnly);
+    inputOnly_ = canBeInputOnly(watch->running());
+}
+
+bool ColourKey::canBeInputOnly(bool compositing) const {
+    // Transparent pixels need a window with an alpha channel; without one the bounding shape
+    // stays the key.
+    return compositing && watched_ && watched_->format().hasAlpha();
+}
+
+void ColourKey::setInputOnly(bool on) {
+    on = canBeInputOnly(on);
+    if (on == inputOnly_)
+        return;
+    inputOnly_ = on;
+    dirty_ = !mask_.isNull();
+    sendIfReady();
 }
 
 void ColourKey::poll() {

@@ -4,8 +4,12 @@
 // The colour key: exactly the pure-white (0xFFFFFF) pixels of a window are invisible and pass
 // the mouse to the window beneath; every other pixel is shown and opaque.
 //
-// On X11 the key is the window's bounding shape, sent as a 1-bit bitmap built from the rendered
-// scene (a region would be limited to 32,765 rectangles, which one hatched rectangle exceeds).
+// On X11 the key is sent as a 1-bit bitmap built from the rendered scene (a region would be
+// limited to 32,765 rectangles, which one hatched rectangle exceeds). Without a compositor it is
+// the window's bounding shape. Where a compositor runs, the keyed pixels are drawn transparent
+// and the key is only the input shape: moving a window with a detailed bounding shape makes the
+// server recompute and repaint every edge of it, while the compositor merely copies a
+// translucent one. The key follows a compositor that starts or stops while the program runs.
 // The server can take far longer to apply a shape than the program takes to produce one, so
 // at most one shape is in flight: changes that arrive meanwhile replace each other, and only
 // the newest is sent once the server has caught up.
@@ -16,6 +20,7 @@
 #include <QTimer>
 
 class QWidget;
+class QWindow;
 
 namespace qm::kit {
 
@@ -37,6 +42,8 @@ public:
     int sentCount() const { return sent_; }
     // Whether a newer mask waits for the one in flight.
     bool pending() const { return dirty_ || token_ != 0; }
+    // Whether the key is only the input shape, beside transparent pixels (a compositor runs).
+    bool inputOnly() const { return inputOnly_; }
 
     // The 1-bit mask of an RGB32 scene: 1 where the pixel is shown.
     static QImage maskOf(const QImage& scene);
@@ -48,11 +55,18 @@ signals:
 private:
     void sendIfReady();
     void poll();
+    void watchCompositor(QWindow* handle);
+    void setInputOnly(bool on);
+    bool canBeInputOnly(bool compositing) const;
 
     QPointer<QWidget> window_;
     QImage mask_;
     QImage sentMask_;
     bool dirty_ = false;
+    bool inputOnly_ = false;
+    // The kind of shape that carries the key on the native window, once one was sent.
+    int sentKind_ = -1;
+    QPointer<QWindow> watched_;
     quint32 token_ = 0;
     int sent_ = 0;
     QTimer pollTimer_;

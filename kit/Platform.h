@@ -22,16 +22,42 @@ bool isX11();
 // visible shape (Wayland): the colour key must then travel in the pixels themselves.
 bool keysByAlpha();
 
-// Sends a 1-bit bounding shape (bit 1 = shown and clickable) for the whole native window, in
-// device pixels. Returns a token for shapeApplied(), or 0 when nothing was sent. The shape is
-// sent as a bitmap, so it has no limit on how many rectangles it holds.
-quint32 sendShapeMask(QWindow* window, const QImage& mask);
+// Which of a window's shapes carries the colour key.
+enum class KeyShape {
+    // The bounding shape: keyed pixels are neither drawn nor clickable (no compositor needed).
+    Bounding,
+    // The input shape only: keyed pixels are drawn transparent and a compositor shows what
+    // lies beneath; the shape makes them click-through. Moving such a window costs the server
+    // a copy instead of a clip recomputation over every edge of the shape.
+    Input,
+};
+
+// Sends a 1-bit shape (bit 1 = shown and clickable) for the whole native window, in device
+// pixels, as the given kind of shape. Returns a token for shapeApplied(), or 0 when nothing was
+// sent. The shape is sent as a bitmap, so it has no limit on how many rectangles it holds.
+quint32 sendShapeMask(QWindow* window, const QImage& mask, KeyShape kind = KeyShape::Bounding);
+
+// Gives the window back the whole of its area as the given kind of shape.
+void resetShape(QWindow* window, KeyShape kind);
 
 // Whether the display server has processed the request behind token (non-blocking).
 bool shapeApplied(quint32 token);
 
 // Blocks until the display server has processed the request behind token.
 void waitShapeApplied(quint32 token);
+
+// Whether the display server has processed the request behind a token of moveNative() or
+// sendShapeMask() (non-blocking), and the blocking wait for it.
+inline bool requestDone(quint32 token) {
+    return shapeApplied(token);
+}
+inline void waitRequestDone(quint32 token) {
+    waitShapeApplied(token);
+}
+
+// Whether a compositing manager runs on the window's screen: the selection
+// _NET_WM_CM_S<screen> has an owner.
+bool compositorRuns(QWindow* window);
 
 // Keeps the window above every other window of the display (on), or lets it stack like any other
 // window (off): a window another program raises or maps later then covers it. The change is made
@@ -54,8 +80,8 @@ QSize screenDeviceSize(const QScreen* screen);
 
 // Moves the native window so that its top-left corner lies at pos, in device pixels of the
 // screen. Qt places windows by logical pixels, which on a scaled screen cannot express every
-// device position (at 1.5 two logical steps are three device pixels). Returns false where the
-// platform offers no such means (nothing was moved).
-bool moveNative(QWindow* window, const QPoint& pos);
+// device position (at 1.5 two logical steps are three device pixels). Returns a token for
+// requestDone(), or 0 where the platform offers no such means (nothing was moved).
+quint32 moveNative(QWindow* window, const QPoint& pos);
 
 } // namespace qm::kit::platform

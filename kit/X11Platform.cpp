@@ -58,11 +58,12 @@ bool keysByAlpha() {
     return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 
-quint32 sendShapeMask(QWindow* window, const QImage& mask) {
+quint32 sendShapeMask(QWindow* window, const QImage& mask, KeyShape kind) {
     xcb_connection_t* c = connection();
     if (!c || !window || mask.isNull())
         return 0;
     const auto win = xcb_window_t(window->winId());
+    const auto keyed = kind == KeyShape::Bounding ? XCB_SHAPE_SK_BOUNDING : XCB_SHAPE_SK_INPUT;
     const xcb_setup_t* setup = xcb_get_setup(c);
     const int w = mask.width(), h = mask.height();
 
@@ -90,13 +91,23 @@ quint32 sendShapeMask(QWindow* window, const QImage& mask) {
         xcb_put_image(c, XCB_IMAGE_FORMAT_XY_BITMAP, pixmap, gc, uint16_t(w), uint16_t(rows), 0,
                       int16_t(y), 0, 1, uint32_t(rows * stride), bits.constScanLine(y));
     }
-    xcb_shape_mask(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, win, 0, 0, pixmap);
+    xcb_shape_mask(c, XCB_SHAPE_SO_SET, keyed, win, 0, 0, pixmap);
     xcb_free_gc(c, gc);
     xcb_free_pixmap(c, pixmap);
     // A cheap request with a reply marks the point up to which the server has worked.
     const quint32 token = xcb_get_input_focus(c).sequence;
     xcb_flush(c);
     return token == 0 ? 1 : token;
+}
+
+void resetShape(QWindow* window, KeyShape kind) {
+    xcb_connection_t* c = connection();
+    if (!c || !window)
+        return;
+    xcb_shape_mask(c, XCB_SHAPE_SO_SET,
+                   kind == KeyShape::Bounding ? XCB_SHAPE_SK_BOUNDING : XCB_SHAPE_SK_INPUT,
+                   xcb_window_t(window->winId()), 0, 0, XCB_PIXMAP_NONE);
+    xcb_flush(c);
 }
 
 bool shapeApplied(quint32 token) {
@@ -138,15 +149,17 @@ QSize screenDeviceSize(const QScreen* screen) {
     return {int(s->width_in_pixels), int(s->height_in_pixels)};
 }
 
-bool moveNative(QWindow* window, const QPoint& pos) {
+quint32 moveNative(QWindow* window, const QPoint& pos) {
     xcb_connection_t* c = connection();
     if (!c || !window || !window->handle())
-        return false;
+        return 0;
     const uint32_t values[] = {uint32_t(int32_t(pos.x())), uint32_t(int32_t(pos.y()))};
     xcb_configure_window(c, xcb_window_t(window->winId()),
                          XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
+    // A cheap request with a reply marks the point up to which the server has worked.
+    const quint32 token = xcb_get_input_focus(c).sequence;
     xcb_flush(c);
-    return true;
+    return token == 0 ? 1 : token;
 }
 
 } // namespace qm::kit::platform

@@ -8,6 +8,8 @@
 #include "overlay/designs/Arithmetic.h"
 
 #include <QApplication>
+#include <QBackingStore>
+#include <QPaintEngine>
 #include <QCloseEvent>
 #include <QPainter>
 #include <QScreen>
@@ -58,12 +60,12 @@ TReticleDisplay::TReticleDisplay(QWidget* parent)
     // Every pixel is painted from the scene: no background erase, no flicker.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
-    // Where windows cannot be shaped, the compositor shows what lies beneath through the
-    // transparent pixels; the mask set by the colour key then only routes the clicks.
-    keysByAlpha_ = kit::platform::keysByAlpha();
-    if (keysByAlpha_)
-        setAttribute(Qt::WA_TranslucentBackground);
+    // Keyed pixels are drawn fully transparent. Where a compositor runs (or windows cannot be
+    // shaped), it shows what lies beneath through them and the colour key only routes the
+    // clicks; without one the key's bounding shape hides them.
+    setAttribute(Qt::WA_TranslucentBackground);
     colourKey_ = new kit::ColourKey(this);
+    mover_ = new kit::MoveCoalescer(kit::MoveCoalescer::windowLink(this), this);
 
     // The layout's look of each shape.
     Shape1.setPenColour(clRed);
@@ -85,7 +87,7 @@ TReticleDisplay::TReticleDisplay(QWidget* parent)
 
     Timer1 = new kit::Timer(this);
     Timer1->setInterval(kLayoutTimerInterval);
-    connect(Timer1, &QTimer::timeout, this, &TReticleDisplay::Timer1Timer);
+    connect(Timer1, &kit::Timer::timeout, this, &TReticleDisplay::Timer1Timer);
     Timer1->setEnabled(true);
     setSize(width_, height_);
     setLeft(left_);
@@ -167,8 +169,7 @@ void TReticleDisplay::placeWindow() {
     // A motion step is one device pixel. Logical pixels cannot say that on a scaled screen (at
     // 1.5, left 1 and left 2 both round to device column 2), so the native window is moved in
     // device pixels where the platform allows; Qt learns the new place from the window system.
-    if (windowHandle() && windowHandle()->handle() &&
-        kit::platform::moveNative(windowHandle(), QPoint(left_, top_)))
+    if (mover_->moveTo(QPoint(left_, top_)))
         return;
     move(qRound(left_ / dpr()), qRound(top_ / dpr()));
 }
@@ -240,20 +241,27 @@ void TReticleDisplay::shapeAreaChanged(const QRect&) {
     update();
 }
 
-void TReticleDisplay::render() {
-    if (scene_.size() != QSize(width_, height_) || scene_.isNull()) {
-        scene_ = QImage(std::max(width_, 1), std::max(height_, 1), QImage::Format_RGB32);
-    }
+void TReticleDisplay::render(QImage& target) {
+    // The scene is drawn in device pixels, onto the target's own memory: a painter on an image
+    // that carries a ratio would scale every coordinate by it.
+    QImage device(target.bits(), target.width(), target.height(), target.bytesPerLine(),
+                  target.format());
+    QRect area = QRect(0, 0, width_, height_) & device.rect();
+    if (area.isEmpty())
+        area = QRect(0, 0, 1, 1) & device.rect();
     rendering_ = true;
     stale_ = false;
-    // The scene is drawn in device pixels: a painter on an image that carries a ratio would
-    // scale every coordinate by it. The ratio is put back for paintEvent, where it makes Qt lay
-    // the image one to one onto the device pixels of the window.
-    scene_.setDevicePixelRatio(1.0);
     {
-        QPainter p(&scene_);
+        QPainter p(&device);
         p.setBrushOrigin(0, 0);
-        SceneCanvas canvas(p, scene_.rect());
+        // Whatever of the store lies beyond the scene (rounding of a scaled size) is keyed.
+        if (area != device.rect()) {
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            p.fillRect(device.rect(), Qt::white);
+            p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        }
+        p.setClipRect(area);
+        SceneCanvas canvas(p, area);
         PaintBox1Paint(canvas);
         // Shapes lie above the paint box, in the order they were created.
         for (const kit::ShapeControl* s : shapesInPaintOrder())
@@ -261,25 +269,71 @@ void TReticleDisplay::render() {
     }
     rendering_ = false;
     ++paintCount_;
-    scene_.setDevicePixelRatio(dpr());
-    colourKey_->update(scene_);
-    if (keysByAlpha_) {
-        keyed_ = kit::keyedImage(scene_);
-        keyed_.setDevicePixelRatio(dpr());
+    if (!area.isEmpty()) {
+        // The key is read from the opaque scene, before its white turns transparent.
+        colourKey_->update(QImage(device.constBits(), area.width(), area.height(),
+                                  device.bytesPerLine(), device.format()));
     }
+    kit::keyInPlace(device);
+}
+
+bool TReticleDisplay::renderIntoStore() {
+    QBackingStore* store = backingStore();
+    if (!store || !windowHandle() || !windowHandle()->handle())
+        return false;
+    store->resize(size());
+    store->beginPaint(QRegion(rect()));
+    QPaintDevice* d = store->paintDevice();
+    if (d && d->devType() == QInternal::Image)
+        render(*static_cast<QImage*>(d));
+    store->endPaint();
+    return true;
 }
 
 void TReticleDisplay::renderIfStale() {
-    if (stale_ || scene_.isNull())
-        render();
+    if (!stale_ && paintCount_ > 0)
+        return;
+    // The toolkit paints only a mapped window; before that the store is painted directly, so
+    // the key is ready before the window first appears.
+    if (testAttribute(Qt::WA_Mapped))
+        repaint();
+    if (stale_ || paintCount_ == 0)
+        renderIntoStore();
+}
+
+QImage TReticleDisplay::scene() const {
+    QBackingStore* store = backingStore();
+    if (!store || !windowHandle() || !windowHandle()->handle())
+        return {};
+    // Reading the store between these calls keeps the toolkit from writing to it meanwhile.
+    store->beginPaint(QRegion());
+    QImage out;
+    QPaintDevice* d = store->paintDevice();
+    if (d && d->devType() == QInternal::Image) {
+        const auto* image = static_cast<const QImage*>(d);
+        out = kit::sceneOf(*image, QRect(0, 0, width_, height_) & image->rect());
+    }
+    store->endPaint();
+    out.setDevicePixelRatio(dpr());
+    return out;
 }
 
 void TReticleDisplay::paintEvent(QPaintEvent*) {
-    renderIfStale();
     QPainter p(this);
+    // The painter draws into the backing store's image (or, for a grab, into a pixmap).
+    QPaintDevice* target = p.paintEngine() ? p.paintEngine()->paintDevice() : nullptr;
+    if (target && target->devType() == QInternal::Image) {
+        p.end();
+        render(*static_cast<QImage*>(target));
+        return;
+    }
+    QImage image(qCeil(width() * dpr()), qCeil(height() * dpr()),
+                 QImage::Format_ARGB32_Premultiplied);
+    render(image);
+    image.setDevicePixelRatio(dpr());
     // Source, not blending: transparent pixels must replace what the window showed before.
     p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.drawImage(QPointF(0, 0), keysByAlpha_ ? keyed_ : scene_);
+    p.drawImage(QPointF(0, 0), image);
 }
 
 void TReticleDisplay::showEvent(QShowEvent* e) {
@@ -302,8 +356,10 @@ void TReticleDisplay::closeEvent(QCloseEvent* e) {
 }
 
 bool TReticleDisplay::event(QEvent* e) {
-    if (e->type() == QEvent::WinIdChange)
+    if (e->type() == QEvent::WinIdChange) {
+        mover_->reset();
         colourKey_->reapply();
+    }
     return QWidget::event(e);
 }
 

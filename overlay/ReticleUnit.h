@@ -2,11 +2,13 @@
 #pragma once
 
 // The overlay window: borderless, as large as the primary screen, see-through and click-through
-// wherever it is pure white. It paints the current design into one scene image in device pixels
-// (so a 1-pixel step is one screen pixel on a scaled screen too); the colour key is computed
-// from that same image.
+// wherever it is pure white. It paints the current design straight into its backing store, in
+// device pixels (so a 1-pixel step is one screen pixel on a scaled screen too), computes the
+// colour key from those pixels and turns the keyed ones transparent there: the window holds one
+// full-screen picture, the one the window system shows.
 
 #include "kit/ColourKey.h"
+#include "kit/MoveCoalescer.h"
 #include "kit/ShapeControl.h"
 #include "kit/Timer.h"
 #include "overlay/designs/Painter.h"
@@ -47,11 +49,13 @@ public:
 
     // How many times the design has been rendered (tests check that painting comes to rest).
     int paintCount() const { return paintCount_; }
-    // The last rendered scene, device pixels.
-    const QImage& scene() const { return scene_; }
+    // A copy of the last rendered scene, device pixels, keyed pixels white (tests, benchmarks).
+    QImage scene() const;
     // Renders now if anything changed since the last render (tests and benchmarks).
     void renderIfStale();
     kit::ColourKey& colourKey() { return *colourKey_; }
+    // Carries the window's moves to the display server, one at a time.
+    kit::MoveCoalescer& mover() { return *mover_; }
 
     kit::ShapeControl Shape1;
     kit::ShapeControl shpblankCentre;
@@ -83,7 +87,12 @@ private:
     void FormCreate();
     void FormShow();
     void FormDestroy();
-    void render();
+    // Paints the scene into an image of at least the window's device size, computes the key
+    // from it and makes the keyed pixels transparent where the image has an alpha channel.
+    void render(QImage& target);
+    // Renders into the backing store outside a paint event (before the window is mapped, when
+    // the toolkit does not paint). Returns false when there is no store yet.
+    bool renderIntoStore();
     // Puts the native window at (left_, top_), device pixels.
     void placeWindow();
     qreal dpr() const;
@@ -92,15 +101,12 @@ private:
     int height_ = 240;
     int left_ = 498;
     int top_ = 92;
-    QImage scene_;
-    // The scene with its white pixels made transparent, where the key travels by alpha.
-    QImage keyed_;
-    bool keysByAlpha_ = false;
     bool stale_ = true;
     bool rendering_ = false;
     QRegion changedWhileRendering_;
     int paintCount_ = 0;
     kit::ColourKey* colourKey_ = nullptr;
+    kit::MoveCoalescer* mover_ = nullptr;
 };
 
 // The one overlay window of the run.

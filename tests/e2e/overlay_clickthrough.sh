@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The overlay over a real window: clicks on see-through pixels reach the window beneath, clicks
 # on the drawn frame do not, the X shape equals the drawn pixels exactly (also with a hatch of
-# ~100k rectangles), and one motion step moves the window one pixel.
+# ~100k rectangles), and one motion step moves the window one pixel. Without a compositor the key
+# is the bounding shape; with one, the input shape beside transparent pixels.
 # Usage: overlay_clickthrough.sh none|openbox|openbox+xcompmgr HOOKED-PROGRAM XSHAPE-CHECK
 source "$(dirname "$0")/lib.sh"
 setup=$1 program=$2 shapecheck=$3
@@ -20,7 +21,14 @@ qm frame 100 100 300 200 >/dev/null
 qm design none >/dev/null
 qm settle >/dev/null
 qm dump "$E2E_TMP/scene.png" >/dev/null
-"$shapecheck" "$wid" "$E2E_TMP/scene.png" || fail "shape differs from the drawn pixels ($setup)"
+kind=()
+if [ "$setup" = openbox+xcompmgr ]; then
+    [ "$(qm keymode)" = input ] || fail "with a compositor the key is the $(qm keymode) shape"
+    kind=(--input)
+else
+    [ "$(qm keymode)" = bounding ] || fail "without a compositor the key is the $(qm keymode) shape"
+fi
+"$shapecheck" "${kind[@]}" "$wid" "$E2E_TMP/scene.png" || fail "shape differs from the drawn pixels ($setup)"
 
 screenshot
 [ "$(pixel 100 150)" = ff0000 ] || fail "frame pixel is $(pixel 100 150), not red"
@@ -40,7 +48,7 @@ grep -q ButtonPress "$E2E_TMP/xev.log" || fail "a click on a see-through pixel d
 qm frame 20 20 980 700 >/dev/null
 qm design GoldenMeanTop >/dev/null
 qm dump "$E2E_TMP/scene2.png" >/dev/null
-"$shapecheck" "$wid" "$E2E_TMP/scene2.png" || fail "hatched shape differs from the drawn pixels ($setup)"
+"$shapecheck" "${kind[@]}" "$wid" "$E2E_TMP/scene2.png" || fail "hatched shape differs from the drawn pixels ($setup)"
 
 # Motion: one step per tick in directions 1-4, none for anything else. The motion timer runs
 # from start-up, so it is stopped to count steps one by one.

@@ -23,6 +23,8 @@
 //   press NAME, release NAME   the left mouse button pressed or released on the middle of the
 //                              control panel's control of that object name
 //   platform                   the Qt platform plugin the program runs on
+//   ticks                      how many motion timer ticks came since start-up
+//   keymode                    "bounding" or "input": which X shape carries the colour key
 //   quit                       end the loop
 #include "app/Application.h"
 #include "model/Settings.h"
@@ -57,8 +59,11 @@ void settle() {
         ReticleDisplay->renderIfStale();
     }
     ReticleDisplay->colourKey().flush();
+    ReticleDisplay->mover().flush();
     QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
 }
+
+long ticks = 0;
 
 void handle(const QString& line) {
     using qm::ReticleDisplay;
@@ -145,6 +150,11 @@ void handle(const QString& line) {
         reply(QStringLiteral("ok"));
     } else if (cmd == QLatin1String("platform")) {
         reply(QStringLiteral("ok ") + QGuiApplication::platformName());
+    } else if (cmd == QLatin1String("ticks")) {
+        reply(QStringLiteral("ok %1").arg(ticks));
+    } else if (cmd == QLatin1String("keymode")) {
+        reply(ReticleDisplay->colourKey().inputOnly() ? QStringLiteral("ok input")
+                                                      : QStringLiteral("ok bounding"));
     } else if (cmd == QLatin1String("quit")) {
         reply(QStringLiteral("ok"));
         QCoreApplication::exit(0);
@@ -158,6 +168,7 @@ void handle(const QString& line) {
 int main(int argc, char** argv) {
     QSocketNotifier* notifier = nullptr;
     const int status = qm::runApplication(argc, argv, [&notifier] {
+        QObject::connect(qm::ReticleDisplay->Timer1, &qm::kit::Timer::timeout, [] { ++ticks; });
         notifier = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, qApp);
         QObject::connect(notifier, &QSocketNotifier::activated, [notifier] {
             std::string buf;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Compares a window's X bounding shape with the non-white pixels of a scene image, pixel by
-// pixel. Usage: xshape_check WINDOW-ID SCENE.png
+// pixel. Usage: xshape_check [--input] WINDOW-ID SCENE.png
+// With --input the window's input shape is compared instead, and the window must have no
+// bounding shape (its keyed pixels are transparent for a compositor to show through).
 // Prints the number of pixels where they disagree (shown but white, or keyed out but drawn) and
 // exits 0 only when there are none.
 #include <QGuiApplication>
@@ -11,11 +13,17 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 int main(int argc, char** argv) {
+    const bool input = argc == 4 && std::strcmp(argv[1], "--input") == 0;
+    if (input) {
+        --argc;
+        ++argv;
+    }
     if (argc != 3) {
-        std::fprintf(stderr, "usage: %s WINDOW-ID SCENE.png\n", argv[0]);
+        std::fprintf(stderr, "usage: xshape_check [--input] WINDOW-ID SCENE.png\n");
         return 2;
     }
     const auto win = xcb_window_t(std::strtoul(argv[1], nullptr, 0));
@@ -31,13 +39,18 @@ int main(int argc, char** argv) {
         return 2;
     }
     auto* ext = xcb_shape_query_extents_reply(c, xcb_shape_query_extents(c, win), nullptr);
-    if (!ext || !ext->bounding_shaped) {
-        std::printf("window has no bounding shape\n");
+    if (!ext) {
+        std::fprintf(stderr, "cannot read the shape\n");
+        return 2;
+    }
+    if (bool(ext->bounding_shaped) == input) {
+        std::printf(input ? "window has a bounding shape\n" : "window has no bounding shape\n");
         return 1;
     }
     free(ext);
     auto* r = xcb_shape_get_rectangles_reply(
-        c, xcb_shape_get_rectangles(c, win, XCB_SHAPE_SK_BOUNDING), nullptr);
+        c, xcb_shape_get_rectangles(c, win, input ? XCB_SHAPE_SK_INPUT : XCB_SHAPE_SK_BOUNDING),
+        nullptr);
     if (!r) {
         std::fprintf(stderr, "cannot read the shape\n");
         return 2;

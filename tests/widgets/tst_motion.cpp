@@ -457,7 +457,7 @@ void Motion::moveWhileHeld() {
     auto moved = [&] { return QPoint(ReticleDisplay->Left(), ReticleDisplay->Top()) - start; };
 
     // One step at the press, then one per tick while held.
-    QSignalSpy ticks(timer, &QTimer::timeout);
+    QSignalSpy ticks(timer, &qm::kit::Timer::timeout);
     press(b, Qt::MouseButton(mouse));
     QCOMPARE(settings().MoveDirection, direction);
     QVERIFY(timer->enabled());
@@ -548,7 +548,7 @@ void Motion::pressRestartsOnlyAStoppedTimer() {
     release(w.panel->SpeedButton3);
 
     // After a release a press starts a full period: a click shorter than it moves one pixel.
-    QSignalSpy ticks(timer, &QTimer::timeout);
+    QSignalSpy ticks(timer, &qm::kit::Timer::timeout);
     const int left = ReticleDisplay->Left();
     press(w.panel->SpeedButton3);
     QVERIFY2(timer->remainingTime() > 400, qPrintable(QString::number(timer->remainingTime())));
