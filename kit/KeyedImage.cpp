@@ -28,8 +28,8 @@ QImage sceneOf(const QImage& keyed, const QRect& area) {
     if (!keyed.hasAlphaChannel())
         return out;
     for (int y = 0; y < out.height(); ++y) {
-        const QRgb* in = reinterpret_cast<const QRgb*>(
-            keyed.constScanLine(area.y() + y)) + area.x();
+        const QRgb* in =
+            reinterpret_cast<const QRgb*>(keyed.constScanLine(area.y() + y)) + area.x();
         QRgb* row = reinterpret_cast<QRgb*>(out.scanLine(y));
         for (int x = 0; x < out.width(); ++x)
             if (qAlpha(in[x]) == 0)

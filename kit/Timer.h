@@ -57,7 +57,6 @@ private:
     int interval_ = 0;
     bool active_ = false;
     quint64 period_ = 0; // counts the periods begun, so a wake-up knows when one ended
-
 };
 
 } // namespace qm::kit

@@ -60,7 +60,8 @@ int main(int argc, char** argv) {
     const xcb_rectangle_t* rects = xcb_shape_get_rectangles_rectangles(r);
     const int n = xcb_shape_get_rectangles_rectangles_length(r);
     for (int i = 0; i < n; ++i) {
-        for (int y = std::max(0, int(rects[i].y)); y < std::min(h, rects[i].y + rects[i].height); ++y)
+        for (int y = std::max(0, int(rects[i].y)); y < std::min(h, rects[i].y + rects[i].height);
+             ++y)
             for (int x = std::max(0, int(rects[i].x)); x < std::min(w, rects[i].x + rects[i].width);
                  ++x)
                 shown[size_t(y) * size_t(w) + size_t(x)] = 1;
