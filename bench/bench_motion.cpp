@@ -1,17 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Motion benchmark, run on an X display: the overlay and the control panel as the program
-// creates them (overlay above the panel), a move button held through the panel's handlers for a
-// few seconds, right for half the time and left for the other half. One row per case with
-//  - the one-pixel moves per second achieved (ticks; the step at each press is left out) beside
-//    the rate the interval asks for,
-//  - the CPU time this process used meanwhile (user + system), also as a share of one core, and
-//    the display server's, when QM_XSERVER_PID names it,
-//  - how many colour-key shapes were sent and how often the overlay was repainted while moving:
-//    moving the window must do neither,
-//  - whether the display server holds the window where the overlay says it is.
-// The cases: "Fast" and "Medium" with the start design (Default), "Fast" with the frame alone,
-// and the timer's own rate at 1 ms with nothing to move.
+// creates them (overlay above the panel), a move button held through the panel's handlers, right
+// for half the time and left for the other half. One row per design and speed with
+//  - the travel the display server carried out (the places it reported taking, per second of
+//    holding) beside the speed asked, and whether that is within 5 %,
+//  - the ticks the program counted per second,
+//  - the visible steps per second: how often one row of the screen through the reticle changed,
+//    read by a probe on a connection of its own (about 500 looks a second, so no more than about
+//    that many steps can be seen); with a compositor the aim is at least 50 at "Fast",
+//  - the processor time of the program, of the display server (QM_XSERVER_PID) and of the
+//    compositor (QM_COMPOSITOR_PID), as shares of one core,
+//  - how long after the last release the server held the final place, how many moves were sent,
+//    and whether the window ended exactly where the ticks put it.
+// The set-up's name (QM_BENCH_SETUP) is printed with each row.
 #include "model/Settings.h"
+#include "bench/ScreenProbe.h"
 #include "kit/ColourKey.h"
 #include "kit/Platform.h"
 #include "overlay/ReticleUnit.h"
@@ -26,6 +29,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -43,9 +47,9 @@ double cpuSeconds() {
            double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
-// CPU seconds used so far by the display server named by QM_XSERVER_PID; negative if unknown.
-double serverCpuSeconds() {
-    const QByteArray pid = qgetenv("QM_XSERVER_PID");
+// CPU seconds used so far by the process named in the environment variable; negative if unknown.
+double processCpuSeconds(const char* variable) {
+    const QByteArray pid = qgetenv(variable);
     if (pid.isEmpty())
         return -1;
     QFile stat(QStringLiteral("/proc/%1/stat").arg(QString::fromLatin1(pid)));
@@ -71,25 +75,11 @@ void spin(int ms) {
     loop.exec();
 }
 
-// Counts the paint events of the overlay widget.
-struct PaintCounter : QObject {
-    long paints = 0;
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
+struct Design {
+    const char* label;
+    const char* name;
+    bool circle;
 };
-
-void setDesign(TReticleDisplay& overlay, const char* design) {
-    for (auto* s : overlay.designShapes())
-        s->hide();
-    settings().ReticleType = design;
-    overlay.Invalidate();
-    drain();
-    overlay.renderIfStale();
-    overlay.colourKey().flush();
-}
 
 struct Speed {
     const char* name;
@@ -97,28 +87,63 @@ struct Speed {
     int interval;
 };
 
-void benchSpeed(TControlPanelFm& panel, TReticleDisplay& overlay, const char* design,
-                const Speed& speed, int seconds) {
+void setDesign(TReticleDisplay& overlay, const Design& d) {
+    for (auto* s : overlay.designShapes())
+        s->hide();
+    settings().ReticleType = d.name;
+    settings().CentralCircle = d.circle;
+    overlay.Invalidate();
+    drain();
+    overlay.renderIfStale();
+    overlay.colourKey().flush();
+    overlay.mover().flush();
+}
+
+std::string share(double seconds, double elapsed) {
+    if (seconds < 0)
+        return "   ?  ";
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%4.0f %%", 100.0 * seconds / elapsed);
+    return buf;
+}
+
+void benchSpeed(TControlPanelFm& panel, TReticleDisplay& overlay, const Design& design,
+                const Speed& speed, int seconds, const std::string& setup, bool compositor) {
     setDesign(overlay, design);
     panel.rgSpeed->setItemIndex(speed.index);
     panel.rgSpeedClick();
     // Start from a stopped timer, as every press after the first one does.
     panel.SpeedButton1MouseUp();
     drain();
+    overlay.mover().flush();
 
-    const int sentBefore = overlay.colourKey().sentCount();
-    PaintCounter painted;
-    overlay.installEventFilter(&painted);
     long ticks = 0;
     const QMetaObject::Connection counting =
         QObject::connect(overlay.Timer1, &kit::Timer::timeout, [&ticks] { ++ticks; });
+    // The places the server reported taking, while a button is held.
+    bool holding = false;
+    double travelled = 0;
+    int lastPlaced = overlay.Left();
+    const QMetaObject::Connection following =
+        QObject::connect(&overlay.mover(), &kit::MoveCoalescer::placed, [&](const QPoint& p) {
+            if (holding)
+                travelled += std::abs(p.x() - lastPlaced);
+            lastPlaced = p.x();
+        });
     const int left0 = overlay.Left();
+    const long sent0 = overlay.mover().sentCount();
+    // A row through the upper part of the frame: its edges and the design's lines cross it.
+    const kit::ShapeControl& f = overlay.Shape1;
+    bench::ScreenProbe probe(overlay.Top() + f.top() + f.height() / 4, 0, overlay.Width());
 
     const int halfMs = seconds * 500;
+    probe.start();
     const double cpu0 = cpuSeconds();
-    const double server0 = serverCpuSeconds();
+    const double server0 = processCpuSeconds("QM_XSERVER_PID");
+    const double comp0 = processCpuSeconds("QM_COMPOSITOR_PID");
     QElapsedTimer wall;
     wall.start();
+    holding = true;
     panel.SpeedButton2MouseDown();
     spin(halfMs);
     panel.SpeedButton1MouseUp();
@@ -126,18 +151,25 @@ void benchSpeed(TControlPanelFm& panel, TReticleDisplay& overlay, const char* de
     panel.SpeedButton3MouseDown();
     spin(halfMs);
     panel.SpeedButton1MouseUp();
+    holding = false;
     const double elapsed = wall.nsecsElapsed() / 1e9;
-    const double cpu = cpuSeconds() - cpu0;
-    const double server = serverCpuSeconds() - server0;
+    // Until the server holds the final place.
+    QElapsedTimer lag;
+    lag.start();
+    while (overlay.mover().busy() && lag.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    const double lagMs = lag.nsecsElapsed() / 1e6;
+    spin(100); // the last step reaches the screen
+    const double total = wall.nsecsElapsed() / 1e9;
+    probe.stop();
+    const double cpu = cpuSeconds() - cpu0 - probe.cpuSeconds();
+    const double server = processCpuSeconds("QM_XSERVER_PID") - server0;
+    const double comp = processCpuSeconds("QM_COMPOSITOR_PID") - comp0;
     QObject::disconnect(counting);
-    overlay.removeEventFilter(&painted);
+    QObject::disconnect(following);
 
-    drain();
-    overlay.colourKey().flush();
-    const int sentDuring = overlay.colourKey().sentCount() - sentBefore;
     // Two presses took one step each; every tick took one more.
     const int expectedLeft = left0 + int(ticksRight + 1) - int(ticks - ticksRight + 1);
-    // The server may still be working through the last moves.
     const auto nativeLeft = [&overlay] {
         return overlay.windowHandle() ? overlay.windowHandle()->position().x() : INT_MIN;
     };
@@ -145,29 +177,31 @@ void benchSpeed(TControlPanelFm& panel, TReticleDisplay& overlay, const char* de
     catchUp.start();
     while (nativeLeft() != overlay.Left() && catchUp.elapsed() < 3000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    const bool placed = overlay.Left() == expectedLeft && nativeLeft() == overlay.Left();
-    if (!placed)
-        std::fprintf(stderr, "overlay Left %d, expected %d, native %d\n", overlay.Left(),
-                     expectedLeft, nativeLeft());
+    const bool placed = overlay.Left() == expectedLeft && nativeLeft() == overlay.Left() &&
+                        overlay.mover().sentPlace().x() == overlay.Left();
 
     const double asked = 1000.0 / speed.interval;
-    const double achieved = ticks / elapsed;
-    std::string serverText = "X server CPU unknown";
-    if (server0 >= 0) {
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "X server CPU %5.0f ms", server * 1e3);
-        serverText = buf;
-    }
-    std::printf("motion      %-10s %-6s interval %3d ms   asked %5.0f moves/s   achieved %6.1f "
-                "moves/s (%5.1f %%)   CPU %5.0f ms in %.2f s (%5.1f %% of a core)   %s   shapes "
-                "sent %d   repaints %ld   window placed %s\n",
-                design, speed.name, speed.interval, asked, achieved, 100.0 * achieved / asked,
-                cpu * 1e3, elapsed, 100.0 * cpu / elapsed, serverText.c_str(), sentDuring,
-                painted.paints, placed ? "yes" : "NO");
+    const double travel = travelled / elapsed;
+    const bool travelMet = std::abs(travel - asked) <= 0.05 * asked;
+    const double steps = probe.changes() / total;
+    const bool probeLimit = probe.samples() > 0 && probe.changes() * 10 >= probe.samples() * 9;
+    std::string stepsAim = "";
+    if (compositor && speed.interval == 1)
+        stepsAim = steps >= 50 ? " (aim >= 50: met)" : " (aim >= 50: MISSED)";
+    std::printf("motion  %-9s %-17s %-16s %-6s asked %4.0f px/s  travel %7.1f px/s %5.1f %% %-6s "
+                " ticks %6.1f/s  visible steps %6.1f/s%s%s  CPU program %s  X %s  compositor %s"
+                "  release lag %6.0f ms  moves %6ld  placed %s\n",
+                (std::to_string(overlay.Width()) + "x" + std::to_string(overlay.Height())).c_str(),
+                setup.c_str(), design.label, speed.name, asked, travel, 100.0 * travel / asked,
+                travelMet ? "met" : "MISSED", ticks / elapsed, steps,
+                probeLimit ? " (probe limit)" : "", stepsAim.c_str(), share(cpu, total).c_str(),
+                share(server, total).c_str(), share(comp, total).c_str(), lagMs,
+                overlay.mover().sentCount() - sent0, placed ? "yes" : "NO");
     std::fflush(stdout);
 }
 
-// The timer's own rate at 1 ms with nothing to move (MoveDirection 0): the ceiling for "Fast".
+// The timer's own rate at 1 ms with nothing to move (MoveDirection 0): ticks by the clock,
+// beside the wake-ups the system timer manages.
 void benchIdleTicks(TReticleDisplay& overlay, int seconds) {
     settings().MoveDirection = 0;
     overlay.Timer1->setInterval(1);
@@ -184,9 +218,10 @@ void benchIdleTicks(TReticleDisplay& overlay, int seconds) {
     const double elapsed = wall.nsecsElapsed() / 1e9;
     const double cpu = cpuSeconds() - cpu0;
     QObject::disconnect(counting);
-    std::printf("motion      no move    timer  interval   1 ms   asked  1000 ticks/s   achieved "
-                "%6.1f ticks/s (%5.1f %%)   CPU %5.0f ms in %.2f s (%5.1f %% of a core)\n",
-                ticks / elapsed, ticks / elapsed / 10.0, cpu * 1e3, elapsed, 100.0 * cpu / elapsed);
+    std::printf(
+        "motion  timer alone, interval 1 ms: %6.1f ticks/s (asked 1000)   CPU %5.1f %% of a "
+        "core\n",
+        ticks / elapsed, 100.0 * cpu / elapsed);
     std::fflush(stdout);
 }
 
@@ -199,7 +234,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     const char* env = std::getenv("QM_BENCH_SECONDS");
-    const int seconds = env ? std::max(1, std::atoi(env)) : 4;
+    const int seconds = env ? std::max(1, std::atoi(env)) : 2;
+    const char* setupEnv = std::getenv("QM_BENCH_SETUP");
+    const std::string setup = setupEnv ? setupEnv : "?";
 
     resetSettings();
     TReticleDisplay overlay;
@@ -207,15 +244,20 @@ int main(int argc, char** argv) {
     // As the program starts: the overlay above the panel.
     overlay.showAndRaise();
     drain();
+    overlay.renderIfStale();
+    overlay.colourKey().flush();
+    // The key follows a compositor that was already there when the window was made.
+    const bool compositor = overlay.colourKey().inputOnly();
 
-    std::printf("motion      screen %dx%d, %d s per case\n", overlay.Width(), overlay.Height(),
-                seconds);
-    std::fflush(stdout);
+    const Design designs[] = {{"Default", "Default", false},
+                              {"Quarters+circle", "SimpleCross", true},
+                              {"Thirds > Both", "ThirdsBoth", false},
+                              {"Golden > left", "GoldenMeanLeft", false}};
     const Speed fast{"Fast", 2, 1}, medium{"Medium", 1, 20};
-    benchSpeed(panel, overlay, "Default", fast, seconds);
-    benchSpeed(panel, overlay, "Default", medium, seconds);
-    // Only the frame: far fewer edges in the key for the server to work through on each move.
-    benchSpeed(panel, overlay, "none", fast, seconds);
-    benchIdleTicks(overlay, seconds);
+    for (const Design& d : designs)
+        for (const Speed& s : {fast, medium})
+            benchSpeed(panel, overlay, d, s, seconds, setup, compositor);
+    if (!setupEnv || setup == "none")
+        benchIdleTicks(overlay, 1);
     return 0;
 }

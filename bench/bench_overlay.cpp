@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Overlay benchmark, run on an X display the size of the screen under test:
-//  - colour key: from a change of the frame to the key applied on the mapped overlay (one X
-//    round trip included), beside storing the same shape on an unmapped window, for a plain
-//    frame and for a frame with a 1000x500 hatched rectangle;
+//  - colour key: from a change of the frame to the key applied on the mapped overlay (render,
+//    mask and one X round trip included), beside storing the same shape on an unmapped window,
+//    for a plain frame and for a frame with a 1000x500 hatched rectangle; with a compositor the
+//    key is the input shape and the hatch's must be applied within 16 ms;
 //  - paint: one full paint (geometry, strokes, shapes, key) per design, beside the geometry
 //    alone.
 // Prints one row per measurement; medians of repeated runs.
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 using namespace qm;
@@ -65,6 +67,7 @@ void chooseDesign(TReticleDisplay& o, const std::string& name) {
 }
 
 void benchColourKey(TReticleDisplay& o, const QSize& screen) {
+    const bool input = o.colourKey().inputOnly();
     QWidget unmapped(nullptr,
                      Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
     unmapped.resize(screen);
@@ -98,10 +101,16 @@ void benchColourKey(TReticleDisplay& o, const QSize& screen) {
             floor.push_back(u.nsecsElapsed() / 1e6);
         }
         const double m = median(mapped), f = median(floor);
-        std::printf("colour key  %4dx%-4d %-22s change->applied %8.2f ms   unmapped floor %7.2f ms"
-                    "   ratio %5.1f\n",
+        const char* aim = !hatch      ? ""
+                          : !input    ? "   (no aim without a compositor)"
+                          : m <= 16.0 ? "   (aim <= 16 ms: met)"
+                                      : "   (aim <= 16 ms: MISSED)";
+        std::printf("colour key  %4dx%-4d %-22s %-26s change->applied %8.2f ms   unmapped "
+                    "floor %7.2f ms   ratio %5.1f%s\n",
                     screen.width(), screen.height(),
-                    hatch ? "frame + 1000x500 hatch" : "plain frame", m, f, f > 0 ? m / f : 0.0);
+                    hatch ? "frame + 1000x500 hatch" : "plain frame",
+                    input ? "compositor, input shape" : "no compositor, bounding", m, f,
+                    f > 0 ? m / f : 0.0, aim);
     }
     o.Shape4.hide();
 }
@@ -158,8 +167,11 @@ int main(int argc, char** argv) {
     TReticleDisplay overlay;
     overlay.Timer1->setEnabled(false);
     drain();
+    overlay.renderIfStale();
+    overlay.colourKey().flush();
     const QSize screen(overlay.Width(), overlay.Height());
     benchColourKey(overlay, screen);
-    benchPaint(overlay, screen);
+    if (!std::getenv("QM_BENCH_KEY_ONLY"))
+        benchPaint(overlay, screen);
     return 0;
 }

@@ -1,40 +1,58 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Builds a Release tree and prints the benchmark figures for 1920x1080 and 3840x2160 screens.
+# Builds a Release tree and prints the benchmark figures, side by side in one run:
+#  - colour key and paint on 1920x1080 and 3840x2160 screens, without and with a compositor
+#    (with one the hatch's key must be applied within 16 ms);
+#  - peak memory and start-up beside a bare full-screen Qt window (aims: within 15 % and 1.5x);
+#  - travel and visible steps while a move button is held, for four designs at "Fast" and
+#    "Medium", with no window manager, with openbox and with openbox + xcompmgr.
+# QM_BENCH_SIZES and QM_BENCH_SECONDS (per motion case) shorten it. A row that misses its aim
+# says MISSED.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${BENCH_BUILD:-build-bench}
+sizes=${QM_BENCH_SIZES:-1920x1080 3840x2160}
 bash scripts/install-deps.sh all
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" --target bench_overlay bare_window quellmark_hooked quellmark
+cmake --build "$build" --target bench_overlay bench_motion bare_window quellmark_hooked quellmark
 
-tmp=$(mktemp -d)
-xpid=
-stop_x() { [ -n "$xpid" ] && kill "$xpid" 2>/dev/null && wait "$xpid" 2>/dev/null; xpid=; true; }
-trap 'stop_x; rm -rf "$tmp"' EXIT
-start_x() {
-    rm -f "$tmp/fd"; mkfifo "$tmp/fd"
-    Xvfb -displayfd 9 -screen 0 "$1x24" -nolisten tcp 9>"$tmp/fd" >/dev/null 2>&1 &
-    xpid=$!
-    local n; read -r n <"$tmp/fd"
-    export DISPLAY=":$n" QT_QPA_PLATFORM=xcb
-}
+echo "load before the run: $(cut -d' ' -f1-3 /proc/loadavg) (1, 5, 15 min; $(nproc) cores)"
 
-for size in 1920x1080 3840x2160; do
-    start_x "$size"
-    "$build/bench/bench_overlay"
+# One set-up on its own display, torn down when the subshell ends.
+in_setup() (
+    local size=$1 setup=$2
+    shift 2
+    source tests/e2e/lib.sh
+    start_display "$size" "$setup" >/dev/null
+    export QM_XSERVER_PID=${E2E_PIDS[0]} QM_BENCH_SETUP=$setup
+    [ "$setup" = openbox+xcompmgr ] && export QM_COMPOSITOR_PID=${E2E_PIDS[-1]}
+    "$@"
+)
+
+footprint() {
+    local size=$1 prog bare
     # Peak resident memory: the program with both windows up and the key applied, then the
     # bare full-screen window.
     prog=$( { printf 'settle\nquit\n'; } | /usr/bin/time -f '%M' "$build/tests/tools/quellmark_hooked" 2>&1 >/dev/null | tail -n1)
     bare=$( /usr/bin/time -f '%M' "$build/bench/bare_window" 2>&1 >/dev/null | tail -n1)
-    awk -v s="$size" -v p="$prog" -v b="$bare" 'BEGIN { printf "peak RSS    %-9s quellmark %7.1f MB   bare window %7.1f MB   ratio %.2f\n", s, p/1024, b/1024, p/b }'
+    awk -v s="$size" -v p="$prog" -v b="$bare" 'BEGIN {
+        r = p / b
+        printf "peak RSS    %-9s quellmark %7.1f MB   bare window %7.1f MB   ratio %.2f (aim <= 1.15: %s)\n",
+            s, p/1024, b/1024, r, r <= 1.15 ? "met" : "MISSED" }'
     bash bench/startup.sh "$build/tests/tools/quellmark_hooked" "$build/bench/bare_window"
-    stop_x
+}
+
+for size in $sizes; do
+    in_setup "$size" none "$build/bench/bench_overlay"
+    in_setup "$size" none footprint "$size"
+    QM_BENCH_KEY_ONLY=1 in_setup "$size" openbox+xcompmgr "$build/bench/bench_overlay"
 done
 
-# Motion: one-pixel moves per second at "Fast" and "Medium" beside the rates asked, the CPU time
-# of the program and of the X server meanwhile, and that moving sends no colour-key shape.
-cmake --build "$build" --target bench_motion
-start_x 1920x1080
-QM_XSERVER_PID=$xpid "$build/bench/bench_motion"
-stop_x
+# Motion: the travel the server carried out beside the speed asked, the visible steps, and the
+# processor time of the program, the X server and the compositor.
+for size in $sizes; do
+    for setup in none openbox openbox+xcompmgr; do
+        in_setup "$size" "$setup" "$build/bench/bench_motion"
+    done
+done
+echo "load after the run: $(cut -d' ' -f1-3 /proc/loadavg)"
