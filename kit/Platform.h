@@ -18,10 +18,6 @@ namespace qm::kit::platform {
 // Whether the application runs on an X11 display (xcb platform).
 bool isX11();
 
-// Whether the window system composes windows by their pixels' alpha and cannot cut a window's
-// visible shape (Wayland): the colour key must then travel in the pixels themselves.
-bool keysByAlpha();
-
 // Which of a window's shapes carries the colour key.
 enum class KeyShape {
     // The bounding shape: keyed pixels are neither drawn nor clickable (no compositor needed).

@@ -9,7 +9,8 @@
 #include <QGuiApplication>
 #include <QWindow>
 
-#include <xcb/xcb.h>
+#include "kit/X11Connection.h"
+
 #include <xcb/xfixes.h>
 
 #include <cstdlib>
@@ -18,13 +19,6 @@
 namespace qm::kit {
 
 namespace {
-
-xcb_connection_t* x11Connection() {
-    if (!platform::isX11())
-        return nullptr;
-    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
 
 // The number of the screen whose root holds the window (the N of _NET_WM_CM_SN).
 int screenNumber(xcb_connection_t* c, xcb_window_t win) {
@@ -46,11 +40,8 @@ struct Selection {
 Selection compositorSelection(xcb_connection_t* c, QWindow* window) {
     const int n = screenNumber(c, xcb_window_t(window->winId()));
     const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(n);
-    auto* r = xcb_intern_atom_reply(
-        c, xcb_intern_atom(c, 0, uint16_t(name.size()), name.constData()), nullptr);
     Selection s;
-    s.atom = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
-    free(r);
+    s.atom = platform::x11::atom(c, name.constData());
     auto it = xcb_setup_roots_iterator(xcb_get_setup(c));
     for (int i = 0; i < n && it.rem; ++i)
         xcb_screen_next(&it);
@@ -70,7 +61,7 @@ bool owned(xcb_connection_t* c, xcb_atom_t atom) {
 namespace platform {
 
 bool compositorRuns(QWindow* window) {
-    xcb_connection_t* c = x11Connection();
+    xcb_connection_t* c = platform::x11::connection();
     if (!c || !window || !window->handle())
         return false;
     return owned(c, compositorSelection(c, window).atom);
@@ -104,7 +95,7 @@ private:
 };
 
 CompositorWatch::CompositorWatch(QWindow* window, QObject* parent) : QObject(parent) {
-    xcb_connection_t* c = x11Connection();
+    xcb_connection_t* c = platform::x11::connection();
     if (!c || !window)
         return;
     const Selection s = compositorSelection(c, window);

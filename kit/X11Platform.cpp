@@ -54,10 +54,6 @@ bool isX11() {
     return QGuiApplication::platformName() == QLatin1String("xcb");
 }
 
-bool keysByAlpha() {
-    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
-}
-
 quint32 sendShapeMask(QWindow* window, const QImage& mask, KeyShape kind) {
     xcb_connection_t* c = connection();
     if (!c || !window || mask.isNull())
