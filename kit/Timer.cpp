@@ -30,6 +30,10 @@ void Timer::setInterval(int ms) {
 void Timer::setEnabled(bool on) {
     if (on == active_)
         return;
+    // The intervals that ended before the stop still count: a wake-up held back by a busy
+    // event loop must not shorten the run. Nothing ticks after it.
+    if (!on)
+        wake();
     active_ = on;
     if (on)
         begin();

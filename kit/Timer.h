@@ -30,7 +30,8 @@ public:
     void setInterval(int ms);
     int interval() const { return interval_; }
 
-    // Starts the ticks, unless they are already running; stops them at once.
+    // Starts the ticks, unless they are already running; stops them at once, after delivering
+    // the intervals that ended before the stop.
     void setEnabled(bool on);
     bool enabled() const { return active_; }
     bool isActive() const { return active_; }

@@ -110,11 +110,14 @@ void MotionPacing::timerCatchesUpOnLateWakeUps() {
     now = ms(1000.2);
     timer.wake();
     QCOMPARE(ticks.count(), 1000);
-    // Disabled: nothing more, however much time passes.
+    // Stopped: the intervals that ended before the stop are delivered (the event loop may have
+    // held the wake-up back), then nothing more, however much time passes.
+    now = ms(1003.5);
     timer.setEnabled(false);
+    QCOMPARE(ticks.count(), 1003);
     now = ms(2000);
     timer.wake();
-    QCOMPARE(ticks.count(), 1000);
+    QCOMPARE(ticks.count(), 1003);
     QCOMPARE(timer.remainingTime(), -1);
 }
 
