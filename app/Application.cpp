@@ -2,7 +2,7 @@
 #include "app/Application.h"
 
 #include "kit/PlatformChoice.h"
-#include "model/Settings.h"
+#include "model/ReticleModel.h"
 #include "overlay/ReticleUnit.h"
 #include "panel/ControlPanel.h"
 #include "panel/Customise.h"
@@ -16,7 +16,8 @@
 
 namespace qm {
 
-int runApplication(int argc, char** argv, const std::function<void()>& afterStart) {
+int runApplication(int argc, char** argv,
+                   const std::function<void(const Composition&)>& afterStart) {
     kit::platform::preferXWayland();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quellmark"));
@@ -33,24 +34,28 @@ int runApplication(int argc, char** argv, const std::function<void()>& afterStar
     if (!icon.isNull())
         QApplication::setWindowIcon(icon);
 
-    // Creation order matters: the overlay first (it becomes the main window and has the
-    // screen's size when the panel's creation reads it), then the panel, then the note.
-    auto overlay = std::make_unique<TReticleDisplay>();
-    auto panel = std::make_unique<TControlPanelFm>();
+    // Creation order matters: the reticle model, then the overlay (it becomes the main window
+    // and gives the model the screen's size, which the panel's creation reads), then the panel,
+    // then the note, which the panel is handed.
+    auto model = std::make_unique<ReticleModel>();
+    auto overlay = std::make_unique<TReticleDisplay>(*model);
+    auto panel = std::make_unique<TControlPanelFm>(*model);
     auto note = std::make_unique<TfmCustomise>();
+    panel->setCustomiseNote(note.get());
 
     // On entering the loop the main window is shown once more and brought to the front, so the
     // overlay starts above the control panel.
     QTimer::singleShot(0, overlay.get(), [w = overlay.get()] { w->showAndRaise(); });
     if (afterStart)
-        afterStart();
+        afterStart(Composition{*model, *overlay, *panel, *note});
     app.exec();
 
-    // Module clean-up first (the design name is released), then the windows.
-    settings().ReticleType.clear();
+    // Module clean-up first (the design name is released), then the windows, then the model.
+    model->setReticleType({});
     note.reset();
     panel.reset();
     overlay.reset();
+    model.reset();
     return 0;
 }
 

@@ -5,9 +5,23 @@
 
 namespace qm {
 
-// Creates the three windows in their fixed order, runs the event loop and returns the exit
-// status (always 0). afterStart, if given, runs once the windows exist, before the loop
-// (test builds use it to attach their hooks).
-int runApplication(int argc, char** argv, const std::function<void()>& afterStart = {});
+class ReticleModel;
+class TReticleDisplay;
+class TControlPanelFm;
+class TfmCustomise;
+
+// The objects the application composed, handed to afterStart.
+struct Composition {
+    ReticleModel& model;
+    TReticleDisplay& overlay;
+    TControlPanelFm& panel;
+    TfmCustomise& note;
+};
+
+// Creates the reticle model and the three windows in their fixed order, runs the event loop
+// and returns the exit status (always 0). afterStart, if given, runs once the windows exist,
+// before the loop (test builds use it to attach their hooks).
+int runApplication(int argc, char** argv,
+                   const std::function<void(const Composition&)>& afterStart = {});
 
 } // namespace qm

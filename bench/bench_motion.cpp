@@ -13,7 +13,7 @@
 //  - how long after the last release the server held the final place, how many moves were sent,
 //    and whether the window ended exactly where the ticks put it.
 // The set-up's name (QM_BENCH_SETUP) is printed with each row.
-#include "model/Settings.h"
+#include "model/ReticleModel.h"
 #include "bench/ScreenProbe.h"
 #include "kit/ColourKey.h"
 #include "kit/Platform.h"
@@ -88,11 +88,8 @@ struct Speed {
 };
 
 void setDesign(TReticleDisplay& overlay, const Design& d) {
-    for (auto* s : overlay.designShapes())
-        s->hide();
-    settings().ReticleType = d.name;
-    settings().CentralCircle = d.circle;
-    overlay.Invalidate();
+    overlay.model().chooseDesign(d.name);
+    overlay.model().setCentralCircle(d.circle);
     drain();
     overlay.renderIfStale();
     overlay.colourKey().flush();
@@ -119,7 +116,7 @@ void benchSpeed(TControlPanelFm& panel, TReticleDisplay& overlay, const Design& 
 
     long ticks = 0;
     const QMetaObject::Connection counting =
-        QObject::connect(overlay.Timer1, &kit::Timer::timeout, [&ticks] { ++ticks; });
+        QObject::connect(overlay.model().Timer1, &kit::Timer::timeout, [&ticks] { ++ticks; });
     // The places the server reported taking, while a button is held.
     bool holding = false;
     double travelled = 0;
@@ -203,18 +200,18 @@ void benchSpeed(TControlPanelFm& panel, TReticleDisplay& overlay, const Design& 
 // The timer's own rate at 1 ms with nothing to move (MoveDirection 0): ticks by the clock,
 // beside the wake-ups the system timer manages.
 void benchIdleTicks(TReticleDisplay& overlay, int seconds) {
-    settings().MoveDirection = 0;
-    overlay.Timer1->setInterval(1);
-    overlay.Timer1->setEnabled(false);
+    overlay.model().setMoveDirection(move::None);
+    overlay.model().Timer1->setInterval(1);
+    overlay.model().Timer1->setEnabled(false);
     long ticks = 0;
     const QMetaObject::Connection counting =
-        QObject::connect(overlay.Timer1, &kit::Timer::timeout, [&ticks] { ++ticks; });
+        QObject::connect(overlay.model().Timer1, &kit::Timer::timeout, [&ticks] { ++ticks; });
     const double cpu0 = cpuSeconds();
     QElapsedTimer wall;
     wall.start();
-    overlay.Timer1->setEnabled(true);
+    overlay.model().Timer1->setEnabled(true);
     spin(seconds * 1000);
-    overlay.Timer1->setEnabled(false);
+    overlay.model().Timer1->setEnabled(false);
     const double elapsed = wall.nsecsElapsed() / 1e9;
     const double cpu = cpuSeconds() - cpu0;
     QObject::disconnect(counting);
@@ -238,9 +235,9 @@ int main(int argc, char** argv) {
     const char* setupEnv = std::getenv("QM_BENCH_SETUP");
     const std::string setup = setupEnv ? setupEnv : "?";
 
-    resetSettings();
-    TReticleDisplay overlay;
-    TControlPanelFm panel;
+    ReticleModel model;
+    TReticleDisplay overlay(model);
+    TControlPanelFm panel(model);
     // As the program starts: the overlay above the panel.
     overlay.showAndRaise();
     drain();

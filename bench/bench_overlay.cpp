@@ -7,7 +7,7 @@
 //  - paint: one full paint (geometry, strokes, shapes, key) per design, beside the geometry
 //    alone.
 // Prints one row per measurement; medians of repeated runs.
-#include "model/Settings.h"
+#include "model/ReticleModel.h"
 #include "kit/ColourKey.h"
 #include "kit/Platform.h"
 #include "overlay/ReticleUnit.h"
@@ -60,10 +60,7 @@ struct PlainShape final : designs::ShapeHandle {
 };
 
 void chooseDesign(TReticleDisplay& o, const std::string& name) {
-    for (auto* s : o.designShapes())
-        s->hide();
-    settings().ReticleType = name;
-    o.Invalidate();
+    o.model().chooseDesign(name);
 }
 
 void benchColourKey(TReticleDisplay& o, const QSize& screen) {
@@ -75,7 +72,7 @@ void benchColourKey(TReticleDisplay& o, const QSize& screen) {
 
     for (bool hatch : {false, true}) {
         chooseDesign(o, "none");
-        o.Shape1.setBounds(screen.width() / 4, screen.height() / 4, 700, 500);
+        o.model().setFrameBounds(screen.width() / 4, screen.height() / 4, 700, 500);
         if (hatch) {
             o.Shape4.setBounds(screen.width() / 4 - 100, screen.height() / 4 - 50, 1000, 500);
             o.Shape4.show();
@@ -88,7 +85,7 @@ void benchColourKey(TReticleDisplay& o, const QSize& screen) {
         for (int i = 0; i < 15; ++i) {
             QElapsedTimer t;
             t.start();
-            o.Shape1.setWidth(700 + (i % 2 ? 2 : 0) + 2);
+            o.model().setFrameWidth(700 + (i % 2 ? 2 : 0) + 2);
             o.renderIfStale();
             o.colourKey().flush();
             mapped.push_back(t.nsecsElapsed() / 1e6);
@@ -116,11 +113,11 @@ void benchColourKey(TReticleDisplay& o, const QSize& screen) {
 }
 
 void benchPaint(TReticleDisplay& o, const QSize& screen) {
-    o.Shape1.setBounds(screen.width() / 2 - screen.height() / 4, screen.height() / 4,
-                       screen.height() / 2, screen.height() / 2);
+    o.model().setFrameBounds(screen.width() / 2 - screen.height() / 4, screen.height() / 4,
+                             screen.height() / 2, screen.height() / 2);
     for (std::string_view name : designs::kDesignNames) {
         chooseDesign(o, std::string(name));
-        settings().CentralCircle = true;
+        o.model().setCentralCircle(true);
         drain();
         o.renderIfStale();
         o.colourKey().flush();
@@ -164,8 +161,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_overlay needs an X display\n");
         return 2;
     }
-    TReticleDisplay overlay;
-    overlay.Timer1->setEnabled(false);
+    ReticleModel model;
+    TReticleDisplay overlay(model);
+    model.Timer1->setEnabled(false);
     drain();
     overlay.renderIfStale();
     overlay.colourKey().flush();

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "overlay/ReticleUnit.h"
 
-#include "model/Settings.h"
 #include "kit/KeyedImage.h"
 #include "kit/Platform.h"
+#include "kit/WindowStacking.h"
 #include "overlay/SceneCanvas.h"
 #include "overlay/designs/Arithmetic.h"
 
@@ -18,8 +18,6 @@
 
 namespace qm {
 
-TReticleDisplay* ReticleDisplay = nullptr;
-
 namespace {
 // Layout bounds of the shapes before the creation handler changes them.
 constexpr QRect kShape1Layout(46, 27, 65, 65);
@@ -28,7 +26,6 @@ constexpr QRect kOuterLayout(226, 112, 65, 65);
 constexpr QRect kCentreLayout(128, 136, 65, 65);
 constexpr QRect kShape4Layout(38, 126, 65, 65);
 constexpr QRect kInnerLayout(154, 58, 65, 65);
-constexpr int kLayoutTimerInterval = 10;
 constexpr int kStartTimerInterval = 20;
 constexpr int kStartFrameSide = 500;
 
@@ -47,15 +44,14 @@ QSize screenDeviceSize() {
 }
 } // namespace
 
-TReticleDisplay::TReticleDisplay(QWidget* parent)
+TReticleDisplay::TReticleDisplay(ReticleModel& model, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint),
-      Shape1(*this, kit::ShapeKind::Rectangle, kShape1Layout),
       shpblankCentre(*this, kit::ShapeKind::Circle, kBlankCentreLayout),
       shpOuter(*this, kit::ShapeKind::Circle, kOuterLayout),
       shpCentre(*this, kit::ShapeKind::Circle, kCentreLayout),
       Shape4(*this, kit::ShapeKind::Rectangle, kShape4Layout),
-      shpInner(*this, kit::ShapeKind::Circle, kInnerLayout) {
-    ReticleDisplay = this;
+      shpInner(*this, kit::ShapeKind::Circle, kInnerLayout),
+      frame_(*this, kit::ShapeKind::Rectangle, kShape1Layout), model_(model) {
     setWindowTitle(QStringLiteral("ReticleDisplay"));
     // Every pixel is painted from the scene: no background erase, no flicker.
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -68,10 +64,10 @@ TReticleDisplay::TReticleDisplay(QWidget* parent)
     mover_ = new kit::MoveCoalescer(kit::MoveCoalescer::windowLink(this), this);
 
     // The layout's look of each shape.
-    Shape1.setPenColour(clRed);
-    Shape1.setPenWidth(2);
-    Shape1.setBrushColour(clWhite);
-    Shape1.setBrushStyle(kit::BrushStyle::Solid);
+    frame_.setPenColour(clRed);
+    frame_.setPenWidth(2);
+    frame_.setBrushColour(clWhite);
+    frame_.setBrushStyle(kit::BrushStyle::Solid);
     for (kit::ShapeControl* s : {&shpOuter, &shpCentre, &shpInner}) {
         s->setPenColour(clRed);
         s->setBrushStyle(kit::BrushStyle::Clear);
@@ -85,10 +81,24 @@ TReticleDisplay::TReticleDisplay(QWidget* parent)
     shpblankCentre.setBrushColour(clNone);
     shpblankCentre.setBrushStyle(kit::BrushStyle::Solid);
 
-    Timer1 = new kit::Timer(this);
-    Timer1->setInterval(kLayoutTimerInterval);
-    connect(Timer1, &kit::Timer::timeout, this, &TReticleDisplay::Timer1Timer);
-    Timer1->setEnabled(true);
+    model_.setFrameBounds(Shape1.left(), Shape1.top(), Shape1.width(), Shape1.height());
+    connect(&model_, &ReticleModel::decksCleared, this, [this] {
+        for (kit::ShapeControl* s : designShapes())
+            s->hide();
+    });
+    connect(&model_, &ReticleModel::repaintRequested, this, &TReticleDisplay::Invalidate);
+    connect(&model_, &ReticleModel::penChanged, this, &TReticleDisplay::applyPen);
+    connect(&model_, &ReticleModel::frameChanged, this, &TReticleDisplay::applyFrame);
+    connect(&model_, &ReticleModel::nudged, this, &TReticleDisplay::nudge);
+    connect(&model_, &ReticleModel::visibleChanged, this, [this](bool on) {
+        // Showing places the overlay by its placement rule again, which undoes any move.
+        if (on)
+            showAndRaise();
+        else
+            hide();
+    });
+    connect(&model_, &ReticleModel::stayOnTopChanged, this,
+            [this](bool on) { kit::setStaysOnTop(this, on); });
     setSize(width_, height_);
     setLeft(left_);
     setTop(top_);
@@ -102,33 +112,29 @@ TReticleDisplay::TReticleDisplay(QWidget* parent)
 
 TReticleDisplay::~TReticleDisplay() {
     FormDestroy();
-    if (ReticleDisplay == this)
-        ReticleDisplay = nullptr;
 }
 
 void TReticleDisplay::FormCreate() {
     const QSize screen = screenDeviceSize();
     setSize(width_, screen.height());
     setSize(screen.width(), height_);
-    settings().LineWidth = 2;
-    Shape1.setPenColour(clRed);
-    Shape1.setPenWidth(2);
-    Shape1.setBrushColour(clNone);
-    Shape1.setBrushStyle(kit::BrushStyle::Clear);
-    Shape1.setHeight(kStartFrameSide);
-    Shape1.setWidth(Shape1.height());
-    Shape1.setTop(arith::centred(Height(), Shape1.height()));
-    Shape1.setLeft(arith::centred(Width(), Shape1.width()));
+    model_.setLineWidth(2);
+    model_.setPenColour(Pen::Frame, clRed);
+    frame_.setBrushColour(clNone);
+    frame_.setBrushStyle(kit::BrushStyle::Clear);
+    model_.setFrameHeight(kStartFrameSide);
+    model_.setFrameWidth(model_.frame().height);
+    model_.centreFrame();
     shpblankCentre.setPenColour(clNone);
     shpblankCentre.hide();
     shpCentre.setPenColour(clRed);
     shpCentre.hide();
-    shpOuter.setPenColour(clRed);
-    shpInner.setPenColour(clRed);
-    settings().ReticleColour = clRed;
+    model_.setPenColour(Pen::Outer, clRed);
+    model_.setPenColour(Pen::Inner, clRed);
+    model_.setReticleColour(clRed);
     showAndRaise();
-    settings().CentralCircle = false;
-    Timer1->setInterval(kStartTimerInterval);
+    model_.setCentralCircle(false);
+    model_.setMotionInterval(kStartTimerInterval);
 }
 
 void TReticleDisplay::FormShow() {
@@ -139,8 +145,42 @@ void TReticleDisplay::FormShow() {
 }
 
 void TReticleDisplay::FormDestroy() {
-    delete Timer1;
-    Timer1 = nullptr;
+    // No motion step or model change reaches the window while it is torn down.
+    disconnect(&model_, nullptr, this, nullptr);
+}
+
+void TReticleDisplay::applyPen(Pen pen) {
+    switch (pen) {
+    case Pen::Frame:
+        frame_.setPenColour(model_.penColour(Pen::Frame));
+        frame_.setPenWidth(model_.LineWidth());
+        break;
+    case Pen::Hatch:
+        Shape4.setPenColour(model_.penColour(Pen::Hatch));
+        break;
+    case Pen::Outer:
+        shpOuter.setPenColour(model_.penColour(Pen::Outer));
+        break;
+    case Pen::Inner:
+        shpInner.setPenColour(model_.penColour(Pen::Inner));
+        break;
+    case Pen::Circles:
+        for (kit::ShapeControl* s : {&shpInner, &shpOuter, &shpCentre})
+            s->setPenWidth(model_.circlePenWidth());
+        break;
+    }
+}
+
+void TReticleDisplay::applyFrame() {
+    const designs::Frame& f = model_.frame();
+    frame_.setBounds(f.left, f.top, f.width, f.height);
+}
+
+void TReticleDisplay::nudge(int dx, int dy) {
+    if (dx != 0)
+        setLeft(Left() + dx);
+    if (dy != 0)
+        setTop(Top() + dy);
 }
 
 qreal TReticleDisplay::dpr() const {
@@ -177,6 +217,7 @@ void TReticleDisplay::placeWindow() {
 void TReticleDisplay::setSize(int w, int h) {
     width_ = std::max(0, w);
     height_ = std::max(0, h);
+    model_.setArea(width_, height_);
     // Rounded up: Qt turns the logical size back into device pixels by rounding, and a window
     // one device pixel short of the screen would leave a column uncovered. What lies beyond the
     // scene is outside the colour key's shape and so never shown.
@@ -197,33 +238,13 @@ void TReticleDisplay::showAndRaise() {
         kit::platform::raiseNative(windowHandle());
 }
 
-void TReticleDisplay::Timer1Timer() {
-    switch (settings().MoveDirection) {
-    case move::Up:
-        setTop(Top() - 1);
-        break;
-    case move::Left:
-        setLeft(Left() - 1);
-        break;
-    case move::Right:
-        setLeft(Left() + 1);
-        break;
-    case move::Down:
-        setTop(Top() + 1);
-        break;
-    default:
-        break;
-    }
-}
-
 void TReticleDisplay::PaintBox1Paint(designs::Canvas& canvas) {
-    const ReticleSettings& s = settings();
     designs::PaintInputs in;
-    in.reticleType = s.ReticleType;
-    in.reticleColour = s.ReticleColour;
-    in.lineWidth = s.LineWidth;
-    in.centralCircle = s.CentralCircle;
-    in.frame = {Shape1.left(), Shape1.top(), Shape1.width(), Shape1.height()};
+    in.reticleType = model_.ReticleType();
+    in.reticleColour = model_.ReticleColour();
+    in.lineWidth = model_.LineWidth();
+    in.centralCircle = model_.CentralCircle();
+    in.frame = model_.frame();
     // The paint box has the window's colour, clNone, which draws as white.
     in.background = clNone;
     ShapeAdapter blank(shpblankCentre), outer(shpOuter), centre(shpCentre), hatch(Shape4),

@@ -10,7 +10,7 @@
 #include "kit/ColourKey.h"
 #include "kit/MoveCoalescer.h"
 #include "kit/ShapeControl.h"
-#include "kit/Timer.h"
+#include "model/ReticleModel.h"
 #include "overlay/designs/Painter.h"
 
 #include <QImage>
@@ -24,8 +24,9 @@ namespace qm {
 class TReticleDisplay : public QWidget, public kit::ShapeHost {
     Q_OBJECT
 public:
-    // Builds the window from its layout, then runs FormCreate, which shows it.
-    explicit TReticleDisplay(QWidget* parent = nullptr);
+    // Builds the window from its layout, then runs FormCreate, which shows it. The window
+    // renders model and follows what it announces; model must outlive the window.
+    explicit TReticleDisplay(ReticleModel& model, QWidget* parent = nullptr);
     ~TReticleDisplay() override;
 
     // Geometry in overlay (device) pixels: the window's place on the screen and its size.
@@ -37,13 +38,14 @@ public:
     void setTop(int v);
     void setSize(int w, int h);
 
+    // The reticle the window renders.
+    ReticleModel& model() const { return model_; }
+
     // Asks for a repaint of the whole window on the next paint cycle.
     void Invalidate();
     // Shows the window (placed by its placement rule when it was hidden) and brings it to front.
     void showAndRaise();
 
-    // The motion step: moves the window one pixel in MoveDirection.
-    void Timer1Timer();
     // Draws the current design (the paint box's paint handler).
     void PaintBox1Paint(designs::Canvas& canvas);
 
@@ -57,14 +59,13 @@ public:
     // Carries the window's moves to the display server, one at a time.
     kit::MoveCoalescer& mover() { return *mover_; }
 
-    kit::ShapeControl Shape1;
+    // The reticle frame. It shows the model's frame and pen; only the window itself changes it.
+    const kit::ShapeControl& Shape1 = frame_;
     kit::ShapeControl shpblankCentre;
     kit::ShapeControl shpOuter;
     kit::ShapeControl shpCentre;
     kit::ShapeControl Shape4;
     kit::ShapeControl shpInner;
-    kit::Timer* Timer1 = nullptr;
-
     // The five shapes the designs place and show: every shape but the frame.
     std::array<kit::ShapeControl*, 5> designShapes() {
         return {&shpblankCentre, &shpCentre, &Shape4, &shpOuter, &shpInner};
@@ -93,6 +94,10 @@ private:
     // Renders into the backing store outside a paint event (before the window is mapped, when
     // the toolkit does not paint). Returns false when there is no store yet.
     bool renderIntoStore();
+    // Follows the model: a shape's pen, the frame's bounds, a motion step.
+    void applyPen(Pen pen);
+    void applyFrame();
+    void nudge(int dx, int dy);
     // Puts the native window at (left_, top_), device pixels.
     void placeWindow();
     qreal dpr() const;
@@ -107,9 +112,8 @@ private:
     int paintCount_ = 0;
     kit::ColourKey* colourKey_ = nullptr;
     kit::MoveCoalescer* mover_ = nullptr;
+    kit::ShapeControl frame_;
+    ReticleModel& model_;
 };
-
-// The one overlay window of the run.
-extern TReticleDisplay* ReticleDisplay;
 
 } // namespace qm

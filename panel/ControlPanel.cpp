@@ -1,17 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "panel/ControlPanel.h"
 
-#include "model/Settings.h"
 #include "kit/ArrowPictures.h"
 #include "kit/Colours.h"
 #include "kit/MessageBox.h"
 #include "kit/Placement.h"
-#include "overlay/ReticleUnit.h"
 #include "overlay/designs/Arithmetic.h"
 #include "overlay/designs/Painter.h"
-#include "panel/Customise.h"
 
 #include <QCloseEvent>
+#include <QDialog>
 #include <QCoreApplication>
 #include <QFontDatabase>
 #include <QFrame>
@@ -24,8 +22,6 @@
 #include <QShowEvent>
 
 namespace qm {
-
-TControlPanelFm* ControlPanelFm = nullptr;
 
 namespace {
 
@@ -320,24 +316,20 @@ QString panelFontFamily() {
 
 } // namespace
 
-TControlPanelFm::TControlPanelFm(QWidget* parent)
+TControlPanelFm::TControlPanelFm(ReticleModel& model, QWidget* parent)
     // CustomizeWindowHint: without it Qt adds every title-bar button, maximise included, to a
     // window whose flags name some of them.
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                              Qt::WindowCloseButtonHint) {
-    // Handlers may refer to the panel through the global while it is being created.
-    ControlPanelFm = this;
+                              Qt::WindowCloseButtonHint),
+      model_(model) {
     buildLayout();
     buildMenu();
     wireControls();
     FormCreate();
 }
 
-TControlPanelFm::~TControlPanelFm() {
-    if (ControlPanelFm == this)
-        ControlPanelFm = nullptr;
-}
+TControlPanelFm::~TControlPanelFm() = default;
 
 void TControlPanelFm::buildLayout() {
     setObjectName(QStringLiteral("ControlPanelFm"));
@@ -500,31 +492,29 @@ void TControlPanelFm::wireControls() {
 }
 
 void TControlPanelFm::FormCreate() {
-    TReticleDisplay& rd = *ReticleDisplay;
-    kit::ShapeControl& frame = rd.Shape1;
-    const int H = rd.Height();
-    const int W = rd.Width();
+    ReticleModel& m = model_;
+    const int H = m.areaHeight();
+    const int W = m.areaWidth();
 
-    frame.setHeight(arith::div(H, 2));
-    frame.setWidth(frame.height());
-    frame.setLeft(arith::centred(W, frame.width()));
-    frame.setTop(arith::centred(H, frame.height()));
-    settings().ScalingEnabled = true;
+    m.setFrameHeight(arith::div(H, 2));
+    m.setFrameWidth(m.frame().height);
+    m.setFrameLeft(arith::centred(W, m.frame().width));
+    m.setFrameTop(arith::centred(H, m.frame().height));
+    ScalingEnabled = true;
 
     // Start marks; setting them runs no handler.
     miSimpleWithCircle->setChecked(false);
     miDiagonalWithCircle->setChecked(false);
     miDefault->setChecked(true);
-    settings().ReticleType = designs::design::Default;
     miLine2Pixels->setChecked(true);
     miCircles1Pixel->setChecked(true);
     miReticleVisible->setChecked(true);
-    rd.Invalidate();
+    m.setReticleType(designs::design::Default);
 
     // Rescale controls: the frame just placed is the base, and the slider shows its height.
     // A height above the slider's range makes the change handler rescale the frame to fit.
     TrackBar1Enter();
-    TrackBar1->setValue(frame.height());
+    TrackBar1->setValue(m.frame().height);
 
     show();
     raise();
@@ -551,24 +541,21 @@ void TControlPanelFm::ClearDecks() {
     for (kit::MenuItem* item : {miThirdsHorizontal, miThirdsVertical, miThirdsBoth, miGoldenLeft,
                                 miGoldenRight, miGoldenTop, miGoldenBottom})
         item->setChecked(false);
-    for (kit::ShapeControl* s : ReticleDisplay->designShapes())
-        s->hide();
+    model_.ClearDecks();
 }
 
 void TControlPanelFm::chooseDesign(kit::MenuItem* subItem, std::string_view design) {
     ClearDecks();
     if (subItem)
         subItem->setChecked(true);
-    settings().ReticleType = design;
-    ReticleDisplay->Invalidate();
+    model_.setReticleType(design);
 }
 
 void TControlPanelFm::toggleCentralCircle(kit::MenuItem* first, kit::MenuItem* second) {
     ClearDecks();
     first->setChecked(!first->checked());
     second->setChecked(first->checked());
-    settings().CentralCircle = first->checked();
-    ReticleDisplay->Invalidate();
+    model_.setCentralCircle(first->checked());
 }
 
 void TControlPanelFm::miDefaultClick() {
@@ -626,7 +613,8 @@ void TControlPanelFm::miGoldenBottomClick() {
 }
 
 void TControlPanelFm::MenuItem9Click() {
-    fmCustomise->exec();
+    if (note_)
+        note_->exec();
 }
 
 // ---- rescale
@@ -636,31 +624,18 @@ void TControlPanelFm::TrackBar1Change() {
 }
 
 void TControlPanelFm::TrackBar1Enter() {
-    const kit::ShapeControl& frame = ReticleDisplay->Shape1;
-    settings().BaseHeight = frame.height();
-    settings().BaseWidth = frame.width();
+    model_.captureBase();
 }
 
 void TControlPanelFm::ScaleReticle() {
-    ReticleSettings& s = settings();
-    if (!s.ScalingEnabled)
+    if (!ScalingEnabled)
         return;
     const int p = TrackBar1->value();
-    if (p == s.LastScalePosition)
+    if (p == LastScalePosition)
         return;
     // From here on the position counts as applied, whether or not the frame could be changed.
-    const auto recordPosition =
-        qScopeGuard([this] { settings().LastScalePosition = TrackBar1->value(); });
-    // A zero base height gives no scale factor: the frame keeps its bounds.
-    if (s.BaseHeight == 0)
-        return;
-
-    TReticleDisplay& rd = *ReticleDisplay;
-    kit::ShapeControl& frame = rd.Shape1;
-    frame.setHeight(p);
-    frame.setWidth(arith::scaledWidth(s.BaseWidth, s.BaseHeight, p));
-    frame.setTop(arith::centred(rd.Height(), frame.height()));
-    frame.setLeft(arith::centred(rd.Width(), frame.width()));
+    const auto recordPosition = qScopeGuard([this] { LastScalePosition = TrackBar1->value(); });
+    model_.rescale(p);
 }
 
 // ---- closing

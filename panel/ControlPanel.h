@@ -2,10 +2,10 @@
 #pragma once
 
 // The control panel "Quellmark": the window through which the user steers the reticle. It never
-// draws; its handlers change the shared settings and the overlay's shapes and ask the overlay to
-// repaint. Handlers live in three files by concern: ControlPanel.cpp (layout, creation, design
-// menu, rescale, closing, customise), ControlPanelMotion.cpp (move and resize controls) and
-// ControlPanelAppearance.cpp (colour and Options menu).
+// draws; its handlers call the reticle model, which the overlay follows. Handlers live in three
+// files by concern: ControlPanel.cpp (layout, creation, design menu, rescale, closing, customise),
+// ControlPanelMotion.cpp (move and resize controls) and ControlPanelAppearance.cpp (colour and
+// Options menu).
 
 #include "kit/ColorDialog.h"
 #include "kit/MenuRules.h"
@@ -13,12 +13,14 @@
 #include "kit/SpeedButton.h"
 #include "kit/TrackBar.h"
 #include "kit/UpDown.h"
+#include "model/ReticleModel.h"
 #include "overlay/designs/Colour.h"
 
 #include <QMainWindow>
 
 #include <string_view>
 
+class QDialog;
 class QFrame;
 class QLabel;
 class QMenuBar;
@@ -31,8 +33,9 @@ enum class CloseAction { caNone, caHide, caFree, caMinimize };
 class TControlPanelFm : public QMainWindow {
     Q_OBJECT
 public:
-    // Sets ControlPanelFm, builds the layout, then runs FormCreate (which shows the panel).
-    explicit TControlPanelFm(QWidget* parent = nullptr);
+    // Builds the layout, then runs FormCreate (which shows the panel). The panel steers model,
+    // which must outlive it.
+    explicit TControlPanelFm(ReticleModel& model, QWidget* parent = nullptr);
     ~TControlPanelFm() override;
 
     // The window's colour: clDefault (the start value) or a 0x00BBGGRR colour. The panels,
@@ -43,13 +46,28 @@ public:
     // The client area under the menu bar; the three panels are its children.
     QWidget* client() const { return client_; }
 
+    // The note Type > Customise shows; the panel is created before it.
+    void setCustomiseNote(QDialog* note) { note_ = note; }
+
+    // The reticle the panel steers.
+    ReticleModel& model() const { return model_; }
+
+    // The panel's own state: the slider position last applied to the frame (-1 forces the
+    // next change to be applied), whether slider changes rescale at all (off while a height
+    // button moves the slider to match the frame), and the place kept across the hide and show
+    // of night vision.
+    int LastScalePosition = 0;
+    bool ScalingEnabled = false;
+    int SavedPanelLeft = 0;
+    int SavedPanelTop = 0;
+
     // --- creation (ControlPanel.cpp)
     // Sizes and centres the reticle frame, sets the start marks and the rescale controls, and
     // shows the panel.
     void FormCreate();
 
     // --- design menu (ControlPanel.cpp)
-    // Unchecks the seven design sub-items and hides the overlay's shapes other than the frame.
+    // Unchecks the seven design sub-items and hides the reticle's shapes other than the frame.
     void ClearDecks();
     void miDefaultClick();
     void miSimpleCrossClick();
@@ -204,9 +222,8 @@ private:
 
     QWidget* client_ = nullptr;
     Colour colour_ = clDefault;
+    ReticleModel& model_;
+    QDialog* note_ = nullptr;
 };
-
-// The one control panel of the run.
-extern TControlPanelFm* ControlPanelFm;
 
 } // namespace qm

@@ -2,95 +2,52 @@
 // The appearance options of the control panel: the reticle's colour, the pen widths of lines and
 // circles, showing or hiding the reticle, keeping both windows on top, and night vision.
 
-#include "model/Settings.h"
-#include "kit/Platform.h"
-#include "overlay/ReticleUnit.h"
+#include "kit/WindowStacking.h"
 #include "panel/ControlPanel.h"
 
-#include <QWindow>
-
 namespace qm {
-
-namespace {
-
-// The frame and the painted lines share one pen width: the painter draws with LineWidth.
-void setLineWidth(int n) {
-    ReticleDisplay->Shape1.setPenWidth(n);
-    settings().LineWidth = n;
-    ReticleDisplay->Invalidate();
-}
-
-// The circle pen width lives only in the circles' pens; visible circles redraw themselves.
-void setCircleWidth(int n) {
-    TReticleDisplay& rd = *ReticleDisplay;
-    rd.shpInner.setPenWidth(n);
-    rd.shpOuter.setPenWidth(n);
-    rd.shpCentre.setPenWidth(n);
-}
-
-// The "always on top" form style of a top-level window, changed in place. Qt's own way,
-// QWidget::setWindowFlags, re-creates the native window, which hides it and drops the overlay's
-// shape; the widget's flags are only brought up to date so that they tell the truth.
-void setStaysOnTop(QWidget* w, bool on) {
-    w->overrideWindowFlags(w->windowFlags().setFlag(Qt::WindowStaysOnTopHint, on));
-    QWindow* window = w->windowHandle();
-    if (window && !kit::platform::setStayOnTop(window, on))
-        window->setFlag(Qt::WindowStaysOnTopHint, on); // where the platform has no own means
-}
-
-} // namespace
 
 void TControlPanelFm::MenuItem2Click() {
     if (!ColorDialog1->Execute())
         return;
-    const Colour c = ColorDialog1->Color;
-    TReticleDisplay& rd = *ReticleDisplay;
-    // The shapes repaint their own areas; lines elsewhere take the colour at the next paint.
-    rd.Shape1.setPenColour(c);
-    rd.Shape4.setPenColour(c);
-    settings().ReticleColour = c;
-    rd.shpOuter.setPenColour(c);
-    rd.shpInner.setPenColour(c);
+    model_.setColour(ColorDialog1->Color);
 }
 
 void TControlPanelFm::miLine1PixelClick() {
-    setLineWidth(1);
+    model_.setLineWidth(1);
 }
 
 void TControlPanelFm::miLine2PixelsClick() {
-    setLineWidth(2);
+    model_.setLineWidth(2);
 }
 
 void TControlPanelFm::miLine3PixelsClick() {
-    setLineWidth(3);
+    model_.setLineWidth(3);
 }
 
 void TControlPanelFm::miCircles1PixelClick() {
-    setCircleWidth(1);
+    model_.setCirclePenWidth(1);
 }
 
 void TControlPanelFm::miCircles2PixelsClick() {
-    setCircleWidth(2);
+    model_.setCirclePenWidth(2);
 }
 
 void TControlPanelFm::miCircles3PixelsClick() {
-    setCircleWidth(3);
+    model_.setCirclePenWidth(3);
 }
 
 void TControlPanelFm::miReticleVisibleClick() {
     miReticleVisible->setChecked(!miReticleVisible->checked());
-    // Showing places the overlay by its placement rule again, which undoes any move.
-    if (miReticleVisible->checked())
-        ReticleDisplay->showAndRaise();
-    else
-        ReticleDisplay->hide();
+    model_.setVisible(miReticleVisible->checked());
 }
 
 void TControlPanelFm::miStayOnTopClick() {
     miStayOnTop->setChecked(!miStayOnTop->checked());
     const bool on = miStayOnTop->checked();
-    setStaysOnTop(ReticleDisplay, on);
-    setStaysOnTop(this, on);
+    // The reticle first, as it follows the model; then the panel itself.
+    model_.setStayOnTop(on);
+    kit::setStaysOnTop(this, on);
 }
 
 void TControlPanelFm::miNightVisionClick() {
@@ -113,14 +70,13 @@ void TControlPanelFm::miNightVisionClick() {
 
     // Hiding and showing repaints the whole window in its new colours, but showing also centres
     // it on the desktop: the user's place is put back afterwards.
-    ReticleSettings& s = settings();
-    s.SavedPanelLeft = x();
-    s.SavedPanelTop = y();
+    SavedPanelLeft = x();
+    SavedPanelTop = y();
     hide();
     show();
     raise();
-    move(s.SavedPanelLeft, y());
-    move(x(), s.SavedPanelTop);
+    move(SavedPanelLeft, y());
+    move(x(), SavedPanelTop);
 }
 
 } // namespace qm

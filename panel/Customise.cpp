@@ -10,8 +10,6 @@
 
 namespace qm {
 
-TfmCustomise* fmCustomise = nullptr;
-
 namespace {
 
 namespace layout {
@@ -40,7 +38,6 @@ QString noteText() {
 TfmCustomise::TfmCustomise(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint) {
-    fmCustomise = this;
     setObjectName(QStringLiteral("fmCustomise"));
     setWindowTitle(QStringLiteral("Customised Quellmark"));
     setFixedSize(layout::kClient);
@@ -55,10 +52,7 @@ TfmCustomise::TfmCustomise(QWidget* parent)
     Label1->installEventFilter(this);
 }
 
-TfmCustomise::~TfmCustomise() {
-    if (fmCustomise == this)
-        fmCustomise = nullptr;
-}
+TfmCustomise::~TfmCustomise() = default;
 
 void TfmCustomise::Label1Click() {}
 

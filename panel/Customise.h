@@ -16,7 +16,7 @@ inline constexpr const char* kContactPageAddress = "https://quellmark.example.or
 class TfmCustomise : public QDialog {
     Q_OBJECT
 public:
-    // Sets fmCustomise and builds the note; it stays hidden until shown.
+    // Builds the note; it stays hidden until shown.
     explicit TfmCustomise(QWidget* parent = nullptr);
     ~TfmCustomise() override;
 
@@ -29,8 +29,5 @@ protected:
     void showEvent(QShowEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 };
-
-// The one customise note of the run.
-extern TfmCustomise* fmCustomise;
 
 } // namespace qm

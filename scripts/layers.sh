@@ -18,9 +18,9 @@ folders=(overlay/designs kit model overlay panel app)
 declare -A allowed=(
     [overlay/designs]=""
     [kit]="overlay/designs"
-    [model]="overlay/designs"
+    [model]="kit overlay/designs"
     [overlay]="model kit overlay/designs"
-    [panel]="overlay model kit overlay/designs"
+    [panel]="model kit overlay/designs"
     [app]="panel overlay model kit overlay/designs"
 )
 
@@ -45,6 +45,11 @@ for from in "${folders[@]}"; do
             to=$(folderOf "$inc")
             [[ -n $to && $to != "$from" ]] || continue
             edges["$from -> $to"]=$((${edges["$from -> $to"]:-0} + 1))
+            # The model takes nothing from the toolkit but its timer: no widgets.
+            if [[ $from == model && $to == kit && $inc != kit/Timer.h ]]; then
+                echo "not allowed: $file includes $inc (the model uses only kit/Timer.h)" >&2
+                bad=1
+            fi
             if [[ " ${allowed[$from]} " != *" $to "* ]]; then
                 echo "not allowed: $file includes $inc ($from may include: ${allowed[$from]:-nothing})" >&2
                 bad=1

@@ -2,7 +2,7 @@
 // The overlay window on the offscreen platform, with the screen size taken from QM_TEST_SCREEN
 // (WIDTHxHEIGHT): its start-up figures, the motion step, what the rendered scene and colour key
 // hold for each design, and that painting comes to rest.
-#include "model/Settings.h"
+#include "model/ReticleModel.h"
 #include "kit/ColourKey.h"
 #include "overlay/ReticleUnit.h"
 
@@ -11,8 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-using qm::ReticleDisplay;
-using qm::settings;
+using qm::ReticleModel;
 using qm::TReticleDisplay;
 
 namespace {
@@ -40,20 +39,17 @@ bool maskBit(const QImage& mask, int x, int y) {
     return mask.pixelIndex(x, y) == 1;
 }
 
-void chooseDesign(TReticleDisplay& w, const char* name) {
-    for (auto* s : w.designShapes())
-        s->hide();
-    settings().ReticleType = name;
-    w.Invalidate();
-}
+// The overlay as the program composes it: over a fresh reticle model.
+struct Overlay {
+    ReticleModel m;
+    TReticleDisplay w{m};
+};
 
 } // namespace
 
 class TestOverlay : public QObject {
     Q_OBJECT
 private slots:
-    void init() { qm::resetSettings(); }
-
     void formCreateFigures_data() {
         QTest::addColumn<QSize>("screen");
         QTest::addColumn<QRect>("frame");
@@ -69,19 +65,21 @@ private slots:
         QFETCH(QRect, frame);
         if (screen != screenUnderTest())
             QSKIP("figures for another screen size");
-        TReticleDisplay w;
-        QCOMPARE(ReticleDisplay, &w);
+        Overlay o;
+        TReticleDisplay& w = o.w;
+        ReticleModel& model = o.m;
+        QCOMPARE(QSize(model.areaWidth(), model.areaHeight()), screen);
         QCOMPARE(QSize(w.Width(), w.Height()), screen);
         QCOMPARE(QPoint(w.Left(), w.Top()), QPoint(0, 0));
         QCOMPARE(w.Shape1.bounds(), frame);
         QCOMPARE(w.Shape1.penWidth(), 2);
         QCOMPARE(w.Shape1.penColour(), qm::clRed);
         QCOMPARE(w.Shape1.brushStyle(), qm::kit::BrushStyle::Clear);
-        QCOMPARE(settings().LineWidth, 2);
-        QCOMPARE(settings().ReticleColour, qm::clRed);
-        QCOMPARE(settings().CentralCircle, false);
-        QCOMPARE(w.Timer1->interval(), 20);
-        QVERIFY(w.Timer1->enabled());
+        QCOMPARE(model.LineWidth(), 2);
+        QCOMPARE(model.ReticleColour(), qm::clRed);
+        QCOMPARE(model.CentralCircle(), false);
+        QCOMPARE(model.Timer1->interval(), 20);
+        QVERIFY(model.Timer1->enabled());
         QVERIFY(w.isVisible());
         QVERIFY(!w.shpblankCentre.isVisible());
         QVERIFY(!w.shpCentre.isVisible());
@@ -105,14 +103,16 @@ private slots:
     void motionStep() {
         QFETCH(int, direction);
         QFETCH(QPoint, offset);
-        TReticleDisplay w;
-        w.Timer1->setEnabled(false);
+        Overlay o;
+        TReticleDisplay& w = o.w;
+        ReticleModel& model = o.m;
+        model.Timer1->setEnabled(false);
         settle(w);
         const int paints = w.paintCount();
-        settings().MoveDirection = direction;
+        model.setMoveDirection(direction);
         const QPoint before(w.Left(), w.Top());
-        w.Timer1Timer();
-        w.Timer1Timer();
+        model.Timer1Timer();
+        model.Timer1Timer();
         QCOMPARE(QPoint(w.Left(), w.Top()), before + 2 * offset);
         QCOMPARE(w.pos(), before + 2 * offset);
         settle(w);
@@ -121,11 +121,13 @@ private slots:
 
     // Hiding and showing places the window at the screen's centre again, undoing every move.
     void showPlacesAtCentre() {
-        TReticleDisplay w;
-        w.Timer1->setEnabled(false);
-        settings().MoveDirection = 2;
+        Overlay o;
+        TReticleDisplay& w = o.w;
+        ReticleModel& model = o.m;
+        model.Timer1->setEnabled(false);
+        model.setMoveDirection(2);
         for (int i = 0; i < 30; ++i)
-            w.Timer1Timer();
+            model.Timer1Timer();
         QCOMPARE(w.Left(), -30);
         w.hide();
         w.showAndRaise();
@@ -156,9 +158,11 @@ private slots:
     void frameScene() {
         if (screenUnderTest().width() < 402 || screenUnderTest().height() < 251)
             QSKIP("needs a screen that holds the frame at 100,50 301x200");
-        TReticleDisplay w;
+        Overlay o;
+        TReticleDisplay& w = o.w;
+        ReticleModel& model = o.m;
         w.shpInner.hide();
-        w.Shape1.setBounds(100, 50, 301, 200);
+        model.setFrameBounds(100, 50, 301, 200);
         settle(w);
         const QImage& s = w.scene();
         QCOMPARE(s.pixel(100, 150), kRed);
@@ -196,11 +200,12 @@ private slots:
         QFETCH(QList<QPoint>, clear);
         if (screenUnderTest().width() < 1300 || screenUnderTest().height() < 800)
             QSKIP("needs a screen that holds the 500x500 frame at 710,290");
-        TReticleDisplay w;
-        w.Shape1.setBounds(710, 290, 500, 500);
-        w.Shape1.setPenWidth(1);
-        settings().LineWidth = 1;
-        chooseDesign(w, design.toLatin1().constData());
+        Overlay o;
+        TReticleDisplay& w = o.w;
+        ReticleModel& model = o.m;
+        model.setFrameBounds(710, 290, 500, 500);
+        model.setLineWidth(1);
+        model.chooseDesign(design.toLatin1().constData());
         settle(w);
         for (const QPoint& p : drawn)
             QVERIFY2(w.scene().pixel(p) == kRed,
@@ -215,9 +220,11 @@ private slots:
     void holesAndGaps() {
         if (screenUnderTest().width() < 1300 || screenUnderTest().height() < 800)
             QSKIP("needs a screen that holds the 500x500 frame at 710,290");
-        TReticleDisplay w;
-        w.Shape1.setBounds(710, 290, 500, 500);
-        chooseDesign(w, "SimpleCross");
+        Overlay o;
+        TReticleDisplay& w = o.w;
+        ReticleModel& model = o.m;
+        model.setFrameBounds(710, 290, 500, 500);
+        model.chooseDesign("SimpleCross");
         settle(w);
         const QImage& m = w.colourKey().mask();
         QVERIFY(maskBit(m, 960, 520));  // the vertical line above the hole
@@ -225,7 +232,7 @@ private slots:
         QVERIFY(!maskBit(m, 955, 540)); // the horizontal line inside the hole
         QVERIFY(maskBit(m, 940, 540));
 
-        chooseDesign(w, "GoldenMeanTop"); // short case: hatch right of x = 710 + 309
+        model.chooseDesign("GoldenMeanTop"); // short case: hatch right of x = 710 + 309
         settle(w);
         QVERIFY(w.Shape4.isVisible());
         const QRect h = w.Shape4.bounds().adjusted(2, 2, -2, -2);
@@ -247,21 +254,22 @@ private slots:
     }
     void paintingComesToRest() {
         QFETCH(QString, change);
-        TReticleDisplay w;
-        w.Timer1->setEnabled(false);
-        chooseDesign(w, "SimpleCross");
+        Overlay o;
+        TReticleDisplay& w = o.w;
+        ReticleModel& model = o.m;
+        model.Timer1->setEnabled(false);
+        model.chooseDesign("SimpleCross");
         settle(w);
         const int before = w.paintCount();
         if (change == QLatin1String("design"))
-            chooseDesign(w, "Default");
+            model.chooseDesign("Default");
         else if (change == QLatin1String("frame"))
-            w.Shape1.setBounds(w.Shape1.left() + 3, w.Shape1.top(), 301, 200);
+            model.setFrameBounds(w.Shape1.left() + 3, w.Shape1.top(), 301, 200);
         else if (change == QLatin1String("circle")) {
             w.shpCentre.hide();
-            settings().CentralCircle = true;
-            w.Invalidate();
+            model.setCentralCircle(true);
         } else
-            chooseDesign(w, "GoldenMeanLeft");
+            model.chooseDesign("GoldenMeanLeft");
         for (int i = 0; i < 20; ++i) {
             QCoreApplication::processEvents();
             QTest::qWait(5);

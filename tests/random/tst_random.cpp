@@ -17,12 +17,12 @@
 // (3000 by default). A failure prints the seed and the last actions. Timer ticks depend on the
 // machine's speed, so the same seed replays the same actions but not always the same ticks.
 
-#include "model/Settings.h"
 #include "kit/ColorDialog.h"
 #include "kit/MessageBox.h"
 #include "overlay/ReticleUnit.h"
 #include "panel/ControlPanel.h"
 #include "panel/Customise.h"
+#include "widgets/PanelFixture.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -38,9 +38,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-
-using qm::ReticleDisplay;
-using qm::settings;
 using qm::TControlPanelFm;
 using qm::kit::MenuItem;
 
@@ -93,7 +90,7 @@ struct FrameRect {
 };
 
 FrameRect frame() {
-    const qm::kit::ShapeControl& f = ReticleDisplay->Shape1;
+    const qm::kit::ShapeControl& f = qmtest::overlay().Shape1;
     return {f.left(), f.top(), f.width(), f.height()};
 }
 
@@ -233,25 +230,25 @@ private:
                  .arg(hold)
                  .arg(where < 4 ? QLatin1String(kMove[where].name) : QLatin1String("Label1")));
 
-        const int left = ReticleDisplay->Left(), top = ReticleDisplay->Top();
+        const int left = qmtest::overlay().Left(), top = qmtest::overlay().Top();
         press(p_.*b.button, mouse);
         // The step at once; QTest lets posted events run after the press, so a tick of a fast
         // timer may already have added more.
         const int moved =
-            (ReticleDisplay->Left() - left) * b.dx + (ReticleDisplay->Top() - top) * b.dy;
-        if (moved < 1 || (b.dx == 0 && ReticleDisplay->Left() != left) ||
-            (b.dy == 0 && ReticleDisplay->Top() != top))
+            (qmtest::overlay().Left() - left) * b.dx + (qmtest::overlay().Top() - top) * b.dy;
+        if (moved < 1 || (b.dx == 0 && qmtest::overlay().Left() != left) ||
+            (b.dy == 0 && qmtest::overlay().Top() != top))
             return QStringLiteral("the press moved the overlay from %1,%2 to %3,%4")
                 .arg(left)
                 .arg(top)
-                .arg(ReticleDisplay->Left())
-                .arg(ReticleDisplay->Top());
-        if (!ReticleDisplay->Timer1->isActive())
+                .arg(qmtest::overlay().Left())
+                .arg(qmtest::overlay().Top());
+        if (!qmtest::model().Timer1->isActive())
             return QStringLiteral("the motion timer is off while a move button is held");
         if (hold > 0)
             QTest::qWait(hold);
         // While held, every tick went the same way.
-        const int dx = ReticleDisplay->Left() - left, dy = ReticleDisplay->Top() - top;
+        const int dx = qmtest::overlay().Left() - left, dy = qmtest::overlay().Top() - top;
         if (dx * b.dy != 0 || dy * b.dx != 0 || dx * b.dx < 0 || dy * b.dy < 0)
             return QStringLiteral("held %1, the overlay went %2,%3")
                 .arg(QLatin1String(b.name))
@@ -260,7 +257,7 @@ private:
         release(releaseOn, mouse);
         // A left press holds the mouse for its button; any release on a move button stops.
         const bool stops = mouse == Qt::LeftButton || where < 4;
-        if (stops && ReticleDisplay->Timer1->isActive())
+        if (stops && qmtest::model().Timer1->isActive())
             return QStringLiteral("the motion goes on after the release");
         return {};
     }
@@ -289,7 +286,8 @@ private:
 
         // What the resize rules make of the frame.
         const FrameRect before = frame();
-        const bool toggle = s == 1 ? !settings().HalfPixelToggle : settings().HalfPixelToggle;
+        const bool toggle =
+            s == 1 ? !qmtest::model().HalfPixelToggle() : qmtest::model().HalfPixelToggle();
         const int shift = (s == 1 && toggle) ? 1 : s / 2;
         FrameRect want = before;
         if (b.height) {
@@ -304,9 +302,10 @@ private:
         if (frame() != want)
             return QStringLiteral("the frame went from %1 to %2, not %3")
                 .arg(describe(before), describe(frame()), describe(want));
-        if (settings().HalfPixelToggle != toggle)
-            return QStringLiteral("HalfPixelToggle is %1").arg(settings().HalfPixelToggle);
-        if (settings().BaseHeight != want.height || settings().BaseWidth != want.width)
+        if (qmtest::model().HalfPixelToggle() != toggle)
+            return QStringLiteral("HalfPixelToggle is %1").arg(qmtest::model().HalfPixelToggle());
+        if (qmtest::model().BaseHeight() != want.height ||
+            qmtest::model().BaseWidth() != want.width)
             return QStringLiteral("the base was not taken from the resized frame");
         const int wantSlider = b.height ? std::clamp(want.height, 0, 1000) : slider;
         if (p_.TrackBar1->value() != wantSlider)
@@ -318,8 +317,8 @@ private:
         const int index = pick(3);
         note(QStringLiteral("Speed \"%1\"").arg(p_.rgSpeed->items()[index]));
         click(p_.rgSpeed->button(index));
-        if (ReticleDisplay->Timer1->interval() != kIntervals[index])
-            return QStringLiteral("interval %1").arg(ReticleDisplay->Timer1->interval());
+        if (qmtest::model().Timer1->interval() != kIntervals[index])
+            return QStringLiteral("interval %1").arg(qmtest::model().Timer1->interval());
         return {};
     }
 
@@ -358,10 +357,10 @@ private:
             QTest::qWait(hold);
             release(arrow, Qt::LeftButton);
         }
-        if (settings().LastScalePosition != -1 &&
-            settings().LastScalePosition != p_.TrackBar1->value())
+        if (qmtest::current().panel->LastScalePosition != -1 &&
+            qmtest::current().panel->LastScalePosition != p_.TrackBar1->value())
             return QStringLiteral("after an up-down click LastScalePosition is %1, slider %2")
-                .arg(settings().LastScalePosition)
+                .arg(qmtest::current().panel->LastScalePosition)
                 .arg(p_.TrackBar1->value());
         return {};
     }
@@ -372,10 +371,11 @@ private:
         const bool had = p_.TrackBar1->hasFocus();
         p_.TrackBar1->setFocus(Qt::TabFocusReason);
         if (!had && p_.TrackBar1->hasFocus() &&
-            (settings().BaseHeight != frame().height || settings().BaseWidth != frame().width))
+            (qmtest::model().BaseHeight() != frame().height ||
+             qmtest::model().BaseWidth() != frame().width))
             return QStringLiteral("the slider took the focus but the base is %1x%2")
-                .arg(settings().BaseWidth)
-                .arg(settings().BaseHeight);
+                .arg(qmtest::model().BaseWidth())
+                .arg(qmtest::model().BaseHeight());
         return {};
     }
 
@@ -390,11 +390,12 @@ private:
         nextColour_ = choice;
         note(choice ? QStringLiteral("colour 0x%1").arg(*choice, 6, 16, QLatin1Char('0'))
                     : QStringLiteral("colour dialog cancelled"));
-        const qm::Colour old = settings().ReticleColour;
+        const qm::Colour old = qmtest::model().ReticleColour();
         p_.MenuItem2->action()->trigger();
         const qm::Colour want = choice ? *choice : old;
-        if (settings().ReticleColour != want || ReticleDisplay->Shape1.penColour() != want)
-            return QStringLiteral("reticle colour 0x%1").arg(settings().ReticleColour, 0, 16);
+        if (qmtest::model().ReticleColour() != want || qmtest::overlay().Shape1.penColour() != want)
+            return QStringLiteral("reticle colour 0x%1")
+                .arg(qmtest::model().ReticleColour(), 0, 16);
         return {};
     }
 
@@ -412,15 +413,15 @@ private:
     QString visible() {
         note(QStringLiteral("Reticle visible"));
         p_.miReticleVisible->action()->trigger();
-        if (p_.miReticleVisible->checked() != ReticleDisplay->isVisible())
+        if (p_.miReticleVisible->checked() != qmtest::overlay().isVisible())
             return QStringLiteral("Reticle visible %1, overlay visible %2")
                 .arg(p_.miReticleVisible->checked())
-                .arg(ReticleDisplay->isVisible());
-        if (ReticleDisplay->isVisible() &&
-            (ReticleDisplay->Left() != 0 || ReticleDisplay->Top() != 0))
+                .arg(qmtest::overlay().isVisible());
+        if (qmtest::overlay().isVisible() &&
+            (qmtest::overlay().Left() != 0 || qmtest::overlay().Top() != 0))
             return QStringLiteral("shown again at %1,%2, not at 0,0")
-                .arg(ReticleDisplay->Left())
-                .arg(ReticleDisplay->Top());
+                .arg(qmtest::overlay().Left())
+                .arg(qmtest::overlay().Top());
         return {};
     }
 
@@ -445,9 +446,9 @@ private:
 
     QString customise() {
         note(QStringLiteral("Customise, then close the note"));
-        QTimer::singleShot(0, qm::fmCustomise, &QDialog::reject);
+        QTimer::singleShot(0, qmtest::current().note, &QDialog::reject);
         p_.MenuItem9->action()->trigger();
-        if (qm::fmCustomise->isVisible())
+        if (qmtest::current().note->isVisible())
             return QStringLiteral("the note stayed open");
         return {};
     }
@@ -483,26 +484,26 @@ private:
         for (int round = 0; round < 20; ++round) {
             QCoreApplication::sendPostedEvents();
             QCoreApplication::processEvents();
-            if (ReticleDisplay->paintCount() == last)
+            if (qmtest::overlay().paintCount() == last)
                 break;
-            last = ReticleDisplay->paintCount();
+            last = qmtest::overlay().paintCount();
         }
-        const int rested = ReticleDisplay->paintCount();
+        const int rested = qmtest::overlay().paintCount();
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
-        if (ReticleDisplay->paintCount() != rested)
+        if (qmtest::overlay().paintCount() != rested)
             return QStringLiteral("painting does not come to rest (%1 -> %2)")
                 .arg(rested)
-                .arg(ReticleDisplay->paintCount());
+                .arg(qmtest::overlay().paintCount());
         ++checks_;
         // The colour key, now and then: the full-screen comparison is the slow part of a step.
-        if (checks_ % 50 == 0 && ReticleDisplay->isVisible()) {
-            ReticleDisplay->renderIfStale();
-            const QImage& scene = ReticleDisplay->scene();
-            if (scene.width() < ReticleDisplay->Width() ||
-                scene.height() < ReticleDisplay->Height())
+        if (checks_ % 50 == 0 && qmtest::overlay().isVisible()) {
+            qmtest::overlay().renderIfStale();
+            const QImage& scene = qmtest::overlay().scene();
+            if (scene.width() < qmtest::overlay().Width() ||
+                scene.height() < qmtest::overlay().Height())
                 return QStringLiteral("the scene is smaller than the overlay");
-            if (ReticleDisplay->colourKey().mask() != qm::kit::ColourKey::maskOf(scene))
+            if (qmtest::overlay().colourKey().mask() != qm::kit::ColourKey::maskOf(scene))
                 return QStringLiteral("the colour key is not the scene's non-white pixels");
         }
         return {};
@@ -538,14 +539,14 @@ private:
             if (!s.item->checked())
                 continue;
             ++subsChecked;
-            if (settings().ReticleType != s.design)
+            if (qmtest::model().ReticleType() != s.design)
                 return QStringLiteral("\"%1\" is checked but the design is %2")
-                    .arg(s.item->caption(), QString::fromStdString(settings().ReticleType));
+                    .arg(s.item->caption(), QString::fromStdString(qmtest::model().ReticleType()));
         }
         if (subsChecked > 1)
             return QStringLiteral("%1 design sub-items are checked").arg(subsChecked);
-        if (p_.miSimpleWithCircle->checked() != settings().CentralCircle ||
-            p_.miDiagonalWithCircle->checked() != settings().CentralCircle)
+        if (p_.miSimpleWithCircle->checked() != qmtest::model().CentralCircle() ||
+            p_.miDiagonalWithCircle->checked() != qmtest::model().CentralCircle())
             return QStringLiteral("the central-circle items differ from CentralCircle");
 
         // Pen widths: one mark per group, and it is what the pens use.
@@ -566,11 +567,11 @@ private:
             return QStringLiteral("%1 Lines and %2 Circles items are checked")
                 .arg(nLines)
                 .arg(nCircles);
-        const qm::TReticleDisplay& rd = *ReticleDisplay;
-        if (settings().LineWidth != lineWidth || rd.Shape1.penWidth() != lineWidth)
+        const qm::TReticleDisplay& rd = qmtest::overlay();
+        if (qmtest::model().LineWidth() != lineWidth || rd.Shape1.penWidth() != lineWidth)
             return QStringLiteral("Lines mark %1, LineWidth %2, frame pen %3")
                 .arg(lineWidth)
-                .arg(settings().LineWidth)
+                .arg(qmtest::model().LineWidth())
                 .arg(rd.Shape1.penWidth());
         for (const qm::kit::ShapeControl* c : {&rd.shpInner, &rd.shpOuter, &rd.shpCentre})
             if (c->penWidth() != circleWidth)
@@ -618,12 +619,10 @@ void RandomUse::randomActions() {
         count = 3000;
     qInfo("QM_RANDOM_SEED=%u QM_RANDOM_ACTIONS=%d", seed, count);
 
-    qm::resetSettings();
-    auto overlay = std::make_unique<qm::TReticleDisplay>();
-    auto panel = std::make_unique<TControlPanelFm>();
-    auto note = std::make_unique<qm::TfmCustomise>();
+    qmtest::Windows w;
+    TControlPanelFm* panel = w.panel.get();
     panel->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(panel.get()));
+    QVERIFY(QTest::qWaitForWindowActive(panel));
 
     Runner runner(seed, *panel);
     qm::kit::ColorDialog::setExecuteHook(
@@ -648,10 +647,6 @@ void RandomUse::randomActions() {
                              .arg(seed)
                              .arg(runner.history())));
     qInfo("%d actions in %.1f s", count, double(clock.elapsed()) / 1000.0);
-
-    note.reset();
-    panel.reset();
-    overlay.reset();
 }
 
 int main(int argc, char** argv) {

@@ -6,7 +6,7 @@
 // screen; QM_SCREEN names the screen the run was given ("WIDTHxHEIGHT" in device pixels, with
 // "@RATIO" on a scaled screen), so a wrong screen set-up cannot pass by accident.
 
-#include "model/Settings.h"
+#include "model/ReticleModel.h"
 #include "overlay/ReticleUnit.h"
 #include "panel/ControlPanel.h"
 #include "panel/Customise.h"
@@ -110,18 +110,18 @@ void Screens::initTestCase() {
 
 void Screens::startFigures() {
     Windows w;
-    QCOMPARE(qm::ReticleDisplay->Width(), screen_.width());
-    QCOMPARE(qm::ReticleDisplay->Height(), screen_.height());
-    QCOMPARE(qm::ReticleDisplay->Shape1.bounds(), expected_->frame);
+    QCOMPARE(qmtest::overlay().Width(), screen_.width());
+    QCOMPARE(qmtest::overlay().Height(), screen_.height());
+    QCOMPARE(qmtest::overlay().Shape1.bounds(), expected_->frame);
     QCOMPARE(w.panel->TrackBar1->value(), expected_->slider);
-    QCOMPARE(qm::settings().BaseHeight, expected_->base);
-    QCOMPARE(qm::settings().BaseWidth, expected_->base);
-    QCOMPARE(qm::settings().LastScalePosition, expected_->lastScalePosition);
+    QCOMPARE(qmtest::model().BaseHeight(), expected_->base);
+    QCOMPARE(qmtest::model().BaseWidth(), expected_->base);
+    QCOMPARE(qmtest::current().panel->LastScalePosition, expected_->lastScalePosition);
 }
 
 void Screens::overlayCoversTheScreen() {
     Windows w;
-    qm::TReticleDisplay& rd = *qm::ReticleDisplay;
+    qm::TReticleDisplay& rd = qmtest::overlay();
     QVERIFY(QTest::qWaitForWindowExposed(&rd));
     QCOMPARE(QPoint(rd.Left(), rd.Top()), QPoint(0, 0));
     // The native window covers the whole screen: Qt's window geometry (logical) holds the
@@ -187,7 +187,7 @@ void Screens::everyDesignPaintsInsideTheFrame_data() {
 void Screens::everyDesignPaintsInsideTheFrame() {
     QFETCH(QStringList, steps);
     Windows w;
-    qm::TReticleDisplay& rd = *qm::ReticleDisplay;
+    qm::TReticleDisplay& rd = qmtest::overlay();
     for (const QString& step : steps) {
         const qsizetype space = step.indexOf(QLatin1Char(' '));
         const QStringList path = step.mid(space + 1).split(QLatin1Char('/'));
@@ -221,7 +221,7 @@ void Screens::everyDesignPaintsInsideTheFrame() {
     // Nothing outside the frame: every row above and below it, every column beside it, white.
     // Strokes run from edge to edge (some to one past the far edge) and a pen wider than one
     // pixel may square off their ends, so the frame is widened by the line width plus one.
-    const int margin = qm::settings().LineWidth + 1;
+    const int margin = qmtest::model().LineWidth() + 1;
     const QRect inside = f.adjusted(-margin, -margin, margin, margin).intersected(scene.rect());
     for (int y = 0; y < scene.height(); ++y) {
         const QRgb* row = reinterpret_cast<const QRgb*>(scene.constScanLine(y));

@@ -27,7 +27,7 @@
 //   keymode                    "bounding" or "input": which X shape carries the colour key
 //   quit                       end the loop
 #include "app/Application.h"
-#include "model/Settings.h"
+#include "model/ReticleModel.h"
 #include "overlay/ReticleUnit.h"
 #include "panel/ControlPanel.h"
 
@@ -46,96 +46,91 @@
 
 namespace {
 
+// What the application composed; set once the windows exist.
+qm::ReticleModel* model = nullptr;
+qm::TReticleDisplay* overlay = nullptr;
+qm::TControlPanelFm* panel = nullptr;
+
 void reply(const QString& s) {
     std::printf("%s\n", s.toUtf8().constData());
     std::fflush(stdout);
 }
 
 void settle() {
-    using qm::ReticleDisplay;
     // Let every posted paint run, then wait for the display server to hold the newest key.
     for (int i = 0; i < 5; ++i) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        ReticleDisplay->renderIfStale();
+        overlay->renderIfStale();
     }
-    ReticleDisplay->colourKey().flush();
-    ReticleDisplay->mover().flush();
+    overlay->colourKey().flush();
+    overlay->mover().flush();
     QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
 }
 
 long ticks = 0;
 
 void handle(const QString& line) {
-    using qm::ReticleDisplay;
-    using qm::settings;
     const QStringList w = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     if (w.isEmpty())
         return;
     const QString& cmd = w[0];
     if (cmd == QLatin1String("winid")) {
-        reply(QStringLiteral("ok %1").arg(ReticleDisplay->winId()));
+        reply(QStringLiteral("ok %1").arg(overlay->winId()));
     } else if (cmd == QLatin1String("design") && w.size() == 2) {
-        for (auto* s : ReticleDisplay->designShapes())
-            s->hide();
-        settings().ReticleType = w[1].toStdString();
-        ReticleDisplay->Invalidate();
+        model->chooseDesign(w[1].toStdString());
         reply(QStringLiteral("ok"));
     } else if (cmd == QLatin1String("circle") && w.size() == 2) {
-        settings().CentralCircle = w[1] == QLatin1String("1");
-        ReticleDisplay->shpCentre.hide();
-        ReticleDisplay->Invalidate();
+        model->setCentralCircle(w[1] == QLatin1String("1"));
+        overlay->shpCentre.hide();
         reply(QStringLiteral("ok"));
     } else if (cmd == QLatin1String("frame") && w.size() == 5) {
-        ReticleDisplay->Shape1.setBounds(w[1].toInt(), w[2].toInt(), w[3].toInt(), w[4].toInt());
+        model->setFrameBounds(w[1].toInt(), w[2].toInt(), w[3].toInt(), w[4].toInt());
         reply(QStringLiteral("ok"));
     } else if (cmd == QLatin1String("pen") && w.size() == 2) {
-        ReticleDisplay->Shape1.setPenWidth(w[1].toInt());
-        settings().LineWidth = w[1].toInt();
-        ReticleDisplay->Invalidate();
+        model->setLineWidth(w[1].toInt());
         reply(QStringLiteral("ok"));
     } else if (cmd == QLatin1String("direction") && w.size() == 2) {
-        settings().MoveDirection = w[1].toInt();
+        model->setMoveDirection(w[1].toInt());
         reply(QStringLiteral("ok"));
     } else if (cmd == QLatin1String("timer") && w.size() == 2) {
-        ReticleDisplay->Timer1->setEnabled(w[1] == QLatin1String("1"));
+        model->Timer1->setEnabled(w[1] == QLatin1String("1"));
         reply(QStringLiteral("ok"));
     } else if (cmd == QLatin1String("tick")) {
-        ReticleDisplay->Timer1Timer();
+        model->Timer1Timer();
         reply(QStringLiteral("ok"));
     } else if (cmd == QLatin1String("pos")) {
-        reply(QStringLiteral("ok %1 %2").arg(ReticleDisplay->Left()).arg(ReticleDisplay->Top()));
+        reply(QStringLiteral("ok %1 %2").arg(overlay->Left()).arg(overlay->Top()));
     } else if (cmd == QLatin1String("bounds")) {
-        const qm::kit::ShapeControl& f = ReticleDisplay->Shape1;
+        const qm::kit::ShapeControl& f = overlay->Shape1;
         reply(QStringLiteral("ok %1 %2 %3 %4")
                   .arg(f.left())
                   .arg(f.top())
                   .arg(f.width())
                   .arg(f.height()));
     } else if (cmd == QLatin1String("rescale")) {
-        const qm::ReticleSettings& s = settings();
         reply(QStringLiteral("ok %1 %2 %3 %4")
-                  .arg(qm::ControlPanelFm->TrackBar1->value())
-                  .arg(s.LastScalePosition)
-                  .arg(s.BaseWidth)
-                  .arg(s.BaseHeight));
+                  .arg(panel->TrackBar1->value())
+                  .arg(panel->LastScalePosition)
+                  .arg(model->BaseWidth())
+                  .arg(model->BaseHeight()));
     } else if (cmd == QLatin1String("timerstate")) {
-        const qm::kit::Timer* t = ReticleDisplay->Timer1;
+        const qm::kit::Timer* t = model->Timer1;
         reply(QStringLiteral("ok %1 %2").arg(t->interval()).arg(t->enabled() ? 1 : 0));
     } else if (cmd == QLatin1String("settle")) {
         settle();
         reply(QStringLiteral("ok"));
     } else if (cmd == QLatin1String("dump") && w.size() == 2) {
         settle();
-        const bool saved = ReticleDisplay->scene().save(w[1], "PNG");
+        const bool saved = overlay->scene().save(w[1], "PNG");
         reply(saved ? QStringLiteral("ok") : QStringLiteral("error cannot write"));
     } else if (cmd == QLatin1String("interval") && w.size() == 2) {
-        ReticleDisplay->Timer1->setInterval(w[1].toInt());
+        model->Timer1->setInterval(w[1].toInt());
         reply(QStringLiteral("ok"));
     } else if (cmd == QLatin1String("paints")) {
-        reply(QStringLiteral("ok %1").arg(ReticleDisplay->paintCount()));
+        reply(QStringLiteral("ok %1").arg(overlay->paintCount()));
     } else if ((cmd == QLatin1String("press") || cmd == QLatin1String("release")) &&
                w.size() == 2) {
-        QWidget* target = qm::ControlPanelFm->findChild<QWidget*>(w[1]);
+        QWidget* target = panel->findChild<QWidget*>(w[1]);
         if (!target) {
             reply(QStringLiteral("error no control ") + w[1]);
             return;
@@ -153,8 +148,8 @@ void handle(const QString& line) {
     } else if (cmd == QLatin1String("ticks")) {
         reply(QStringLiteral("ok %1").arg(ticks));
     } else if (cmd == QLatin1String("keymode")) {
-        reply(ReticleDisplay->colourKey().inputOnly() ? QStringLiteral("ok input")
-                                                      : QStringLiteral("ok bounding"));
+        reply(overlay->colourKey().inputOnly() ? QStringLiteral("ok input")
+                                               : QStringLiteral("ok bounding"));
     } else if (cmd == QLatin1String("quit")) {
         reply(QStringLiteral("ok"));
         QCoreApplication::exit(0);
@@ -167,8 +162,11 @@ void handle(const QString& line) {
 
 int main(int argc, char** argv) {
     QSocketNotifier* notifier = nullptr;
-    const int status = qm::runApplication(argc, argv, [&notifier] {
-        QObject::connect(qm::ReticleDisplay->Timer1, &qm::kit::Timer::timeout, [] { ++ticks; });
+    const int status = qm::runApplication(argc, argv, [&notifier](const qm::Composition& c) {
+        model = &c.model;
+        overlay = &c.overlay;
+        panel = &c.panel;
+        QObject::connect(model->Timer1, &qm::kit::Timer::timeout, [] { ++ticks; });
         notifier = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, qApp);
         QObject::connect(notifier, &QSocketNotifier::activated, [notifier] {
             std::string buf;

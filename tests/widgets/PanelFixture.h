@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// The three windows created as the program creates them (overlay, panel, note), from fresh
-// settings, for one test function; destroyed again in reverse order.
+// The reticle model and the three windows, created as the program composes them (model,
+// overlay, panel, note) for one test function, and destroyed again in reverse order.
 
-#include "model/Settings.h"
+#include "model/ReticleModel.h"
 #include "overlay/ReticleUnit.h"
 #include "panel/ControlPanel.h"
 #include "panel/Customise.h"
@@ -16,18 +16,42 @@
 
 namespace qmtest {
 
+// The objects of the composition a test works with (one at a time), for helpers that are not
+// handed them.
+struct Current {
+    qm::ReticleModel* model = nullptr;
+    qm::TReticleDisplay* overlay = nullptr;
+    qm::TControlPanelFm* panel = nullptr;
+    qm::TfmCustomise* note = nullptr;
+};
+inline Current& current() {
+    static Current c;
+    return c;
+}
+inline qm::ReticleModel& model() {
+    return *current().model;
+}
+inline qm::TReticleDisplay& overlay() {
+    return *current().overlay;
+}
+
 struct Windows {
     Windows() {
-        qm::resetSettings();
-        overlay = std::make_unique<qm::TReticleDisplay>();
-        panel = std::make_unique<qm::TControlPanelFm>();
+        model = std::make_unique<qm::ReticleModel>();
+        overlay = std::make_unique<qm::TReticleDisplay>(*model);
+        panel = std::make_unique<qm::TControlPanelFm>(*model);
         note = std::make_unique<qm::TfmCustomise>();
+        panel->setCustomiseNote(note.get());
+        current() = {model.get(), overlay.get(), panel.get(), note.get()};
     }
     ~Windows() {
         note.reset();
         panel.reset();
         overlay.reset();
+        model.reset();
+        current() = {};
     }
+    std::unique_ptr<qm::ReticleModel> model;
     std::unique_ptr<qm::TReticleDisplay> overlay;
     std::unique_ptr<qm::TControlPanelFm> panel;
     std::unique_ptr<qm::TfmCustomise> note;

@@ -24,8 +24,6 @@
 #include <vector>
 
 using qm::Colour;
-using qm::ReticleDisplay;
-using qm::settings;
 using qm::TControlPanelFm;
 using qm::TReticleDisplay;
 using qm::kit::ColorDialog;
@@ -50,18 +48,18 @@ void choose(TControlPanelFm& p, const QString& path) {
 // Lets every pending render of the overlay happen, so a later render means a new request.
 void settleOverlay() {
     for (int i = 0; i < 5; ++i) {
-        const int before = ReticleDisplay->paintCount();
-        ReticleDisplay->renderIfStale();
-        if (ReticleDisplay->paintCount() == before)
+        const int before = qmtest::overlay().paintCount();
+        qmtest::overlay().renderIfStale();
+        if (qmtest::overlay().paintCount() == before)
             return;
     }
 }
 
 // Whether the overlay has been asked to repaint since it last settled.
 bool repaintRequested() {
-    const int before = ReticleDisplay->paintCount();
-    ReticleDisplay->renderIfStale();
-    return ReticleDisplay->paintCount() != before;
+    const int before = qmtest::overlay().paintCount();
+    qmtest::overlay().renderIfStale();
+    return qmtest::overlay().paintCount() != before;
 }
 
 // The pens of the six shapes, in the overlay's paint order: Shape1, shpOuter, shpCentre, Shape4,
@@ -73,7 +71,7 @@ struct Pens {
 
 Pens pens() {
     Pens out{};
-    const auto s = ReticleDisplay->shapesInPaintOrder();
+    const auto s = qmtest::overlay().shapesInPaintOrder();
     for (std::size_t i = 0; i < s.size(); ++i) {
         out.colour[i] = s[i]->penColour();
         out.width[i] = s[i]->penWidth();
@@ -100,6 +98,7 @@ struct DialogScript {
 // asks for a repaint: that shows in which order the handler changed them.
 class RecordingOverlay : public TReticleDisplay {
 public:
+    explicit RecordingOverlay(qm::ReticleModel& m) : TReticleDisplay(m) {}
     struct Snapshot {
         Colour frame, hatch, setting, outer, inner;
     };
@@ -107,16 +106,17 @@ public:
     bool recording = false;
     void shapeAreaChanged(const QRect& area) override {
         if (recording)
-            snapshots.push_back({Shape1.penColour(), Shape4.penColour(), settings().ReticleColour,
-                                 shpOuter.penColour(), shpInner.penColour()});
+            snapshots.push_back({Shape1.penColour(), Shape4.penColour(),
+                                 qmtest::model().ReticleColour(), shpOuter.penColour(),
+                                 shpInner.penColour()});
         TReticleDisplay::shapeAreaChanged(area);
     }
 };
 
 // Activates the overlay and then w, as a user's click on each would.
 void reactivate(QWidget& w) {
-    ReticleDisplay->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(ReticleDisplay));
+    qmtest::overlay().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&qmtest::overlay()));
     w.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w));
 }
@@ -177,7 +177,8 @@ void Appearance::initTestCase() {
 void Appearance::colourPreselectsBlackThenLastAccepted() {
     Windows w;
     DialogScript dialog;
-    QCOMPARE(settings().ReticleColour, qm::clRed); // the reticle is red, yet black comes first
+    QCOMPARE(qmtest::model().ReticleColour(),
+             qm::clRed); // the reticle is red, yet black comes first
     dialog.answer = 0x00FF8040;
     choose(*w.panel, "Colour/Select");
     dialog.answer = std::nullopt; // cancelled: the last accepted colour stays preselected
@@ -193,9 +194,10 @@ void Appearance::colourPreselectsBlackThenLastAccepted() {
 }
 
 void Appearance::colourGoesToTheShapesInOrder() {
-    qm::resetSettings();
-    auto overlay = std::make_unique<RecordingOverlay>();
-    auto panel = std::make_unique<TControlPanelFm>();
+    auto model = std::make_unique<qm::ReticleModel>();
+    auto overlay = std::make_unique<RecordingOverlay>(*model);
+    auto panel = std::make_unique<TControlPanelFm>(*model);
+    qmtest::current() = {model.get(), overlay.get(), panel.get()};
     DialogScript dialog;
     // Every shape the handler colours is shown, so each reports its change.
     for (ShapeControl* s : {&overlay->Shape4, &overlay->shpOuter, &overlay->shpInner})
@@ -231,6 +233,8 @@ void Appearance::colourGoesToTheShapesInOrder() {
         QCOMPARE(after.width[i], before.width[i]);
     panel.reset();
     overlay.reset();
+    model.reset();
+    qmtest::current() = {};
 }
 
 void Appearance::colourCancelChangesNothing_data() {
@@ -261,7 +265,8 @@ void Appearance::colourCancelChangesNothing() {
     }
     settleOverlay();
     const Pens was = pens();
-    const qm::ReticleSettings s = settings();
+    const Colour colourWas = qmtest::model().ReticleColour();
+    const int lineWidthWas = qmtest::model().LineWidth();
     const Colour preselect = w.panel->ColorDialog1->Color;
 
     dialog.answer = std::nullopt;
@@ -272,8 +277,8 @@ void Appearance::colourCancelChangesNothing() {
         QCOMPARE(now.colour[i], was.colour[i]);
         QCOMPARE(now.width[i], was.width[i]);
     }
-    QCOMPARE(settings().ReticleColour, s.ReticleColour);
-    QCOMPARE(settings().LineWidth, s.LineWidth);
+    QCOMPARE(qmtest::model().ReticleColour(), colourWas);
+    QCOMPARE(qmtest::model().LineWidth(), lineWidthWas);
     QCOMPARE(w.panel->ColorDialog1->Color, preselect);
     QVERIFY(!repaintRequested());
 }
@@ -284,19 +289,19 @@ void Appearance::colourReachesTheCentralCircleAtItsNextPaint() {
     emit menuAction(w.panel->menuBar(), {"Type", "Quarters"})->menu()->aboutToShow();
     choose(*w.panel, "Type/Quarters/With central circle");
     settleOverlay();
-    QVERIFY(ReticleDisplay->shpCentre.isVisible());
-    QCOMPARE(ReticleDisplay->shpCentre.penColour(), qm::clRed);
+    QVERIFY(qmtest::overlay().shpCentre.isVisible());
+    QCOMPARE(qmtest::overlay().shpCentre.penColour(), qm::clRed);
 
     dialog.answer = 0x00808000;
     choose(*w.panel, "Colour/Select");
     // Not by the handler: the painter gives the circle the reticle colour when it draws it.
-    QCOMPARE(ReticleDisplay->shpCentre.penColour(), qm::clRed);
-    ReticleDisplay->Invalidate();
+    QCOMPARE(qmtest::overlay().shpCentre.penColour(), qm::clRed);
+    qmtest::overlay().Invalidate();
     settleOverlay();
-    QCOMPARE(ReticleDisplay->shpCentre.penColour(), Colour(0x00808000));
+    QCOMPARE(qmtest::overlay().shpCentre.penColour(), Colour(0x00808000));
     // And the scene shows it: the painted lines take the new colour too.
-    const QImage& scene = ReticleDisplay->scene();
-    const QRect f = ReticleDisplay->Shape1.bounds();
+    const QImage& scene = qmtest::overlay().scene();
+    const QRect f = qmtest::overlay().Shape1.bounds();
     const QRgb teal = qRgb(0x00, 0x80, 0x80);
     QCOMPARE(scene.pixel(f.center().x(), f.top() + 10), teal); // the vertical line
 }
@@ -385,7 +390,7 @@ void Appearance::linePens() {
 
     const Pens now = pens();
     QCOMPARE(now.width[0], n); // the frame
-    QCOMPARE(settings().LineWidth, n);
+    QCOMPARE(qmtest::model().LineWidth(), n);
     for (int i = 1; i < 6; ++i)
         QCOMPARE(now.width[i], was.width[i]);
     for (int i = 0; i < 6; ++i)
@@ -398,8 +403,8 @@ void Appearance::linePens() {
                  item == QLatin1String(other));
     // The painted lines are n pixels wide: count the red columns of the Default design's
     // vertical centre line away from the circles.
-    const QImage& scene = ReticleDisplay->scene();
-    const QRect f = ReticleDisplay->Shape1.bounds();
+    const QImage& scene = qmtest::overlay().scene();
+    const QRect f = qmtest::overlay().Shape1.bounds();
     const int y = f.top() + 5;
     int red = 0;
     for (int x = f.left() + f.width() / 2 - 8; x <= f.left() + f.width() / 2 + 8; ++x)
@@ -421,19 +426,19 @@ void Appearance::circlePens() {
     Windows w;
     settleOverlay();
     const Pens was = pens();
-    const int lineWidth = settings().LineWidth;
+    const int lineWidth = qmtest::model().LineWidth();
 
     choose(*w.panel, "Options/Pen width/Circles/" + item);
 
     const Pens now = pens();
-    TReticleDisplay& rd = *ReticleDisplay;
+    TReticleDisplay& rd = qmtest::overlay();
     QCOMPARE(rd.shpInner.penWidth(), n);
     QCOMPARE(rd.shpOuter.penWidth(), n);
     QCOMPARE(rd.shpCentre.penWidth(), n);
     QCOMPARE(rd.Shape1.penWidth(), was.width[0]);
     QCOMPARE(rd.Shape4.penWidth(), was.width[3]);
     QCOMPARE(rd.shpblankCentre.penWidth(), was.width[5]);
-    QCOMPARE(settings().LineWidth, lineWidth);
+    QCOMPARE(qmtest::model().LineWidth(), lineWidth);
     for (int i = 0; i < 6; ++i)
         QCOMPARE(now.colour[i], was.colour[i]);
     // The Default design shows both circles: they redraw themselves when their pen changed.
@@ -451,34 +456,35 @@ void Appearance::circlePenWithoutCirclesShowsLater() {
     Windows w;
     choose(*w.panel, "Type/Thirds/Both");
     settleOverlay();
-    QVERIFY(!ReticleDisplay->shpOuter.isVisible());
-    const QImage before = ReticleDisplay->scene().copy();
+    QVERIFY(!qmtest::overlay().shpOuter.isVisible());
+    const QImage before = qmtest::overlay().scene().copy();
 
     choose(*w.panel, "Options/Pen width/Circles/3 pixels");
     // Nothing visible changed, so nothing is repainted.
     QVERIFY(!repaintRequested());
-    QCOMPARE(ReticleDisplay->scene(), before);
+    QCOMPARE(qmtest::overlay().scene(), before);
 
     choose(*w.panel, "Type/Default");
     settleOverlay();
-    QCOMPARE(ReticleDisplay->shpOuter.penWidth(), 3);
-    QCOMPARE(ReticleDisplay->shpInner.penWidth(), 3);
+    QCOMPARE(qmtest::overlay().shpOuter.penWidth(), 3);
+    QCOMPARE(qmtest::overlay().shpInner.penWidth(), 3);
 }
 
 // ---- Reticle visible
 
 void Appearance::reticleVisibleUndoesTheMove() {
     Windows w;
-    TReticleDisplay& rd = *ReticleDisplay;
+    TReticleDisplay& rd = qmtest::overlay();
     choose(*w.panel, "Type/Golden mean/Square at left");
     // Moved with the move buttons: each tick moves the whole window.
-    settings().MoveDirection = 3;
+    qm::ReticleModel& m = qmtest::model();
+    m.setMoveDirection(3);
     for (int i = 0; i < 7; ++i)
-        rd.Timer1Timer();
-    settings().MoveDirection = 4;
+        m.Timer1Timer();
+    m.setMoveDirection(4);
     for (int i = 0; i < 4; ++i)
-        rd.Timer1Timer();
-    settings().MoveDirection = 0;
+        m.Timer1Timer();
+    m.setMoveDirection(0);
     QCOMPARE(QPoint(rd.Left(), rd.Top()), QPoint(7, 4));
     settleOverlay();
     const QRect frame = rd.Shape1.bounds();
@@ -495,7 +501,7 @@ void Appearance::reticleVisibleUndoesTheMove() {
     QCOMPARE(QPoint(rd.Left(), rd.Top()), QPoint(0, 0));
     QCOMPARE(rd.pos(), QPoint(0, 0));
     QCOMPARE(rd.Shape1.bounds(), frame);
-    QCOMPARE(settings().ReticleType, std::string("GoldenMeanLeft"));
+    QCOMPARE(qmtest::model().ReticleType(), std::string("GoldenMeanLeft"));
     QVERIFY(rd.Shape4.isVisible());
     // The colour key is the same: white still see-through, the design still solid.
     settleOverlay();
@@ -505,7 +511,7 @@ void Appearance::reticleVisibleUndoesTheMove() {
 
 void Appearance::reticleHiddenStillFollowsResize() {
     Windows w;
-    TReticleDisplay& rd = *ReticleDisplay;
+    TReticleDisplay& rd = qmtest::overlay();
     choose(*w.panel, "Options/Reticle visible");
     QVERIFY(!rd.isVisible());
     // The resize buttons work on the hidden overlay.
@@ -525,7 +531,7 @@ void Appearance::reticleHiddenStillFollowsResize() {
 
 void Appearance::stayOnTopInPlace() {
     Windows w;
-    TReticleDisplay& rd = *ReticleDisplay;
+    TReticleDisplay& rd = qmtest::overlay();
     settleOverlay();
     QWidget* windows[] = {&rd, w.panel.get()};
     struct Before {
@@ -638,8 +644,8 @@ void Appearance::nightVisionFocusAndBase() {
     TControlPanelFm& p = *w.panel;
     if (focusBefore.isEmpty()) {
         // Another window is active (without a window manager nothing activates the panel).
-        ReticleDisplay->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(ReticleDisplay));
+        qmtest::overlay().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&qmtest::overlay()));
         QVERIFY(!p.isActiveWindow());
     } else {
         p.activateWindow();
@@ -650,17 +656,17 @@ void Appearance::nightVisionFocusAndBase() {
             p.rgSpeed->button(1)->setFocus(Qt::TabFocusReason);
     }
     // The frame now differs from the base taken at start-up.
-    ReticleDisplay->Shape1.setBounds(700, 300, 431, 377);
-    const int baseHeight = settings().BaseHeight, baseWidth = settings().BaseWidth;
+    qmtest::model().setFrameBounds(700, 300, 431, 377);
+    const int baseHeight = qmtest::model().BaseHeight(), baseWidth = qmtest::model().BaseWidth();
     QVERIFY(baseHeight != 377 && baseWidth != 431);
 
     choose(p, "Options/Night vision");
     // Taken at once, by the handler, before the event loop runs again.
-    QCOMPARE(settings().BaseHeight, baseTaken ? 377 : baseHeight);
-    QCOMPARE(settings().BaseWidth, baseTaken ? 431 : baseWidth);
+    QCOMPARE(qmtest::model().BaseHeight(), baseTaken ? 377 : baseHeight);
+    QCOMPARE(qmtest::model().BaseWidth(), baseTaken ? 431 : baseWidth);
     QCOMPARE(p.focusWidget(), p.TrackBar1);
     // The frame itself is left alone, and the slider was not moved.
-    QCOMPARE(ReticleDisplay->Shape1.bounds(), QRect(700, 300, 431, 377));
+    QCOMPARE(qmtest::overlay().Shape1.bounds(), QRect(700, 300, 431, 377));
     QCOMPARE(p.TrackBar1->value(), 540);
 }
 
@@ -677,9 +683,9 @@ void Appearance::nightVisionWithThePointerKeepsTheBase() {
     // platform needs another window activated in between to notice.
     reactivate(p);
     QTRY_VERIFY(p.TrackBar1->hasFocus());
-    const int baseHeight = settings().BaseHeight, baseWidth = settings().BaseWidth;
+    const int baseHeight = qmtest::model().BaseHeight(), baseWidth = qmtest::model().BaseWidth();
     // The frame no longer matches the base (as a slider move between two bases leaves it).
-    ReticleDisplay->Shape1.setWidth(baseWidth + 6);
+    qmtest::model().setFrameWidth(baseWidth + 6);
 
     QMenuBar* bar = p.menuBar();
     QAction* options = menuAction(bar, {"Options"});
@@ -692,8 +698,8 @@ void Appearance::nightVisionWithThePointerKeepsTheBase() {
     reactivate(p);
     QTest::qWait(50);
     QVERIFY(p.TrackBar1->hasFocus());
-    QCOMPARE(settings().BaseHeight, baseHeight);
-    QCOMPARE(settings().BaseWidth, baseWidth);
+    QCOMPARE(qmtest::model().BaseHeight(), baseHeight);
+    QCOMPARE(qmtest::model().BaseWidth(), baseWidth);
 }
 
 void Appearance::nightVisionKeepsThePanelWhereItWas() {
@@ -705,8 +711,8 @@ void Appearance::nightVisionKeepsThePanelWhereItWas() {
         choose(p, "Options/Night vision");
         QCOMPARE(p.pos(), where);
         QVERIFY(p.isVisible());
-        QCOMPARE(settings().SavedPanelLeft, where.x());
-        QCOMPARE(settings().SavedPanelTop, where.y());
+        QCOMPARE(qmtest::current().panel->SavedPanelLeft, where.x());
+        QCOMPARE(qmtest::current().panel->SavedPanelTop, where.y());
         choose(p, "Options/Night vision");
         QCOMPARE(p.pos(), where);
     }
@@ -729,14 +735,14 @@ void Appearance::optionsAreIndependent() {
     QVERIFY(checked("Options/Night vision"));
     QVERIFY(checked("Options/Pen width/Lines/3 pixels"));
     QVERIFY(checked("Options/Pen width/Circles/2 pixels"));
-    QVERIFY(!ReticleDisplay->isVisible());
-    QVERIFY(ReticleDisplay->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QVERIFY(!qmtest::overlay().isVisible());
+    QVERIFY(qmtest::overlay().windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     QCOMPARE(p.color(), qm::clRed);
-    QCOMPARE(settings().LineWidth, 3);
-    QCOMPARE(ReticleDisplay->shpInner.penWidth(), 2);
+    QCOMPARE(qmtest::model().LineWidth(), 3);
+    QCOMPARE(qmtest::overlay().shpInner.penWidth(), 2);
 
     choose(p, "Options/Night vision");
-    QVERIFY(!ReticleDisplay->isVisible());
+    QVERIFY(!qmtest::overlay().isVisible());
     QVERIFY(checked("Options/Stay on top"));
     QVERIFY(p.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 }

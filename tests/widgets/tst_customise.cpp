@@ -25,7 +25,6 @@ private slots:
 void Customise::window() {
     Windows w;
     qm::TfmCustomise* n = w.note.get();
-    QCOMPARE(qm::fmCustomise, n);
     QVERIFY(!n->isVisible());
     QCOMPARE(n->windowTitle(), QStringLiteral("Customised Quellmark"));
     QCOMPARE(n->size(), QSize(367, 158));
@@ -71,19 +70,19 @@ void Customise::shownModallyAndCentred() {
         bool stillOpenAfterClick = false;
         QTimer::singleShot(0, [&] {
             modal = QApplication::activeModalWidget();
-            at = qm::fmCustomise->pos();
+            at = w.note.get()->pos();
             // A click on the text does nothing.
-            QTest::mouseClick(qm::fmCustomise->Label1, Qt::LeftButton);
-            stillOpenAfterClick = qm::fmCustomise->isVisible();
+            QTest::mouseClick(w.note.get()->Label1, Qt::LeftButton);
+            stillOpenAfterClick = w.note.get()->isVisible();
             // Left somewhere else; the next showing is centred again.
-            qm::fmCustomise->move(5, 6);
-            qm::fmCustomise->close();
+            w.note.get()->move(5, 6);
+            w.note.get()->close();
         });
         p->MenuItem9->action()->trigger();
-        QCOMPARE(modal, qm::fmCustomise);
+        QCOMPARE(modal, w.note.get());
         QCOMPARE(at, centred);
         QVERIFY(stillOpenAfterClick);
-        QVERIFY(!qm::fmCustomise->isVisible());
+        QVERIFY(!w.note.get()->isVisible());
     }
 }
 

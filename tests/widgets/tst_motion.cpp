@@ -16,9 +16,6 @@
 #include <QWindow>
 
 #include <map>
-
-using qm::ReticleDisplay;
-using qm::settings;
 using qm::TControlPanelFm;
 using qmtest::Windows;
 
@@ -115,7 +112,7 @@ void act(TControlPanelFm& p, const QString& action) {
     const QStringList w = action.split(QLatin1Char(' '));
     const QString& verb = w[0];
     if (verb == QLatin1String("frame")) {
-        ReticleDisplay->Shape1.setBounds(w[1].toInt(), w[2].toInt(), w[3].toInt(), w[4].toInt());
+        qmtest::model().setFrameBounds(w[1].toInt(), w[2].toInt(), w[3].toInt(), w[4].toInt());
     } else if (verb == QLatin1String("enter")) {
         QVERIFY(focusSlider(p));
     } else if (verb == QLatin1String("by")) {
@@ -154,7 +151,7 @@ struct ResizeButton {
 };
 
 int sizeFor(const ResizeButton& r) {
-    const qm::kit::ShapeControl& f = ReticleDisplay->Shape1;
+    const qm::kit::ShapeControl& f = qmtest::overlay().Shape1;
     return r.height ? f.height() : f.width();
 }
 
@@ -193,8 +190,8 @@ private:
 
 void Motion::initTestCase() {
     Windows w;
-    QCOMPARE(QSize(ReticleDisplay->Width(), ReticleDisplay->Height()), QSize(1920, 1080));
-    QCOMPARE(settings().LastScalePosition, kStartPosition);
+    QCOMPARE(QSize(qmtest::overlay().Width(), qmtest::overlay().Height()), QSize(1920, 1080));
+    QCOMPARE(qmtest::current().panel->LastScalePosition, kStartPosition);
 }
 
 void Motion::figures_data() {
@@ -360,13 +357,13 @@ void Motion::figures() {
         act(*w.panel, action);
         if (QTest::currentTestFailed())
             return;
-        QVERIFY2(settings().ScalingEnabled, qPrintable(action));
+        QVERIFY2(qmtest::current().panel->ScalingEnabled, qPrintable(action));
     }
-    QCOMPARE(ReticleDisplay->Shape1.bounds(), frame);
+    QCOMPARE(qmtest::overlay().Shape1.bounds(), frame);
     QCOMPARE(w.panel->TrackBar1->value(), slider);
-    QCOMPARE(QSize(settings().BaseWidth, settings().BaseHeight), base);
-    QCOMPARE(settings().LastScalePosition, lastScalePosition);
-    QCOMPARE(settings().HalfPixelToggle, halfPixelToggle);
+    QCOMPARE(QSize(qmtest::model().BaseWidth(), qmtest::model().BaseHeight()), base);
+    QCOMPARE(qmtest::current().panel->LastScalePosition, lastScalePosition);
+    QCOMPARE(qmtest::model().HalfPixelToggle(), halfPixelToggle);
 }
 
 void Motion::resizeActsOn_data() {
@@ -452,14 +449,14 @@ void Motion::moveWhileHeld() {
     activate(*w.panel);
     auto* b = w.panel->findChild<qm::kit::SpeedButton*>(button);
     QVERIFY(b);
-    qm::kit::Timer* timer = ReticleDisplay->Timer1;
-    const QPoint start(ReticleDisplay->Left(), ReticleDisplay->Top());
-    auto moved = [&] { return QPoint(ReticleDisplay->Left(), ReticleDisplay->Top()) - start; };
+    qm::kit::Timer* timer = qmtest::model().Timer1;
+    const QPoint start(qmtest::overlay().Left(), qmtest::overlay().Top());
+    auto moved = [&] { return QPoint(qmtest::overlay().Left(), qmtest::overlay().Top()) - start; };
 
     // One step at the press, then one per tick while held.
     QSignalSpy ticks(timer, &qm::kit::Timer::timeout);
     press(b, Qt::MouseButton(mouse));
-    QCOMPARE(settings().MoveDirection, direction);
+    QCOMPARE(qmtest::model().MoveDirection(), direction);
     QVERIFY(timer->enabled());
     QCOMPARE(moved(), step * int(ticks.count() + 1));
     QTest::qWait(250);
@@ -469,7 +466,7 @@ void Motion::moveWhileHeld() {
 
     // Released: the timer stops and the direction stays.
     QVERIFY(!timer->enabled());
-    QCOMPARE(settings().MoveDirection, direction);
+    QCOMPARE(qmtest::model().MoveDirection(), direction);
     const QPoint stopped = moved();
     QTest::qWait(100);
     QCOMPARE(moved(), stopped);
@@ -484,7 +481,7 @@ void Motion::moveWhileHeld() {
 void Motion::moveStopsWhereverReleased() {
     Windows w;
     activate(*w.panel);
-    qm::kit::Timer* timer = ReticleDisplay->Timer1;
+    qm::kit::Timer* timer = qmtest::model().Timer1;
     // A left press grabs the mouse: the release stops the motion over another control, over
     // another move button, or outside the panel's client area.
     for (QWidget* over :
@@ -496,7 +493,7 @@ void Motion::moveStopsWhereverReleased() {
         QVERIFY(timer->enabled());
         release(over);
         QVERIFY2(!timer->enabled(), qPrintable(over->objectName()));
-        QCOMPARE(settings().MoveDirection, 4);
+        QCOMPARE(qmtest::model().MoveDirection(), 4);
     }
 }
 
@@ -504,7 +501,7 @@ void Motion::otherButtonsReleaseAnywhereStops() {
     Windows w;
     activate(*w.panel);
     TControlPanelFm& p = *w.panel;
-    qm::kit::Timer* timer = ReticleDisplay->Timer1;
+    qm::kit::Timer* timer = qmtest::model().Timer1;
     // Letting go of a held move button stops the motion whichever mouse button held it and
     // wherever the pointer went: over another control, over another speed button or over the
     // pressed button itself.
@@ -519,7 +516,7 @@ void Motion::otherButtonsReleaseAnywhereStops() {
             QTest::mouseMove(windowOf(over), windowPos(over, centreOf(over)));
             release(over, b);
             QVERIFY2(!timer->enabled(), qPrintable(over->objectName()));
-            QCOMPARE(settings().MoveDirection, 1);
+            QCOMPARE(qmtest::model().MoveDirection(), 1);
         }
     }
 
@@ -530,13 +527,13 @@ void Motion::otherButtonsReleaseAnywhereStops() {
     release(p.TrackBar1, Qt::RightButton);
     QVERIFY(!timer->enabled());
     release(p.TrackBar1);
-    QCOMPARE(settings().MoveDirection, 2);
+    QCOMPARE(qmtest::model().MoveDirection(), 2);
 }
 
 void Motion::pressRestartsOnlyAStoppedTimer() {
     Windows w;
     activate(*w.panel);
-    qm::kit::Timer* timer = ReticleDisplay->Timer1;
+    qm::kit::Timer* timer = qmtest::model().Timer1;
     click(itemWithText(w.panel->rgSpeed, QStringLiteral("Slow")));
     QCOMPARE(timer->interval(), 500);
     QVERIFY(timer->enabled()); // running since the overlay's creation
@@ -549,13 +546,13 @@ void Motion::pressRestartsOnlyAStoppedTimer() {
 
     // After a release a press starts a full period: a click shorter than it moves one pixel.
     QSignalSpy ticks(timer, &qm::kit::Timer::timeout);
-    const int left = ReticleDisplay->Left();
+    const int left = qmtest::overlay().Left();
     press(w.panel->SpeedButton3);
     QVERIFY2(timer->remainingTime() > 400, qPrintable(QString::number(timer->remainingTime())));
     QTest::qWait(150);
     release(w.panel->SpeedButton3);
     QCOMPARE(ticks.count(), 0);
-    QCOMPARE(ReticleDisplay->Left(), left - 1);
+    QCOMPARE(qmtest::overlay().Left(), left - 1);
 }
 
 void Motion::speed_data() {
@@ -571,7 +568,7 @@ void Motion::speed() {
     QFETCH(int, interval);
     Windows w;
     activate(*w.panel);
-    qm::kit::Timer* timer = ReticleDisplay->Timer1;
+    qm::kit::Timer* timer = qmtest::model().Timer1;
     // Start from another speed than the one under test.
     click(itemWithText(w.panel->rgSpeed, item == QLatin1String("Slow") ? QStringLiteral("Fast")
                                                                        : QStringLiteral("Slow")));
@@ -589,7 +586,7 @@ void Motion::speed() {
 void Motion::sameSpeedKeepsThePeriod() {
     Windows w;
     activate(*w.panel);
-    qm::kit::Timer* timer = ReticleDisplay->Timer1;
+    qm::kit::Timer* timer = qmtest::model().Timer1;
     QRadioButton* slow = itemWithText(w.panel->rgSpeed, QStringLiteral("Slow"));
     click(slow);
     press(w.panel->SpeedButton2); // after the release below every press restarts the timer
@@ -618,8 +615,8 @@ void Motion::upDownHeldNudgesOncePerRepeat() {
     release(p.UpDown1->nextArrow());
     QVERIFY2(clicks.count() >= 3, qPrintable(QString::number(clicks.count())));
     QCOMPARE(p.TrackBar1->value(), 500 + clicks.count());
-    QCOMPARE(ReticleDisplay->Shape1.height(), p.TrackBar1->value());
-    QCOMPARE(settings().LastScalePosition, p.TrackBar1->value());
+    QCOMPARE(qmtest::overlay().Shape1.height(), p.TrackBar1->value());
+    QCOMPARE(qmtest::current().panel->LastScalePosition, p.TrackBar1->value());
 }
 
 // A held arrow repeats first 300 ms after the press, then 25 ms sooner each time down to 100 ms,
@@ -670,7 +667,7 @@ void Motion::upDownRepeatTiming() {
     }
     QVERIFY2(total > beforeOff, "back on the arrow, the repeats click again");
     QCOMPARE(p.TrackBar1->value(), 500 - int(total));
-    QCOMPARE(ReticleDisplay->Shape1.height(), p.TrackBar1->value());
+    QCOMPARE(qmtest::overlay().Shape1.height(), p.TrackBar1->value());
 }
 
 // For random bases and random slider paths: whenever the slider comes back to a position, the
@@ -689,8 +686,8 @@ void Motion::rescaleReturnsToTheSameFrame() {
     const int keys[] = {Qt::Key_Up, Qt::Key_Down, Qt::Key_PageUp, Qt::Key_PageDown};
 
     for (int i = 0; i < kBases; ++i) {
-        ReticleDisplay->Shape1.setBounds(rng.bounded(-50, 1000), rng.bounded(-50, 600),
-                                         rng.bounded(0, 4001), rng.bounded(1, 2201));
+        qmtest::model().setFrameBounds(rng.bounded(-50, 1000), rng.bounded(-50, 600),
+                                       rng.bounded(0, 4001), rng.bounded(1, 2201));
         QVERIFY(focusSlider(p));
         // A few positions the path keeps coming back to, and some anywhere.
         int pool[6];
@@ -723,7 +720,7 @@ void Motion::rescaleReturnsToTheSameFrame() {
             const int at = slider->value();
             if (at == before)
                 continue;
-            const QRect frame = ReticleDisplay->Shape1.bounds();
+            const QRect frame = qmtest::overlay().Shape1.bounds();
             QVERIFY2(frame.height() == at, qPrintable(reproduce));
             const auto [it, first] = seen.emplace(at, frame);
             QVERIFY2(first || it->second == frame,

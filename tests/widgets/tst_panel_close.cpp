@@ -32,13 +32,15 @@ void answerWith(MsgAnswer answer, Asked& asked) {
     });
 }
 
-// The settings as comparable values.
+// The reticle's state and the panel's own, as comparable values.
 auto snapshot() {
-    const qm::ReticleSettings& s = qm::settings();
-    return std::make_tuple(s.ReticleType, s.ReticleColour, s.LineWidth, s.CentralCircle,
-                           s.MoveDirection, s.HalfPixelToggle, s.BaseHeight, s.BaseWidth,
-                           s.LastScalePosition, s.ScalingEnabled, s.SavedPanelLeft,
-                           s.SavedPanelTop);
+    const qm::ReticleModel& m = qmtest::model();
+    const qm::TControlPanelFm& p = *qmtest::current().panel;
+    const qm::designs::Frame& f = m.frame();
+    return std::make_tuple(m.ReticleType(), m.ReticleColour(), m.LineWidth(), m.CentralCircle(),
+                           m.MoveDirection(), m.HalfPixelToggle(), m.BaseHeight(), m.BaseWidth(),
+                           p.LastScalePosition, p.ScalingEnabled, p.SavedPanelLeft, p.SavedPanelTop,
+                           f.left, f.top, f.width, f.height);
 }
 
 } // namespace
@@ -69,7 +71,7 @@ void PanelClose::noKeepsEverything() {
     Asked asked;
     answerWith(MsgAnswer::No, asked);
     const auto before = snapshot();
-    const QRect frame = qm::ReticleDisplay->Shape1.bounds();
+    const QRect frame = qmtest::overlay().Shape1.bounds();
     const QPoint at = p->pos();
 
     bool loopEnded = false;
@@ -86,8 +88,8 @@ void PanelClose::noKeepsEverything() {
     QCOMPARE(asked.text, QStringLiteral("Confirm that you want to close Quellmark."));
     QVERIFY(p->isVisible());
     QCOMPARE(p->pos(), at);
-    QVERIFY(qm::ReticleDisplay->isVisible());
-    QCOMPARE(qm::ReticleDisplay->Shape1.bounds(), frame);
+    QVERIFY(qmtest::overlay().isVisible());
+    QCOMPARE(qmtest::overlay().Shape1.bounds(), frame);
     QVERIFY(snapshot() == before);
     QCoreApplication::processEvents();
     QVERIFY(!loopEnded);

@@ -44,7 +44,6 @@ private slots:
 void PanelLayout::window() {
     Windows w;
     qm::TControlPanelFm* p = w.panel.get();
-    QCOMPARE(qm::ControlPanelFm, p);
     QCOMPARE(p->windowTitle(), QStringLiteral("Quellmark"));
     QVERIFY(p->isVisible());
 

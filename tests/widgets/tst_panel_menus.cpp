@@ -18,15 +18,15 @@ namespace {
 // Lets every pending render of the overlay happen, so a later render means a new request.
 void settleOverlay() {
     for (int i = 0; i < 5; ++i) {
-        const int before = qm::ReticleDisplay->paintCount();
-        qm::ReticleDisplay->renderIfStale();
-        if (qm::ReticleDisplay->paintCount() == before)
+        const int before = qmtest::overlay().paintCount();
+        qmtest::overlay().renderIfStale();
+        if (qmtest::overlay().paintCount() == before)
             return;
     }
 }
 
 std::vector<qm::kit::ShapeControl*> decks() {
-    qm::TReticleDisplay& rd = *qm::ReticleDisplay;
+    qm::TReticleDisplay& rd = qmtest::overlay();
     const auto shapes = rd.designShapes();
     return {shapes.begin(), shapes.end()};
 }
@@ -75,9 +75,9 @@ private slots:
 void PanelMenus::startState() {
     Windows w;
     qm::TControlPanelFm* p = w.panel.get();
-    QCOMPARE(qm::settings().ReticleType, std::string("Default"));
-    QVERIFY(!qm::settings().CentralCircle);
-    QVERIFY(qm::settings().ScalingEnabled);
+    QCOMPARE(qmtest::model().ReticleType(), std::string("Default"));
+    QVERIFY(!qmtest::model().CentralCircle());
+    QVERIFY(qmtest::current().panel->ScalingEnabled);
     QVERIFY(p->miDefault->checked());
     for (const char* sub : kSubItems)
         QVERIFY2(!menuAction(p->menuBar(), QString(sub).split('/'))->isChecked(), sub);
@@ -210,15 +210,15 @@ void PanelMenus::designMenu() {
     for (qm::kit::ShapeControl* s : decks())
         s->show();
     settleOverlay();
-    const int paints = qm::ReticleDisplay->paintCount();
+    const int paints = qmtest::overlay().paintCount();
     perform(p, steps.last());
     if (QTest::currentTestFailed())
         return;
 
     for (qm::kit::ShapeControl* s : decks())
         QCOMPARE(s->isVisible(), !acts);
-    qm::ReticleDisplay->renderIfStale();
-    QCOMPARE(qm::ReticleDisplay->paintCount() > paints, acts);
+    qmtest::overlay().renderIfStale();
+    QCOMPARE(qmtest::overlay().paintCount() > paints, acts);
 
     const QAction* checkedType = p->miDefault->action()->actionGroup()->checkedAction();
     QVERIFY(checkedType);
@@ -228,8 +228,8 @@ void PanelMenus::designMenu() {
         if (menuAction(p->menuBar(), QString(sub).split('/'))->isChecked())
             checkedSubs << QString(sub);
     QCOMPARE(checkedSubs, subItems);
-    QCOMPARE(QString::fromStdString(qm::settings().ReticleType), design);
-    QCOMPARE(qm::settings().CentralCircle, circle);
+    QCOMPARE(QString::fromStdString(qmtest::model().ReticleType()), design);
+    QCOMPARE(qmtest::model().CentralCircle(), circle);
     QCOMPARE(p->miSimpleWithCircle->checked(), circle);
     QCOMPARE(p->miDiagonalWithCircle->checked(), circle);
 
@@ -246,15 +246,15 @@ void PanelMenus::customiseChangesNothing() {
     perform(p, "choose Type/Golden mean/Square at bottom");
     bool shown = false;
     QTimer::singleShot(0, [&] {
-        shown = QApplication::activeModalWidget() == qm::fmCustomise;
-        qm::fmCustomise->close();
+        shown = QApplication::activeModalWidget() == w.note.get();
+        w.note.get()->close();
     });
     perform(p, "choose Type/Customise");
     QVERIFY(shown);
-    QVERIFY(!qm::fmCustomise->isVisible());
+    QVERIFY(!w.note.get()->isVisible());
     QCOMPARE(p->MenuItem7->action()->actionGroup()->checkedAction(), p->MenuItem7->action());
     QVERIFY(p->miGoldenBottom->checked());
-    QCOMPARE(qm::settings().ReticleType, std::string("GoldenMeanBottom"));
+    QCOMPARE(qmtest::model().ReticleType(), std::string("GoldenMeanBottom"));
 }
 
 void PanelMenus::driveByMouse() {
@@ -272,7 +272,7 @@ void PanelMenus::driveByMouse() {
     QTest::mouseMove(type, quarters);
     QTest::mouseClick(type, Qt::LeftButton, {}, quarters);
     QTRY_VERIFY(p->miSimpleCross->menu()->isVisible());
-    QCOMPARE(qm::settings().ReticleType, std::string("SimpleCross"));
+    QCOMPARE(qmtest::model().ReticleType(), std::string("SimpleCross"));
     QVERIFY(p->miSimpleCross->checked());
 
     // Choose With central circle in it.
@@ -280,7 +280,7 @@ void PanelMenus::driveByMouse() {
     QTest::mouseClick(sub, Qt::LeftButton, {},
                       sub->actionGeometry(p->miSimpleWithCircle->action()).center());
     QTRY_VERIFY(!type->isVisible());
-    QVERIFY(qm::settings().CentralCircle);
+    QVERIFY(qmtest::model().CentralCircle());
     QVERIFY(p->miSimpleWithCircle->checked());
     QVERIFY(p->miDiagonalWithCircle->checked());
 }
@@ -300,7 +300,7 @@ void PanelMenus::driveByKeyboard() {
     for (int i = 0; i < 4; ++i)
         QTest::keyClick(type, Qt::Key_Down);
     QCOMPARE(type->activeAction(), p->MenuItem7->action());
-    QCOMPARE(qm::settings().ReticleType, std::string("Default")); // passing over opens nothing
+    QCOMPARE(qmtest::model().ReticleType(), std::string("Default")); // passing over opens nothing
     QTest::keyClick(type, Qt::Key_Right);
     QMenu* golden = p->MenuItem7->menu();
     QTRY_VERIFY(golden->isVisible());
@@ -308,7 +308,7 @@ void PanelMenus::driveByKeyboard() {
     QTRY_COMPARE(golden->activeAction(), p->miGoldenLeft->action());
     QTest::keyClick(golden, Qt::Key_Return);
     QTRY_VERIFY(!type->isVisible());
-    QCOMPARE(qm::settings().ReticleType, std::string("GoldenMeanLeft"));
+    QCOMPARE(qmtest::model().ReticleType(), std::string("GoldenMeanLeft"));
     QVERIFY(p->miGoldenLeft->checked());
 }
 

@@ -27,9 +27,8 @@ namespace {
 
 // Gives the frame a size and captures it as the rescale base.
 void setBase(qm::TControlPanelFm* p, int width, int height) {
-    qm::kit::ShapeControl& f = qm::ReticleDisplay->Shape1;
-    f.setWidth(width);
-    f.setHeight(height);
+    qmtest::model().setFrameWidth(width);
+    qmtest::model().setFrameHeight(height);
     p->TrackBar1Enter();
 }
 
@@ -37,7 +36,7 @@ void setBase(qm::TControlPanelFm* p, int width, int height) {
 
 void PanelRescale::initTestCase() {
     Windows w;
-    QCOMPARE(QSize(qm::ReticleDisplay->Width(), qm::ReticleDisplay->Height()), QSize(1920, 1080));
+    QCOMPARE(QSize(qmtest::overlay().Width(), qmtest::overlay().Height()), QSize(1920, 1080));
 }
 
 void PanelRescale::scale_data() {
@@ -75,24 +74,24 @@ void PanelRescale::scale() {
     for (int pos : positions) {
         p->TrackBar1->setValue(pos);
         // Applied before setValue returned, and recorded as applied.
-        QCOMPARE(qm::ReticleDisplay->Shape1.height(), pos);
-        QCOMPARE(qm::settings().LastScalePosition, pos);
+        QCOMPARE(qmtest::overlay().Shape1.height(), pos);
+        QCOMPARE(qmtest::current().panel->LastScalePosition, pos);
     }
-    QCOMPARE(qm::ReticleDisplay->Shape1.bounds(), frame);
-    QCOMPARE(qm::settings().BaseWidth, baseWidth);
-    QCOMPARE(qm::settings().BaseHeight, baseHeight);
+    QCOMPARE(qmtest::overlay().Shape1.bounds(), frame);
+    QCOMPARE(qmtest::model().BaseWidth(), baseWidth);
+    QCOMPARE(qmtest::model().BaseHeight(), baseHeight);
 }
 
 void PanelRescale::zeroBaseHeight() {
     Windows w;
     qm::TControlPanelFm* p = w.panel.get();
-    qm::kit::ShapeControl& f = qm::ReticleDisplay->Shape1;
-    f.setBounds(100, 200, 300, 0);
+    const qm::kit::ShapeControl& f = qmtest::overlay().Shape1;
+    qmtest::model().setFrameBounds(100, 200, 300, 0);
     p->TrackBar1Enter();
     p->TrackBar1->setValue(700);
     // No factor: the frame keeps its bounds, but the position still counts as applied.
     QCOMPARE(f.bounds(), QRect(100, 200, 300, 0));
-    QCOMPARE(qm::settings().LastScalePosition, 700);
+    QCOMPARE(qmtest::current().panel->LastScalePosition, 700);
 }
 
 void PanelRescale::disabledOrUnchanged_data() {
@@ -108,13 +107,13 @@ void PanelRescale::disabledOrUnchanged() {
     Windows w;
     qm::TControlPanelFm* p = w.panel.get();
     setBase(p, 400, 500);
-    const QRect frame = qm::ReticleDisplay->Shape1.bounds();
-    qm::settings().ScalingEnabled = scalingEnabled;
-    qm::settings().LastScalePosition = lastScalePosition;
+    const QRect frame = qmtest::overlay().Shape1.bounds();
+    qmtest::current().panel->ScalingEnabled = scalingEnabled;
+    qmtest::current().panel->LastScalePosition = lastScalePosition;
     p->TrackBar1->setValue(300);
     QCOMPARE(p->TrackBar1->value(), 300);
-    QCOMPARE(qm::ReticleDisplay->Shape1.bounds(), frame);
-    QCOMPARE(qm::settings().LastScalePosition, lastScalePosition);
+    QCOMPARE(qmtest::overlay().Shape1.bounds(), frame);
+    QCOMPARE(qmtest::current().panel->LastScalePosition, lastScalePosition);
 }
 
 void PanelRescale::slider() {
@@ -132,12 +131,12 @@ void PanelRescale::slider() {
     QSignalSpy changed(t, &QSlider::valueChanged);
     t->setValue(1500);
     QCOMPARE(t->value(), 1000);
-    QCOMPARE(qm::ReticleDisplay->Shape1.height(), 1000);
+    QCOMPARE(qmtest::overlay().Shape1.height(), 1000);
     t->setValue(1000);
     QCOMPARE(changed.count(), 1);
     t->setValue(-3);
     QCOMPARE(t->value(), 0);
-    QCOMPARE(qm::ReticleDisplay->Shape1.height(), 0);
+    QCOMPARE(qmtest::overlay().Shape1.height(), 0);
     QCOMPARE(changed.count(), 2);
 
     // Largest value at the top: Up and PageUp raise it, and so does a click high on the groove.
@@ -150,7 +149,7 @@ void PanelRescale::slider() {
     QCOMPARE(t->value(), 502);
     QTest::mouseClick(t, Qt::LeftButton, {}, QPoint(t->width() / 2, 3));
     QVERIFY(t->value() > 502);
-    QCOMPARE(qm::ReticleDisplay->Shape1.height(), t->value());
+    QCOMPARE(qmtest::overlay().Shape1.height(), t->value());
 }
 
 void PanelRescale::focusCapturesBase() {
@@ -158,13 +157,13 @@ void PanelRescale::focusCapturesBase() {
     qm::TControlPanelFm* p = w.panel.get();
     p->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(p));
-    qm::ReticleDisplay->Shape1.setWidth(321);
-    qm::ReticleDisplay->Shape1.setHeight(123);
-    QVERIFY(qm::settings().BaseHeight != 123);
+    qmtest::model().setFrameWidth(321);
+    qmtest::model().setFrameHeight(123);
+    QVERIFY(qmtest::model().BaseHeight() != 123);
     p->TrackBar1->setFocus(Qt::TabFocusReason);
     QTRY_VERIFY(p->TrackBar1->hasFocus());
-    QCOMPARE(qm::settings().BaseHeight, 123);
-    QCOMPARE(qm::settings().BaseWidth, 321);
+    QCOMPARE(qmtest::model().BaseHeight(), 123);
+    QCOMPARE(qmtest::model().BaseWidth(), 321);
 }
 
 QTEST_MAIN(PanelRescale)

@@ -52,14 +52,14 @@ void PanelStartup::startFigures() {
                                .arg(screen.height())));
 
     Windows w;
-    QCOMPARE(qm::ReticleDisplay->Width(), screen.width());
-    QCOMPARE(qm::ReticleDisplay->Height(), screen.height());
-    QCOMPARE(qm::ReticleDisplay->Shape1.bounds(), e->frame);
+    QCOMPARE(qmtest::overlay().Width(), screen.width());
+    QCOMPARE(qmtest::overlay().Height(), screen.height());
+    QCOMPARE(qmtest::overlay().Shape1.bounds(), e->frame);
     QCOMPARE(w.panel->TrackBar1->value(), e->slider);
-    QCOMPARE(qm::settings().BaseHeight, e->base);
-    QCOMPARE(qm::settings().BaseWidth, e->base);
-    QCOMPARE(qm::settings().LastScalePosition, e->lastScalePosition);
-    QVERIFY(qm::settings().ScalingEnabled);
+    QCOMPARE(qmtest::model().BaseHeight(), e->base);
+    QCOMPARE(qmtest::model().BaseWidth(), e->base);
+    QCOMPARE(qmtest::current().panel->LastScalePosition, e->lastScalePosition);
+    QVERIFY(qmtest::current().panel->ScalingEnabled);
     QVERIFY(w.panel->isVisible());
 }
 
