@@ -5,6 +5,7 @@
 #include "kit/Colours.h"
 #include "kit/MessageBox.h"
 #include "kit/Placement.h"
+#include "kit/TextFit.h"
 #include "overlay/designs/Arithmetic.h"
 #include "overlay/designs/Painter.h"
 
@@ -20,6 +21,8 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QShowEvent>
+
+#include <algorithm>
 
 namespace qm {
 
@@ -301,10 +304,10 @@ QFrame* makePanel(QWidget* parent, const char* name, const char* accessibleName,
 
 namespace {
 
-// The panel's controls have fixed sizes measured for a narrow sans-serif face; the wide faces
-// many desktops default to (DejaVu Sans, for one) would cut off the word-wrapped captions and
-// the Change by items. A face with those narrow metrics is used where one is installed; the
-// desktop's own face otherwise.
+// The panel's controls have fixed sizes measured for a narrow sans-serif face (Arial's metrics);
+// the wider faces many desktops default to (DejaVu Sans, the only one of a minimal Debian) would
+// cut off the word-wrapped captions and the Change by items. A face with those metrics is used
+// where one is installed; the desktop's own face otherwise, narrowed by fitText().
 QString panelFontFamily() {
     static const char* const kNarrowSans[] = {"Liberation Sans", "Arimo", "Arial", "Nimbus Sans",
                                               "Helvetica"};
@@ -313,6 +316,12 @@ QString panelFontFamily() {
             return QLatin1String(family);
     return {};
 }
+
+// How far fitText() narrows and shrinks the letters: a condensed face is about 87 % wide, and
+// letters narrower than three quarters or smaller than 10 pixels are hard to read.
+constexpr int kFullStretch = 100;
+constexpr int kMinStretch = 75;
+constexpr int kMaxShrinkPx = 3;
 
 } // namespace
 
@@ -394,14 +403,8 @@ void TControlPanelFm::buildLayout() {
         auto* label = new QLabel(QString::fromLatin1(l.text), panels[l.panel]);
         label->setObjectName(QLatin1String(l.name));
         label->setTextFormat(Qt::PlainText);
-        QFont lf = font();
-        lf.setPixelSize(l.pixelSize);
-        lf.setBold(l.face == Face::Bold);
-        lf.setItalic(l.face == Face::Italic);
-        label->setFont(lf);
         if (l.fixed.isNull()) {
             label->move(l.at);
-            label->adjustSize();
         } else {
             label->setWordWrap(true);
             label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -410,10 +413,56 @@ void TControlPanelFm::buildLayout() {
         this->*l.member = label;
     }
 
+    fitText();
+
     ColorDialog1 = new kit::ColorDialog(this);
     ColorDialog1->setObjectName(QStringLiteral("ColorDialog1"));
     for (const char* entry : kCustomColours)
         ColorDialog1->CustomColors << QLatin1String(entry);
+}
+
+void TControlPanelFm::setTextFont(int stretch, int shrinkPx) {
+    QFont f = font();
+    f.setStretch(stretch);
+    f.setPixelSize(layout::kFontPx - shrinkPx);
+    client_->setFont(f);
+    for (const LabelSpec& l : kLabels) {
+        QLabel* label = this->*l.member;
+        QFont lf = f;
+        lf.setPixelSize(l.pixelSize - shrinkPx);
+        lf.setBold(l.face == Face::Bold);
+        lf.setItalic(l.face == Face::Italic);
+        label->setFont(lf);
+        if (l.fixed.isNull())
+            label->adjustSize();
+    }
+}
+
+void TControlPanelFm::fitText() {
+    const QList<QWidget*> controls = client_->findChildren<QWidget*>();
+    const auto fitsAt = [&](int stretch, int shrink) {
+        setTextFont(stretch, shrink);
+        // The groups place their items only when shown; measuring needs them placed now.
+        for (QWidget* c : controls)
+            if (c->layout())
+                c->layout()->activate();
+        return std::all_of(controls.begin(), controls.end(), kit::showsWholeText);
+    };
+    // Narrower letters first, keeping their height; smaller ones only where that cannot suffice.
+    // The widest letters that fit are found by halving: each try re-lays the whole panel.
+    for (int shrink = 0; shrink <= kMaxShrinkPx; ++shrink) {
+        if (fitsAt(kFullStretch, shrink))
+            return;
+        if (!fitsAt(kMinStretch, shrink))
+            continue;
+        int fits = kMinStretch, tooWide = kFullStretch;
+        while (tooWide - fits > 1) {
+            const int mid = (fits + tooWide) / 2;
+            (fitsAt(mid, shrink) ? fits : tooWide) = mid;
+        }
+        setTextFont(fits, shrink);
+        return;
+    }
 }
 
 void TControlPanelFm::buildMenu() {

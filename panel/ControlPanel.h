@@ -212,6 +212,12 @@ protected:
 
 private:
     void buildLayout();
+    // The letters of the panels' captions and items: the window's face at stretch (percent of
+    // its normal width) and shrinkPx pixels smaller than the layout's sizes.
+    void setTextFont(int stretch, int shrinkPx);
+    // Narrows (or, failing that, shrinks) the letters until every caption and item shows whole
+    // in its fixed box.
+    void fitText();
     void buildMenu();
     void wireControls();
     // The common steps of the design items: ClearDecks, check subItem (if any), set the design,
