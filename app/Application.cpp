@@ -3,6 +3,7 @@
 
 #include "kit/PlatformChoice.h"
 #include "model/ReticleModel.h"
+#include "kit/DisplayProbe.h"
 #include "overlay/ReticleUnit.h"
 #include "panel/ControlPanel.h"
 #include "panel/Customise.h"
@@ -12,6 +13,8 @@
 #include <QIcon>
 #include <QTimer>
 
+#include <cstdio>
+
 #include <memory>
 
 namespace qm {
@@ -19,6 +22,11 @@ namespace qm {
 int runApplication(int argc, char** argv,
                    const std::function<void(const Composition&)>& afterStart) {
     kit::platform::preferXWayland();
+    // Qt aborts when it cannot open the display: say what is wrong before it tries.
+    if (const std::string problem = kit::platform::displayProblem(); !problem.empty()) {
+        std::fprintf(stderr, "%s\n", problem.c_str());
+        return 1;
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quellmark"));
     QApplication::setOrganizationDomain(QStringLiteral("quellmark.example.org"));

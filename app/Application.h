@@ -19,7 +19,8 @@ struct Composition {
 };
 
 // Creates the reticle model and the three windows in their fixed order, runs the event loop
-// and returns the exit status (always 0). afterStart, if given, runs once the windows exist,
+// and returns the exit status: 0, or 1 without any window when the display cannot show the
+// overlay (one line on standard error says why). afterStart, if given, runs once the windows exist,
 // before the loop (test builds use it to attach their hooks).
 int runApplication(int argc, char** argv,
                    const std::function<void(const Composition&)>& afterStart = {});

@@ -1,14 +1,32 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// Where top-level windows go when they are shown.
+// Where top-level windows go when they are shown. Centred on the desktop, a window taller or
+// wider than the screen would have its title bar and menu bar (File > Exit) off the screen, out
+// of the mouse's reach; such a window goes to the screen's top-left corner instead.
+
+#include <QPoint>
+#include <QRect>
+#include <QRegion>
 
 class QWidget;
 
 namespace qm::kit {
 
-// Moves the window so that it lies centred on the desktop (all monitors together); used each
-// time a window that is placed that way goes from hidden to shown.
+// Moves the window so that it lies centred on the desktop (all monitors together), unless that
+// leaves part of its title bar or menu bar off the screens (see reachableCorner); used each time
+// a window that is placed that way goes from hidden to shown.
 void centreOnDesktop(QWidget& window);
+
+// Moves a shown window to the primary screen's top-left corner when its title bar or menu bar is
+// no longer wholly on the screens (after a screen shrank or went away); otherwise leaves it.
+void keepReachable(QWidget& window);
+
+// The top-left corner for a window's frame: wanted, when the strip of the frame that holds the
+// title bar and the menu bar (width wide and band high from that corner) lies wholly inside
+// reachable (the available areas of the screens); otherwise the top-left corner of fallback
+// (the available area of the primary screen).
+QPoint reachableCorner(const QPoint& wanted, int width, int band, const QRegion& reachable,
+                       const QRect& fallback);
 
 } // namespace qm::kit

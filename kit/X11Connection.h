@@ -14,7 +14,7 @@ xcb_connection_t* connection();
 // The atom of name, interned on the server (one round trip).
 xcb_atom_t atom(xcb_connection_t* c, const char* name);
 
-// The root window of the connection's first screen.
+// The root window of the default screen: the one DISPLAY names, where Qt puts every window.
 xcb_window_t rootOf(xcb_connection_t* c);
 
 // Whether the window bypasses the window manager.

@@ -35,8 +35,26 @@ xcb_atom_t atom(xcb_connection_t* c, const char* name) {
     return a;
 }
 
+namespace {
+// The default screen of the display the program was started on: the one DISPLAY names (":0.1"
+// is screen 1), which is where Qt puts every window. Not the first screen of the set-up.
+const xcb_screen_t* defaultScreen(xcb_connection_t* c) {
+    static const int number = [] {
+        char* host = nullptr;
+        int display = 0, screen = 0;
+        const bool parsed = xcb_parse_display(nullptr, &host, &display, &screen) != 0;
+        free(host);
+        return parsed ? screen : 0;
+    }();
+    auto it = xcb_setup_roots_iterator(xcb_get_setup(c));
+    for (int i = 0; i < number && it.rem > 1; ++i)
+        xcb_screen_next(&it);
+    return it.data;
+}
+} // namespace
+
 xcb_window_t rootOf(xcb_connection_t* c) {
-    return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    return defaultScreen(c)->root;
 }
 
 bool isOverrideRedirect(xcb_connection_t* c, xcb_window_t w) {
@@ -54,9 +72,17 @@ bool isX11() {
     return QGuiApplication::platformName() == QLatin1String("xcb");
 }
 
+namespace {
+// libxcb shuts the connection on a request of an extension the server lacks.
+bool hasShape(xcb_connection_t* c) {
+    const xcb_query_extension_reply_t* shape = xcb_get_extension_data(c, &xcb_shape_id);
+    return shape && shape->present;
+}
+} // namespace
+
 quint32 sendShapeMask(QWindow* window, const QImage& mask, KeyShape kind) {
     xcb_connection_t* c = connection();
-    if (!c || !window || mask.isNull())
+    if (!c || !window || mask.isNull() || !hasShape(c))
         return 0;
     const auto win = xcb_window_t(window->winId());
     const auto keyed = kind == KeyShape::Bounding ? XCB_SHAPE_SK_BOUNDING : XCB_SHAPE_SK_INPUT;
@@ -98,7 +124,7 @@ quint32 sendShapeMask(QWindow* window, const QImage& mask, KeyShape kind) {
 
 void resetShape(QWindow* window, KeyShape kind) {
     xcb_connection_t* c = connection();
-    if (!c || !window)
+    if (!c || !window || !hasShape(c))
         return;
     xcb_shape_mask(c, XCB_SHAPE_SO_SET,
                    kind == KeyShape::Bounding ? XCB_SHAPE_SK_BOUNDING : XCB_SHAPE_SK_INPUT,
@@ -137,12 +163,17 @@ void raiseNative(QWindow* window) {
 
 QSize screenDeviceSize(const QScreen* screen) {
     xcb_connection_t* c = connection();
-    // With one screen the root window is that screen; with several, only Qt knows which part of
-    // the root each one covers (its own geometry is rounded to logical pixels).
-    if (!c || !screen || QGuiApplication::screens().size() != 1)
+    // With one monitor the root window is that screen; with several, only Qt knows which part of
+    // the root each one covers (its own geometry is rounded to logical pixels). Other X screens
+    // of the display have roots of their own and do not count.
+    if (!c || !screen || screen->virtualSiblings().size() != 1)
         return {};
-    const xcb_screen_t* s = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-    return {int(s->width_in_pixels), int(s->height_in_pixels)};
+    // The root's size as it is now: the set-up's figures are those of the connection's start and
+    // do not follow a resize of the screen.
+    auto* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, x11::rootOf(c)), nullptr);
+    const QSize size = g ? QSize(int(g->width), int(g->height)) : QSize();
+    free(g);
+    return size;
 }
 
 quint32 moveNative(QWindow* window, const QPoint& pos) {

@@ -4,8 +4,10 @@
 #include "kit/KeyedImage.h"
 #include "kit/Platform.h"
 #include "kit/WindowStacking.h"
+#include "kit/PrimaryScreenWatch.h"
 #include "overlay/SceneCanvas.h"
 #include "overlay/designs/Arithmetic.h"
+#include "overlay/ScreenFollow.h"
 
 #include <QApplication>
 #include <QBackingStore>
@@ -41,6 +43,13 @@ QSize screenDeviceSize() {
         return native;
     const qreal r = s->devicePixelRatio();
     return {qRound(s->geometry().width() * r), qRound(s->geometry().height() * r)};
+}
+
+// The primary screen's top-left corner on the desktop, device pixels (Qt scales positions
+// around a screen's corner, so the corner itself is the same in both).
+QPoint screenOrigin() {
+    const QScreen* s = QGuiApplication::primaryScreen();
+    return s ? s->geometry().topLeft() : QPoint();
 }
 } // namespace
 
@@ -104,6 +113,8 @@ TReticleDisplay::TReticleDisplay(ReticleModel& model, QWidget* parent)
     setTop(top_);
 
     FormCreate();
+    connect(new kit::PrimaryScreenWatch(this), &kit::PrimaryScreenWatch::changed, this,
+            &TReticleDisplay::followScreen);
     // Stacked like any other window until Stay on top says otherwise: a window that bypasses the
     // window manager would otherwise stay above every window the manager stacks.
     if (windowHandle())
@@ -357,11 +368,34 @@ void TReticleDisplay::paintEvent(QPaintEvent*) {
     p.drawImage(QPointF(0, 0), image);
 }
 
+void TReticleDisplay::followScreen() {
+    const QSize to = screenDeviceSize();
+    const QPoint origin = screenOrigin();
+    // The size and the available area change apart: the second notice finds nothing to do.
+    if (to.isEmpty() || (to == QSize(width_, height_) && origin == origin_))
+        return;
+    // Where the frame is on the screen, moves made with the move buttons included: the overlay
+    // goes back to cover the new screen whole, and the frame alone keeps that place.
+    const designs::Frame& f = model_.frame();
+    const QRect frame(f.left, f.top, f.width, f.height);
+    const QPoint corner = frameAfterScreenChange(
+        frame.translated(left_ - origin_.x(), top_ - origin_.y()), QSize(width_, height_), to);
+    origin_ = origin;
+    setSize(to.width(), to.height());
+    left_ = origin.x();
+    top_ = origin.y();
+    move(qRound(left_ / dpr()), qRound(top_ / dpr()));
+    placeWindow();
+    model_.setFrameBounds(corner.x(), corner.y(), frame.width(), frame.height());
+    Invalidate();
+}
+
 void TReticleDisplay::showEvent(QShowEvent* e) {
     // Placement rule: centred on the screen each time the window is shown.
     const QSize screen = screenDeviceSize();
-    left_ = arith::div(screen.width() - Width(), 2);
-    top_ = arith::div(screen.height() - Height(), 2);
+    origin_ = screenOrigin();
+    left_ = origin_.x() + arith::div(screen.width() - Width(), 2);
+    top_ = origin_.y() + arith::div(screen.height() - Height(), 2);
     move(qRound(left_ / dpr()), qRound(top_ / dpr()));
     placeWindow();
     QWidget::showEvent(e);

@@ -100,12 +100,17 @@ private:
     void nudge(int dx, int dy);
     // Puts the native window at (left_, top_), device pixels.
     void placeWindow();
+    // The primary screen changed: cover it whole again, the frame keeping its place relative to
+    // the screen's centre.
+    void followScreen();
     qreal dpr() const;
 
     int width_ = 320;
     int height_ = 240;
     int left_ = 498;
     int top_ = 92;
+    // The primary screen's corner when the window was last placed on it, device pixels.
+    QPoint origin_;
     bool stale_ = true;
     bool rendering_ = false;
     QRegion changedWhileRendering_;

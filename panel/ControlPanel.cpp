@@ -8,6 +8,7 @@
 #include "kit/TextFit.h"
 #include "overlay/designs/Arithmetic.h"
 #include "overlay/designs/Painter.h"
+#include "kit/PrimaryScreenWatch.h"
 
 #include <QCloseEvent>
 #include <QDialog>
@@ -335,6 +336,9 @@ TControlPanelFm::TControlPanelFm(ReticleModel& model, QWidget* parent)
     buildLayout();
     buildMenu();
     wireControls();
+    // A screen that shrinks or goes away must not take the title bar and menu bar with it.
+    connect(new kit::PrimaryScreenWatch(this), &kit::PrimaryScreenWatch::changed, this,
+            [this] { kit::keepReachable(*this); });
     FormCreate();
 }
 

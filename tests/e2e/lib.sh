@@ -19,17 +19,22 @@ fail() {
     exit 1
 }
 
+# start_xvfb SCREEN-OPTION...: starts one more Xvfb (e.g. -screen 0 640x480x8) and sets
+# XVFB_NUM to its display number; the caller decides what DISPLAY names.
+start_xvfb() {
+    local fifo="$E2E_TMP/displayfd.$RANDOM"
+    mkfifo "$fifo"
+    Xvfb -displayfd 9 "$@" -nolisten tcp +extension Composite +extension SHAPE 9>"$fifo" \
+        >>"$E2E_TMP/xvfb.log" 2>&1 &
+    E2E_PIDS+=($!)
+    read -r -t 20 XVFB_NUM <"$fifo" || fail "Xvfb $* did not start"
+}
+
 # start_display WIDTHxHEIGHT [none|openbox|openbox+xcompmgr]
 start_display() {
     local size=$1 setup=${2:-none}
-    local fifo="$E2E_TMP/displayfd"
-    mkfifo "$fifo"
-    Xvfb -displayfd 9 -screen 0 "${size}x24" -nolisten tcp +extension Composite \
-        +extension SHAPE 9>"$fifo" >"$E2E_TMP/xvfb.log" 2>&1 &
-    E2E_PIDS+=($!)
-    local num
-    read -r -t 20 num <"$fifo" || fail "Xvfb did not start"
-    export DISPLAY=":$num"
+    start_xvfb -screen 0 "${size}x24"
+    export DISPLAY=":$XVFB_NUM"
     unset WAYLAND_DISPLAY
     # Without a session bus address, D-Bus tries to start a bus through the X server; that fails
     # here and leaves an error buffer behind that the leak checker reports (unsuppressed when the

@@ -13,6 +13,7 @@
 //   tick                       one motion step
 //   timer 0|1                  disable or enable the motion timer
 //   pos                        the overlay's left and top
+//   size                       the overlay's width and height
 //   bounds                     the reticle frame's left, top, width and height
 //   rescale                    the slider's position, LastScalePosition, BaseWidth, BaseHeight
 //   timerstate                 the motion timer's interval and whether it is enabled
@@ -25,6 +26,7 @@
 //   platform                   the Qt platform plugin the program runs on
 //   ticks                      how many motion timer ticks came since start-up
 //   keymode                    "bounding" or "input": which X shape carries the colour key
+//   ontop                      Options > Stay on top, as the menu item does; answers the new mark
 //   quit                       end the loop
 #include "app/Application.h"
 #include "model/ReticleModel.h"
@@ -100,6 +102,8 @@ void handle(const QString& line) {
         reply(QStringLiteral("ok"));
     } else if (cmd == QLatin1String("pos")) {
         reply(QStringLiteral("ok %1 %2").arg(overlay->Left()).arg(overlay->Top()));
+    } else if (cmd == QLatin1String("size")) {
+        reply(QStringLiteral("ok %1 %2").arg(overlay->Width()).arg(overlay->Height()));
     } else if (cmd == QLatin1String("bounds")) {
         const qm::kit::ShapeControl& f = overlay->Shape1;
         reply(QStringLiteral("ok %1 %2 %3 %4")
@@ -150,6 +154,9 @@ void handle(const QString& line) {
     } else if (cmd == QLatin1String("keymode")) {
         reply(overlay->colourKey().inputOnly() ? QStringLiteral("ok input")
                                                : QStringLiteral("ok bounding"));
+    } else if (cmd == QLatin1String("ontop")) {
+        panel->miStayOnTopClick();
+        reply(QStringLiteral("ok %1").arg(panel->miStayOnTop->checked() ? 1 : 0));
     } else if (cmd == QLatin1String("quit")) {
         reply(QStringLiteral("ok"));
         QCoreApplication::exit(0);
