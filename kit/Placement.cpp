@@ -8,12 +8,42 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 
 namespace qm::kit {
 
 namespace {
+
+// The window's frame and client area as the window system has them once the window is exposed
+// (the widget's own figures may still lack the frame a window manager added meanwhile).
+QRect frameOf(const QWidget& w) {
+    const QWindow* h = w.windowHandle();
+    return h && h->isExposed() ? h->frameGeometry() : w.frameGeometry();
+}
+
+QRect clientOf(const QWidget& w) {
+    const QWindow* h = w.windowHandle();
+    return h && h->isExposed() ? h->geometry() : w.geometry();
+}
+
+void moveFrame(QWidget& w, const QPoint& corner) {
+    // Once framed, the client area is placed by hand: Qt's frame-inclusive positioning of a
+    // mapped window does not reach every window manager.
+    if (QWindow* h = w.windowHandle(); h && h->isExposed())
+        h->setPosition(corner + (h->geometry().topLeft() - h->frameGeometry().topLeft()));
+    else
+        w.move(corner);
+}
+
+// Where centring on the desktop puts the window's frame corner.
+QPoint centredCorner(const QWidget& window) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect desk = screen ? screen->virtualGeometry() : QRect();
+    return {desk.x() + arith::centred(desk.width(), window.width()),
+            desk.y() + arith::centred(desk.height(), window.height())};
+}
 
 // Where the window's frame goes if its corner is to be wanted: there, or the screen's corner.
 QPoint reachable(const QWidget& window, const QPoint& wanted) {
@@ -22,8 +52,8 @@ QPoint reachable(const QWidget& window, const QPoint& wanted) {
         return wanted;
     // The strip from the frame's top edge to the menu bar's foot. Before a window manager has
     // framed the window once its frame is not known: the strip then starts at the client area.
-    const QRect frame = window.frameGeometry();
-    int band = window.geometry().y() - frame.y();
+    const QRect frame = frameOf(window);
+    int band = clientOf(window).y() - frame.y();
     if (const auto* main = qobject_cast<const QMainWindow*>(&window); main && main->menuWidget())
         band += std::max(main->menuWidget()->geometry().bottom() + 1,
                          main->menuWidget()->sizeHint().height());
@@ -33,23 +63,50 @@ QPoint reachable(const QWidget& window, const QPoint& wanted) {
     return reachableCorner(wanted, frame.width(), band, areas, screen->availableGeometry());
 }
 
+// Until a window manager has framed a window, Qt cannot tell how large the frame is, and the
+// manager puts the client area, not the frame, where the window was asked to go: the title bar
+// lands above it. Once the window is first exposed its frame is known, and it is placed again.
+class PlaceWhenFramed final : public QObject {
+public:
+    static constexpr const char* kName = "qm-place-when-framed";
+
+    explicit PlaceWhenFramed(QWidget& window) : QObject(&window), window_(window) {
+        setObjectName(QLatin1String(kName));
+        window.windowHandle()->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::Expose && window_.windowHandle()->isExposed()) {
+            watched->removeEventFilter(this);
+            deleteLater();
+            const QPoint to = reachable(window_, centredCorner(window_));
+            if (to != frameOf(window_).topLeft())
+                moveFrame(window_, to);
+        }
+        return false;
+    }
+
+private:
+    QWidget& window_;
+};
+
 } // namespace
 
 void centreOnDesktop(QWidget& window) {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen)
+    if (!QGuiApplication::primaryScreen())
         return;
-    const QRect desk = screen->virtualGeometry();
-    window.move(reachable(window, {desk.x() + arith::centred(desk.width(), window.width()),
-                                   desk.y() + arith::centred(desk.height(), window.height())}));
+    window.move(reachable(window, centredCorner(window)));
+    if (window.windowHandle() && !window.findChild<QObject*>(QLatin1String(PlaceWhenFramed::kName),
+                                                             Qt::FindDirectChildrenOnly))
+        new PlaceWhenFramed(window);
 }
 
 void keepReachable(QWidget& window) {
     if (!window.isVisible())
         return; // placed when it is shown
-    const QPoint corner = window.frameGeometry().topLeft();
+    const QPoint corner = frameOf(window).topLeft();
     if (const QPoint to = reachable(window, corner); to != corner)
-        window.move(to);
+        moveFrame(window, to);
 }
 
 QPoint reachableCorner(const QPoint& wanted, int width, int band, const QRegion& reachable,

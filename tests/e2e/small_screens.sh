@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The shipped program on a small screen, without and with a window manager. Where centring
+# would put the panel's title bar or menu bar off the screen (320 x 240), its frame goes to the
+# screen's corner, title bar and all; where centring leaves room (640 x 400), it is centred.
+# Usage: small_screens.sh WIDTHxHEIGHT none|openbox QUELLMARK
+source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/screen.sh"
+size=$1 setup=$2 program=$3
+w=${size%x*}
+
+start_display "$size" "$setup"
+"$program" >"$E2E_TMP/program.log" 2>&1 &
+E2E_PIDS+=($!)
+wait_until 30 "the control panel did not appear: $(cat "$E2E_TMP/program.log")" mapped_named Quellmark
+panel=$(mapped_named Quellmark)
+left=0 top=0 extents=none
+if [ "$setup" != none ]; then
+    # The manager frames the window; the program may then place it again.
+    wait_until 10 "no frame extents" eval 'xprop -id "$panel" _NET_FRAME_EXTENTS | grep -q ='
+    sleep 1
+    extents=$(xprop -id "$panel" _NET_FRAME_EXTENTS | sed 's/.*= //')
+    IFS=', ' read -r left _ top _ <<<"$extents"
+fi
+cx=$(geometry "$panel" 'Absolute upper-left X') cy=$(geometry "$panel" 'Absolute upper-left Y')
+cw=$(geometry "$panel" 'Width:')
+fx=$((cx - left)) fy=$((cy - top))
+screenshot "/tmp/qm-e2e-small-$size-$setup.png"
+echo "$size ($setup): frame corner $fx,$fy, client $cx,$cy, frame extents $extents"
+
+[ "$fx" -ge 0 ] && [ "$fy" -ge 0 ] || fail "$size: the title bar is off the screen (frame at $fx,$fy)"
+if [ "$cw" -gt "$w" ]; then
+    [ "$fx" -eq 0 ] && [ "$fy" -eq 0 ] || fail "$size: the frame is at $fx,$fy, not at the corner"
+else
+    [ "$fx" -eq $((w / 2 - cw / 2)) ] || fail "$size: the frame is at $fx,$fy, not centred across"
+fi
+echo "PASS small_screens ($size, $setup)"
