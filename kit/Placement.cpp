@@ -65,22 +65,24 @@ QPoint reachable(const QWidget& window, const QPoint& wanted) {
 
 // Until a window manager has framed a window, Qt cannot tell how large the frame is, and the
 // manager puts the client area, not the frame, where the window was asked to go: the title bar
-// lands above it. Once the window is first exposed its frame is known, and it is placed again.
+// lands above it. Once the window is first exposed its frame is known, and it is placed again,
+// unless the program has put it elsewhere meanwhile.
 class PlaceWhenFramed final : public QObject {
 public:
-    static constexpr const char* kName = "qm-place-when-framed";
-
     explicit PlaceWhenFramed(QWidget& window) : QObject(&window), window_(window) {
-        setObjectName(QLatin1String(kName));
         window.windowHandle()->installEventFilter(this);
+        placed_ = window.geometry().topLeft();
     }
 
     bool eventFilter(QObject* watched, QEvent* e) override {
         if (e->type() == QEvent::Expose && window_.windowHandle()->isExposed()) {
             watched->removeEventFilter(this);
             deleteLater();
-            const QPoint to = reachable(window_, centredCorner(window_));
-            if (to != frameOf(window_).topLeft())
+            // No frame: no window manager. Moved since: by the program, on purpose.
+            const QRect frame = frameOf(window_);
+            if (frame == clientOf(window_) || window_.geometry().topLeft() != placed_)
+                return false;
+            if (const QPoint to = reachable(window_, centredCorner(window_)); to != frame.topLeft())
                 moveFrame(window_, to);
         }
         return false;
@@ -88,6 +90,7 @@ public:
 
 private:
     QWidget& window_;
+    QPoint placed_;
 };
 
 } // namespace
@@ -96,8 +99,8 @@ void centreOnDesktop(QWidget& window) {
     if (!QGuiApplication::primaryScreen())
         return;
     window.move(reachable(window, centredCorner(window)));
-    if (window.windowHandle() && !window.findChild<QObject*>(QLatin1String(PlaceWhenFramed::kName),
-                                                             Qt::FindDirectChildrenOnly))
+    // Once a window has been framed, Qt knows the frame and places it by it.
+    if (window.windowHandle() && window.frameGeometry() == window.geometry())
         new PlaceWhenFramed(window);
 }
 

@@ -147,6 +147,12 @@ void Screens::panelCentred() {
     // rule measures a window.
     const QRect panel(w.panel->pos(), w.panel->size());
     QVERIFY(w.panel->isVisible());
+    // Wider than the screen, or centred so that its menu bar would start above it: at the
+    // screen's corner instead, menu bar and all on the screen.
+    if (panel.width() > desk.width() || desk.height() / 2 - panel.height() / 2 < 0) {
+        QCOMPARE(panel.topLeft(), QGuiApplication::primaryScreen()->availableGeometry().topLeft());
+        return;
+    }
     // Centred to the pixel (the odd pixel may go either way) and wholly on the screen.
     QVERIFY2(qAbs(2 * (panel.x() - desk.x()) - (desk.width() - panel.width())) <= 2 &&
                  qAbs(2 * (panel.y() - desk.y()) - (desk.height() - panel.height())) <= 2,
