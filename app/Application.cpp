@@ -23,7 +23,7 @@ int runApplication(int argc, char** argv,
                    const std::function<void(const Composition&)>& afterStart) {
     kit::platform::preferXWayland();
     // Qt aborts when it cannot open the display: say what is wrong before it tries.
-    if (const std::string problem = kit::platform::displayProblem(); !problem.empty()) {
+    if (const std::string problem = kit::platform::displayProblem(argc, argv); !problem.empty()) {
         std::fprintf(stderr, "%s\n", problem.c_str());
         return 1;
     }

@@ -22,11 +22,14 @@ std::string env(const char* name) {
     return v ? std::string(v) : std::string();
 }
 
-// The platforms Qt tries, in order: the names of QT_QPA_PLATFORM (options after ':' dropped),
-// or, without it, Wayland when a Wayland display is named, then X11.
-std::vector<std::string> candidates() {
+// The platforms Qt tries, in order: the names given to -platform or in QT_QPA_PLATFORM
+// (options after ':' dropped), or else Wayland when a Wayland display is named, then X11.
+std::vector<std::string> candidates(int argc, char** argv) {
     std::vector<std::string> out;
-    const std::string asked = env("QT_QPA_PLATFORM");
+    std::string asked = env("QT_QPA_PLATFORM");
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0)
+            asked = argv[i + 1];
     if (asked.empty()) {
         if (!env("WAYLAND_DISPLAY").empty())
             out.emplace_back("wayland");
@@ -126,9 +129,9 @@ std::string x11Problem() {
 
 } // namespace
 
-std::string displayProblem() {
+std::string displayProblem(int argc, char** argv) {
     std::string first;
-    for (const std::string& platform : candidates()) {
+    for (const std::string& platform : candidates(argc, argv)) {
         std::string problem;
         if (platform == "xcb")
             problem = x11Problem();

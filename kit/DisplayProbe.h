@@ -11,7 +11,8 @@ namespace qm::kit::platform {
 
 // Whether the window system that Qt is going to take can be reached and can show the overlay as
 // a see-through, click-through window. Returns an empty string when it can, otherwise one line
-// (no newline) saying what is missing and what to do. Call before the application object exists.
-std::string displayProblem();
+// (no newline) saying what is missing and what to do. argv is the program's command line, where
+// Qt's -platform option may name the platform. Call before the application object exists.
+std::string displayProblem(int argc, char** argv);
 
 } // namespace qm::kit::platform
