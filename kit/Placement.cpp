@@ -80,7 +80,16 @@ public:
             deleteLater();
             // No frame: no window manager. Moved since: by the program, on purpose.
             const QRect frame = frameOf(window_);
-            if (frame == clientOf(window_) || window_.geometry().topLeft() != placed_)
+            const QRect client = clientOf(window_);
+            if (frame == client || window_.geometry().topLeft() != placed_)
+                return false;
+            // Qt works the frame out from the window tree; while the manager is still framing
+            // the window the figures can be those of no frame at all: left as it is then.
+            const QMargins m(client.left() - frame.left(), client.top() - frame.top(),
+                             frame.right() - client.right(), frame.bottom() - client.bottom());
+            constexpr int kLargestFrame = 100;
+            if (std::min({m.left(), m.top(), m.right(), m.bottom()}) < 0 ||
+                std::max({m.left(), m.top(), m.right(), m.bottom()}) > kLargestFrame)
                 return false;
             if (const QPoint to = reachable(window_, centredCorner(window_)); to != frame.topLeft())
                 moveFrame(window_, to);
