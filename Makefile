@@ -4,7 +4,7 @@ BUILD ?= build
 TEST_BUILD ?= build-test
 PACKAGE_BUILD ?= build-package
 
-.PHONY: all deps build run test bench soak soak-random clean package
+.PHONY: all deps build run test bench soak soak-random clean package package-check
 
 all: build
 
@@ -29,11 +29,19 @@ bench:
 package:
 	bash scripts/install-deps.sh package
 	cmake -S . -B $(PACKAGE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DQM_SANITIZE=OFF \
-		-DQM_BUILD_TESTS=OFF -DQM_BUILD_BENCH=OFF >/dev/null
+		-DQM_BUILD_TESTS=OFF -DQM_BUILD_BENCH=OFF \
+		-DCMAKE_CXX_FLAGS="$$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get CXXFLAGS) $$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get CPPFLAGS)" \
+		-DCMAKE_EXE_LINKER_FLAGS="$$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get LDFLAGS)" >/dev/null
 	cmake --build $(PACKAGE_BUILD)
 	rm -f $(PACKAGE_BUILD)/*.deb
 	cd $(PACKAGE_BUILD) && cpack >/dev/null
 	@echo "Package: $$(realpath $(PACKAGE_BUILD)/*.deb)"
+
+# The package installed into a clean Debian 12 root, started, checked and purged; lintian on it.
+# Needs root and the network the first time; keeps the root and the packages for a week.
+package-check: package
+	bash scripts/install-deps.sh package-check
+	bash tests/package/clean_root.sh $(PACKAGE_BUILD)/quellmark_*.deb $(PACKAGE_BUILD)/clean-root-cache
 
 # Ten minutes at the fastest speed with a design change a second; SOAK_SECONDS shortens it.
 soak:

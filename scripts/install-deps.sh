@@ -15,6 +15,8 @@ case "${1:-all}" in
     run) want+=(xvfb xauth xdotool imagemagick) ;;
     # CPack's DEB generator reads library dependencies with dpkg-shlibdeps and finds ELF files with file.
     package) want+=(dpkg-dev file) ;;
+    # A clean root to install into, lintian, and a display to start the program on.
+    package-check) want+=(dpkg-dev file mmdebstrap lintian xvfb xauth xdotool x11-utils imagemagick) ;;
     *) want+=("${test_pkgs[@]}") ;;
 esac
 

@@ -157,3 +157,37 @@ weston_counts() {
         /#FF0000/ { r++ } /#FFFFFF/ { w++ } /^[0-9]/ { n++ }
         END { print r + 0, w + 0, n + 0 }'
 }
+
+# expect_red_frame: the screen shows the reticle's red frame over a see-through overlay. The
+# outermost red pixels on a row and a column a third into the red area (clear of the centre
+# lines) give its edges; its four corners are red, and the bare (black) screen shows through
+# around it. Waits up to ten seconds for it; prints the frame's corners.
+expect_red_frame() {
+    local sw sh row col left right top bottom p px py box_re
+    red_box() { convert "$E2E_TMP/shot.png" -fill black +opaque '#ff0000' -format '%@' info: 2>/dev/null; }
+    # red_span GEOMETRY: the first and last red pixel, along the strip cut out by GEOMETRY.
+    red_span() {
+        convert "$E2E_TMP/shot.png" -crop "$1" +repage txt:- |
+            awk -F'[,:]' '/#FF0000/ { p = $1 + $2; if (n++ == 0) first = p; last = p } END { print first, last }'
+    }
+    box_re='^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$'
+    for _ in $(seq 50); do
+        screenshot
+        [[ $(red_box) =~ $box_re ]] && break
+        sleep 0.2
+    done
+    [[ $(red_box) =~ $box_re ]] || fail "no red on the screen"
+    read -r sw sh <<<"$(convert "$E2E_TMP/shot.png" -format '%w %h' info:)"
+    row=$((BASH_REMATCH[4] + BASH_REMATCH[2] / 3)) col=$((BASH_REMATCH[3] + BASH_REMATCH[1] / 3))
+    read -r left right <<<"$(red_span "${sw}x1+0+$row")"
+    read -r top bottom <<<"$(red_span "1x${sh}+$col+0")"
+    echo "red frame $left,$top to $right,$bottom"
+    [ -n "$bottom" ] && [ $((right - left)) -gt 50 ] && [ $((bottom - top)) -gt 50 ] ||
+        fail "the red area is no frame"
+    for p in "$left $top" "$right $top" "$left $bottom" "$right $bottom"; do
+        read -r px py <<<"$p"
+        [ "$(pixel "$px" "$py")" = ff0000 ] || fail "frame corner $p is $(pixel "$px" "$py"), not red"
+    done
+    [ "$(pixel 0 0)" = 000000 ] || fail "the screen's corner shows $(pixel 0 0), not the bare screen"
+    [ "$(pixel $((left - 2)) $((top - 2)))" = 000000 ] || fail "outside the frame is not see-through"
+}

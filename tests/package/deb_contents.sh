@@ -24,9 +24,11 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = quellmark ] || fail "Package: $(field Package)"
 [ "$(field Version)" = "$version" ] || fail "Version: $(field Version)"
 [ "$(field Architecture)" = "$arch" ] || fail "Architecture: $(field Architecture)"
-for f in Maintainer Section Description Homepage; do
+for f in Maintainer Section Description; do
     [ -n "$(field $f)" ] || fail "the control file has no $f"
 done
+# No address that leads nowhere: without a real web page there is no Homepage field at all.
+[ -z "$(field Homepage)" ] || fail "Homepage: $(field Homepage) is a placeholder"
 
 # Depends: the Qt and X libraries the program links, each a package this system knows.
 depends=$(field Depends)
@@ -34,16 +36,27 @@ echo "Depends: $depends"
 for lib in libqt6widgets6 libqt6gui6 libqt6core6 libxcb-shape0 libc6; do
     grep -Eq "(^|, )$lib( |,|$)" <<<"$depends" || fail "Depends lacks $lib"
 done
+# A face the control panel fits as it is.
+grep -Eq "(^|, )fonts-liberation2 \| fonts-croscore(,|$)" <<<"$depends" ||
+    fail "Depends names no font package the panel fits"
 while read -r name; do
     dpkg-query -W "$name" >/dev/null 2>&1 || apt-cache show "$name" >/dev/null 2>&1 ||
         fail "Depends names $name, which no repository provides"
-done < <(tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/ .*//; s/:.*//' | grep .)
+done < <(tr ',|' '\n\n' <<<"$depends" | sed 's/^ *//; s/ .*//; s/:.*//' | grep .)
 
 # Exactly these files, all under /usr with root ownership; anything else is a stray install rule.
 listing=$(dpkg-deb -c "$deb")
 files=$(awk '$1 !~ /^d/ { print $6 }' <<<"$listing" | sort)
-expected=$(printf '%s\n' "./usr/bin/$program" "./usr/share/applications/$id.desktop" \
-    "./usr/share/icons/hicolor/scalable/apps/$id.svg" "./usr/share/metainfo/$id.metainfo.xml" | sort)
+expected=$(
+    printf '%s\n' "./usr/bin/$program" "./usr/share/applications/$id.desktop" \
+        "./usr/share/icons/hicolor/scalable/apps/$id.svg" "./usr/share/metainfo/$id.metainfo.xml" \
+        "./usr/share/man/man1/$program.1.gz" "./usr/share/doc/$program/copyright" \
+        "./usr/share/doc/$program/changelog.gz"
+    for size in 16 24 32 48 64 128 256; do
+        echo "./usr/share/icons/hicolor/${size}x${size}/apps/$id.png"
+    done | sort
+)
+expected=$(sort <<<"$expected")
 [ "$files" = "$expected" ] || fail "package files differ:$(diff <(echo "$expected") <(echo "$files"))"
 awk '$2 != "root/root" { bad = 1; print "not root-owned: " $0 } END { exit bad }' <<<"$listing" ||
     fail "files not owned by root"
@@ -64,4 +77,28 @@ exec_line=$(sed -n 's/^Exec=//p' "$desktop")
 icon=$(sed -n 's/^Icon=//p' "$desktop")
 [ -f "$root/usr/share/icons/hicolor/scalable/apps/$icon.svg" ] || fail "Icon=$icon is not installed"
 appstreamcli validate-tree --no-net --strict "$root" || fail "appstreamcli validate-tree failed"
+
+# What Debian asks of the documents: gzip -9 without name or time stamp, a changelog dpkg can
+# read for this version, a machine-readable copyright file, a manual page man renders cleanly.
+for gz in "usr/share/man/man1/$program.1.gz" "usr/share/doc/$program/changelog.gz"; do
+    gzip -t "$root/$gz" || fail "$gz is no gzip file"
+    [ "$(od -An -tu1 -j3 -N5 "$root/$gz" | tr -s ' ')" = " 0 0 0 0 0" ] ||
+        fail "$gz carries a name or a time stamp (not gzip -n)"
+    [ "$(od -An -tu1 -j8 -N1 "$root/$gz" | tr -d ' ')" = 2 ] || fail "$gz is not compressed with -9"
+done
+zcat "$root/usr/share/doc/$program/changelog.gz" >"$out/changelog"
+[ "$(dpkg-parsechangelog -l "$out/changelog" -S Version)" = "$version" ] ||
+    fail "the changelog's newest entry is not $version"
+head -1 "$root/usr/share/doc/$program/copyright" |
+    grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+    fail "the copyright file is not machine-readable"
+warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$root/usr/share/man/man1/$program.1.gz" 2>&1 >/dev/null)
+[ -z "$warnings" ] || fail "the manual page: $warnings"
+for word in QT_QPA_PLATFORM DISPLAY WAYLAND_DISPLAY QT_SCALE_FACTOR; do
+    zgrep -q "$word" "$root/usr/share/man/man1/$program.1.gz" || fail "the manual page omits $word"
+done
+for size in 16 256; do
+    [ "$(identify -format '%wx%h' "$root/usr/share/icons/hicolor/${size}x${size}/apps/$id.png")" = "${size}x$size" ] ||
+        fail "the ${size}x$size icon has another size"
+done
 echo "PASS package_deb: $deb"
