@@ -6,11 +6,14 @@
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
 #include <algorithm>
+#include <iterator>
 
 namespace qm::kit {
 
@@ -63,42 +66,57 @@ QPoint reachable(const QWidget& window, const QPoint& wanted) {
     return reachableCorner(wanted, frame.width(), band, areas, screen->availableGeometry());
 }
 
+// Whether Qt's figures for the window's frame are those of a frame: while a manager is still
+// framing the window they can be those of no frame, or of a frame reaching to the screen's
+// corner.
+bool framed(const QWidget& w) {
+    const QRect frame = frameOf(w);
+    const QRect client = clientOf(w);
+    const int m[] = {client.left() - frame.left(), client.top() - frame.top(),
+                     frame.right() - client.right(), frame.bottom() - client.bottom()};
+    constexpr int kLargestFrame = 100;
+    return frame != client && *std::min_element(std::begin(m), std::end(m)) >= 0 &&
+           *std::max_element(std::begin(m), std::end(m)) <= kLargestFrame;
+}
+
+// Places a freshly framed window by its frame, once Qt knows the frame (asking again a few times
+// while the manager is still at it), unless the program has put it elsewhere meanwhile.
+void placeFramed(QPointer<QWidget> window, QPoint placed, int tries) {
+    if (!window || !window->isVisible() || window->geometry().topLeft() != placed)
+        return;
+    if (!framed(*window)) {
+        if (tries > 0)
+            QTimer::singleShot(50, window,
+                               [window, placed, tries] { placeFramed(window, placed, tries - 1); });
+        return;
+    }
+    if (const QPoint to = reachable(*window, centredCorner(*window));
+        to != frameOf(*window).topLeft())
+        moveFrame(*window, to);
+}
+
 // Until a window manager has framed a window, Qt cannot tell how large the frame is, and the
 // manager puts the client area, not the frame, where the window was asked to go: the title bar
-// lands above it. Once the window is first exposed its frame is known, and it is placed again,
-// unless the program has put it elsewhere meanwhile.
+// lands above it. Once the window is first exposed it is placed again by its frame.
 class PlaceWhenFramed final : public QObject {
 public:
-    explicit PlaceWhenFramed(QWidget& window) : QObject(&window), window_(window) {
+    explicit PlaceWhenFramed(QWidget& window) : QObject(&window), window_(&window) {
         window.windowHandle()->installEventFilter(this);
         placed_ = window.geometry().topLeft();
     }
 
     bool eventFilter(QObject* watched, QEvent* e) override {
-        if (e->type() == QEvent::Expose && window_.windowHandle()->isExposed()) {
+        if (e->type() == QEvent::Expose && window_ && window_->windowHandle()->isExposed()) {
             watched->removeEventFilter(this);
             deleteLater();
-            // No frame: no window manager. Moved since: by the program, on purpose.
-            const QRect frame = frameOf(window_);
-            const QRect client = clientOf(window_);
-            if (frame == client || window_.geometry().topLeft() != placed_)
-                return false;
-            // Qt works the frame out from the window tree; while the manager is still framing
-            // the window the figures can be those of no frame at all: left as it is then.
-            const QMargins m(client.left() - frame.left(), client.top() - frame.top(),
-                             frame.right() - client.right(), frame.bottom() - client.bottom());
-            constexpr int kLargestFrame = 100;
-            if (std::min({m.left(), m.top(), m.right(), m.bottom()}) < 0 ||
-                std::max({m.left(), m.top(), m.right(), m.bottom()}) > kLargestFrame)
-                return false;
-            if (const QPoint to = reachable(window_, centredCorner(window_)); to != frame.topLeft())
-                moveFrame(window_, to);
+            // Without a window manager no frame ever comes: a second of asking is enough.
+            placeFramed(window_, placed_, 20);
         }
         return false;
     }
 
 private:
-    QWidget& window_;
+    QPointer<QWidget> window_;
     QPoint placed_;
 };
 
