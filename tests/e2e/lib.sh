@@ -191,3 +191,18 @@ expect_red_frame() {
     [ "$(pixel 0 0)" = 000000 ] || fail "the screen's corner shows $(pixel 0 0), not the bare screen"
     [ "$(pixel $((left - 2)) $((top - 2)))" = 000000 ] || fail "outside the frame is not see-through"
 }
+
+# panel_client: waits for the mapped control panel and sets panel to its window and cx, cy to the
+# screen position of its client area (the window less the menu bar above it; the layout is
+# 337 x 342).
+panel_client() {
+    local i
+    panel=
+    for i in $(seq 100); do
+        panel=$(mapped_named Quellmark) && break
+        sleep 0.1
+    done
+    [ -n "$panel" ] || fail "no control panel window"
+    cx=$(geometry "$panel" 'Absolute upper-left X')
+    cy=$(($(geometry "$panel" 'Absolute upper-left Y') + $(geometry "$panel" 'Height:') - 342))
+}

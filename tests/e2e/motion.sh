@@ -15,17 +15,7 @@ qm design none >/dev/null
 qm settle >/dev/null
 overlay=$(qm winid)
 
-panel=
-for i in $(seq 100); do
-    panel=$(mapped_named Quellmark) && break
-    sleep 0.1
-done
-[ -n "$panel" ] || fail "no control panel window"
-# The client area is the window less the menu bar above it; the layout is 337 x 342.
-px=$(geometry "$panel" 'Absolute upper-left X')
-py=$(geometry "$panel" 'Absolute upper-left Y')
-ph=$(geometry "$panel" 'Height:')
-cx=$px cy=$((py + ph - 342))
+panel_client
 
 # Centres of the controls in client coordinates: Panel1 (the move panel) is at 8,8, Panel2 (the
 # resize panel) at 8,160; the speed buttons are 28 x 28.

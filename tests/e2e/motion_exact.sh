@@ -32,17 +32,7 @@ else
     [ "$(qm keymode)" = bounding ] || fail "without a compositor the key is the $(qm keymode) shape"
 fi
 
-panel=
-for i in $(seq 100); do
-    panel=$(mapped_named Quellmark) && break
-    sleep 0.1
-done
-[ -n "$panel" ] || fail "no control panel window"
-# The client area is the window less the menu bar above it; the layout is 337 x 342.
-px=$(geometry "$panel" 'Absolute upper-left X')
-py=$(geometry "$panel" 'Absolute upper-left Y')
-ph=$(geometry "$panel" 'Height:')
-cx=$px cy=$((py + ph - 342))
+panel_client
 # Panel1 (the move panel) is at 8,8; "move right" at 58,71 in it (28 x 28); "Fast" is the third
 # of the Speed group's items (104,37, 88 x 97).
 right_button=$((cx + 8 + 58 + 14)),$((cy + 8 + 71 + 14))
