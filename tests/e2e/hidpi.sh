@@ -14,10 +14,7 @@ W=1367 H=769
 
 start_display ${W}x${H} none
 
-# A black window beneath the overlay that logs every button press it receives.
-stdbuf -oL xev -rv -geometry ${W}x${H}+0+0 -event button -name qmbeneath >"$E2E_TMP/xev.log" 2>&1 &
-E2E_PIDS+=($!)
-xdotool search --sync --name '^qmbeneath$' >/dev/null
+start_beneath ${W}x${H}
 export QT_SCALE_FACTOR=$factor
 
 start_hooked "$program"

@@ -206,3 +206,11 @@ panel_client() {
     cx=$(geometry "$panel" 'Absolute upper-left X')
     cy=$(($(geometry "$panel" 'Absolute upper-left Y') + $(geometry "$panel" 'Height:') - 342))
 }
+
+# start_beneath WIDTHxHEIGHT: a black window at the screen's corner, beneath the overlay, that
+# logs every button press it receives to $E2E_TMP/xev.log.
+start_beneath() {
+    stdbuf -oL xev -rv -geometry "$1+0+0" -event button -name qmbeneath >"$E2E_TMP/xev.log" 2>&1 &
+    E2E_PIDS+=($!)
+    xdotool search --sync --name '^qmbeneath$' >/dev/null
+}

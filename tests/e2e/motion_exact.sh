@@ -13,10 +13,7 @@ setup=$1 program=$2 shapecheck=$3
 # Wide, so the overlay stays on the screen however late a busy server hands over the release.
 start_display 3000x1024 "$setup"
 
-# A black window beneath the overlay that logs every button press it receives.
-stdbuf -oL xev -rv -geometry 3000x1024+0+0 -event button -name qmbeneath >"$E2E_TMP/xev.log" 2>&1 &
-E2E_PIDS+=($!)
-xdotool search --sync --name '^qmbeneath$' >/dev/null
+start_beneath 3000x1024
 
 start_hooked "$program"
 overlay=$(qm winid)

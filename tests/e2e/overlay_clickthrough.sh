@@ -10,10 +10,7 @@ setup=$1 program=$2 shapecheck=$3
 
 start_display 1024x768 "$setup"
 
-# A black window beneath the overlay that logs every button press it receives.
-stdbuf -oL xev -rv -geometry 1024x768+0+0 -event button -name qmbeneath >"$E2E_TMP/xev.log" 2>&1 &
-E2E_PIDS+=($!)
-xdotool search --sync --name '^qmbeneath$' >/dev/null
+start_beneath 1024x768
 
 start_hooked "$program"
 wid=$(qm winid)

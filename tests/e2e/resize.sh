@@ -21,9 +21,7 @@ export DISPLAY=":$nested"
 wait_until 20 "Xephyr does not answer" xdpyinfo
 
 # A black window beneath the overlay, as large as the largest screen, logging button presses.
-stdbuf -oL xev -rv -geometry 1600x1200+0+0 -event button -name qmbeneath >"$E2E_TMP/xev.log" 2>&1 &
-E2E_PIDS+=($!)
-xdotool search --sync --name '^qmbeneath$' >/dev/null
+start_beneath 1600x1200
 
 start_hooked "$program"
 wid=$(qm winid)
