@@ -23,11 +23,13 @@ int runApplication(int argc, char** argv,
                    const std::function<void(const Composition&)>& afterStart) {
     kit::platform::preferXWayland();
     // Qt aborts when it cannot open the display: say what is wrong before it tries.
-    if (const std::string problem = kit::platform::displayProblem(argc, argv); !problem.empty()) {
-        std::fprintf(stderr, "%s\n", problem.c_str());
+    kit::platform::DisplayProbe display(argc, argv);
+    if (!display.problem().empty()) {
+        std::fprintf(stderr, "%s\n", display.problem().c_str());
         return 1;
     }
     QApplication app(argc, argv);
+    display.release();
     QApplication::setApplicationName(QStringLiteral("Quellmark"));
     QApplication::setOrganizationDomain(QStringLiteral("quellmark.example.org"));
     QApplication::setDesktopFileName(QStringLiteral("org.quellmark.Quellmark"));

@@ -83,7 +83,7 @@ std::string waylandProblem() {
 // colour-keyed overlay: enough colour for the toolkit's style, and the SHAPE extension, without
 // which no pixel of a window can be see-through or pass the mouse on (an ARGB window under a
 // compositor hides pixels, but its clicks pass only through an input shape, which is SHAPE too).
-std::string x11Problem() {
+std::string x11Problem(xcb_connection_t*& held) {
     const std::string name = env("DISPLAY");
     if (name.empty())
         return "quellmark: no display: DISPLAY is not set (nor WAYLAND_DISPLAY); start Quellmark "
@@ -123,27 +123,43 @@ std::string x11Problem() {
                   "see-through nor click-through; use an X server with SHAPE (Xorg, Xwayland, "
                   "Xvfb) or a Wayland session";
     }
-    xcb_disconnect(c);
+    if (problem.empty())
+        held = c;
+    else
+        xcb_disconnect(c);
     return problem;
 }
 
 } // namespace
 
-std::string displayProblem(int argc, char** argv) {
+DisplayProbe::DisplayProbe(int argc, char** argv) {
     std::string first;
     for (const std::string& platform : candidates(argc, argv)) {
         std::string problem;
-        if (platform == "xcb")
-            problem = x11Problem();
-        else if (platform.rfind("wayland", 0) == 0)
+        if (platform == "xcb") {
+            xcb_connection_t* c = nullptr;
+            problem = x11Problem(c);
+            held_ = c;
+        } else if (platform.rfind("wayland", 0) == 0) {
             problem = waylandProblem();
+        }
         // Any other platform (offscreen, vnc, ...) is Qt's to open.
         if (problem.empty())
-            return {};
+            return;
         if (first.empty())
             first = problem;
     }
-    return first;
+    problem_ = first;
+}
+
+DisplayProbe::~DisplayProbe() {
+    release();
+}
+
+void DisplayProbe::release() {
+    if (held_)
+        xcb_disconnect(static_cast<xcb_connection_t*>(held_));
+    held_ = nullptr;
 }
 
 } // namespace qm::kit::platform

@@ -10,9 +10,30 @@
 namespace qm::kit::platform {
 
 // Whether the window system that Qt is going to take can be reached and can show the overlay as
-// a see-through, click-through window. Returns an empty string when it can, otherwise one line
-// (no newline) saying what is missing and what to do. argv is the program's command line, where
-// Qt's -platform option may name the platform. Call before the application object exists.
-std::string displayProblem(int argc, char** argv);
+// a see-through, click-through window. Made before the application object exists; argv is the
+// program's command line, where Qt's -platform option may name the platform.
+//
+// An X server resets itself when its last client goes: when this program is the only one (a
+// kiosk session, a fresh virtual display), closing the look's connection before the toolkit has
+// opened its own would make the toolkit wait for that reset (about 50 ms here). The connection
+// is therefore held until release(), called once the application object exists.
+class DisplayProbe {
+public:
+    DisplayProbe(int argc, char** argv);
+    ~DisplayProbe();
+    DisplayProbe(const DisplayProbe&) = delete;
+    DisplayProbe& operator=(const DisplayProbe&) = delete;
+
+    // Empty when the display can show the overlay, otherwise one line (no newline) saying what
+    // is missing and what to do.
+    const std::string& problem() const { return problem_; }
+
+    // Closes the look's connection to the X server, if it holds one.
+    void release();
+
+private:
+    std::string problem_;
+    void* held_ = nullptr; // the X connection kept open until release()
+};
 
 } // namespace qm::kit::platform
