@@ -10,29 +10,9 @@
 #include <QWidget>
 #include <QWindow>
 
-#include <cstring>
+#include <algorithm>
 
 namespace qm::kit {
-
-namespace {
-
-// Whether two masks made by maskOf hold the same bits. QImage's own comparison reads a 1-bit
-// image pixel by pixel, which costs more than making the mask; rows are compared bytewise here,
-// up to the last byte that holds pixels (maskOf clears that byte's padding bits, while the row's
-// alignment bytes after it are never written).
-bool sameMask(const QImage& a, const QImage& b) {
-    if (a.isNull() || b.isNull())
-        return a.isNull() == b.isNull();
-    if (a.size() != b.size() || a.format() != b.format())
-        return false;
-    const auto rowBytes = std::size_t((a.width() + 7) / 8);
-    for (int y = 0; y < a.height(); ++y)
-        if (std::memcmp(a.constScanLine(y), b.constScanLine(y), rowBytes) != 0)
-            return false;
-    return true;
-}
-
-} // namespace
 
 ColourKey::ColourKey(QWidget* window) : QObject(window), window_(window) {
     pollTimer_.setInterval(1);
@@ -40,54 +20,71 @@ ColourKey::ColourKey(QWidget* window) : QObject(window), window_(window) {
 }
 
 QImage ColourKey::maskOf(const QImage& scene) {
+    QImage m;
+    maskInto(scene, m);
+    return m;
+}
+
+bool ColourKey::maskInto(const QImage& scene, QImage& mask) {
     const QImage src = scene.format() == QImage::Format_RGB32 ||
                                scene.format() == QImage::Format_ARGB32 ||
                                scene.format() == QImage::Format_ARGB32_Premultiplied
                            ? scene
                            : scene.convertToFormat(QImage::Format_RGB32);
-    QImage m(src.size(), QImage::Format_MonoLSB);
-    m.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
+    bool changed = false;
+    if (mask.size() != src.size() || mask.format() != QImage::Format_MonoLSB) {
+        mask = QImage(src.size(), QImage::Format_MonoLSB);
+        mask.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
+        // Every byte is written below; a fresh buffer differs from anything sent before.
+        changed = true;
+    }
     const int w = src.width();
     for (int y = 0; y < src.height(); ++y) {
         const QRgb* in = reinterpret_cast<const QRgb*>(src.constScanLine(y));
-        uchar* out = m.scanLine(y);
+        uchar* out = mask.scanLine(y);
         for (int x0 = 0; x0 < w; x0 += 8) {
             const int n = std::min(8, w - x0);
+            uchar byte = 0;
             // Most of a reticle's scene is white with an opaque alpha byte: eight such pixels
-            // make an all-ones block, found with one pass of ANDs instead of eight tests.
-            if (n == 8) {
-                quint32 all = 0xFFFFFFFFu;
+            // make an all-zero byte, found with one pass of ANDs instead of eight tests.
+            quint32 all = 0xFFFFFFFFu;
+            if (n == 8)
                 for (int i = 0; i < 8; ++i)
                     all &= in[x0 + i];
-                if (all == 0xFFFFFFFFu) {
-                    out[x0 / 8] = 0;
-                    continue;
-                }
+            if (n != 8 || all != 0xFFFFFFFFu)
+                for (int i = 0; i < n; ++i)
+                    if ((in[x0 + i] & 0xFFFFFFu) != 0xFFFFFFu)
+                        byte |= uchar(1u << i);
+            // Padding bits of the last byte stay clear: they lie outside the window.
+            if (out[x0 / 8] != byte) {
+                out[x0 / 8] = byte;
+                changed = true;
             }
-            uchar byte = 0;
-            for (int i = 0; i < n; ++i)
-                if ((in[x0 + i] & 0xFFFFFFu) != 0xFFFFFFu)
-                    byte |= uchar(1u << i);
-            out[x0 / 8] = byte;
         }
-        // Padding bits of the last byte stay clear: they lie outside the window.
     }
-    return m;
+    return changed;
 }
 
 void ColourKey::update(const QImage& scene) {
-    QImage m = maskOf(scene);
-    if (sameMask(m, mask_) && !dirty_ && (token_ != 0 || sameMask(m, sentMask_)))
-        return;
-    mask_ = std::move(m);
-    dirty_ = !sameMask(mask_, sentMask_);
+    // The mask is rewritten in place: a second full-screen bitmap is never held, and what
+    // changed is found on the way.
+    if (maskInto(scene, mask_))
+        dirty_ = true;
     sendIfReady();
 }
 
 void ColourKey::reapply() {
-    sentMask_ = QImage();
-    sentKind_ = -1;
-    dirty_ = !mask_.isNull();
+    inputOnly_ = canBeInputOnly();
+    // A native window keeps its shapes while hidden: the one that was sent the newest key, of
+    // the kind now wanted, needs it again only if the key changed since (dirty_ says so).
+    const QWindow* handle = window_ ? window_->windowHandle() : nullptr;
+    const bool held =
+        handle && handle->handle() && handle->winId() == sentTo_ &&
+        sentKind_ == int(inputOnly_ ? platform::KeyShape::Input : platform::KeyShape::Bounding);
+    if (!held) {
+        sentKind_ = -1;
+        dirty_ = !mask_.isNull();
+    }
     sendIfReady();
 }
 
@@ -98,7 +95,7 @@ void ColourKey::sendIfReady() {
     if (!handle)
         return; // no native window yet; reapply() runs once it exists
     dirty_ = false;
-    sentMask_ = mask_;
+    sentTo_ = handle->winId();
     ++sent_;
     if (platform::isX11()) {
         watchCompositor(handle);
@@ -133,18 +130,24 @@ void ColourKey::watchCompositor(QWindow* handle) {
         return;
     watched_ = handle;
     auto* watch = new CompositorWatch(handle, handle);
-    connect(watch, &CompositorWatch::changed, this, &ColourKey::setInputOnly);
-    inputOnly_ = canBeInputOnly(watch->running());
+    connect(watch, &CompositorWatch::changed, this, &ColourKey::compositorChanged);
+    compositing_ = watch->running();
+    inputOnly_ = canBeInputOnly();
+    if (compositing_ && !inputOnly_)
+        emit alphaWanted();
 }
 
-bool ColourKey::canBeInputOnly(bool compositing) const {
+bool ColourKey::canBeInputOnly() const {
     // Transparent pixels need a window with an alpha channel; without one the bounding shape
     // stays the key.
-    return compositing && watched_ && watched_->format().hasAlpha();
+    return compositing_ && watched_ && watched_->format().hasAlpha();
 }
 
-void ColourKey::setInputOnly(bool on) {
-    on = canBeInputOnly(on);
+void ColourKey::compositorChanged(bool running) {
+    compositing_ = running;
+    if (running && !canBeInputOnly())
+        emit alphaWanted();
+    const bool on = canBeInputOnly();
     if (on == inputOnly_)
         return;
     inputOnly_ = on;

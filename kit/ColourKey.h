@@ -9,7 +9,8 @@
 // the window's bounding shape. Where a compositor runs, the keyed pixels are drawn transparent
 // and the key is only the input shape: moving a window with a detailed bounding shape makes the
 // server recompute and repaint every edge of it, while the compositor merely copies a
-// translucent one. The key follows a compositor that starts or stops while the program runs.
+// translucent one. The key follows a compositor that starts or stops while the program runs; a
+// window without an alpha channel is asked to get one (alphaWanted) when a compositor starts.
 // The server can take far longer to apply a shape than the program takes to produce one, so
 // at most one shape is in flight: changes that arrive meanwhile replace each other, and only
 // the newest is sent once the server has caught up.
@@ -31,7 +32,8 @@ public:
 
     // Computes the key from a rendered scene (device pixels) and has it applied to the window.
     void update(const QImage& scene);
-    // Applies the current key again, e.g. after the native window was re-created.
+    // Applies the current key again, e.g. after the native window was re-created (and perhaps
+    // given an alpha channel).
     void reapply();
     // Blocks until the newest key has reached the display server (benchmarks, tests).
     void flush();
@@ -47,25 +49,35 @@ public:
 
     // The 1-bit mask of an RGB32 scene: 1 where the pixel is shown.
     static QImage maskOf(const QImage& scene);
+    // The same, written into mask (whose memory is reused when it has the scene's size and no
+    // other owner). Returns whether any bit differs from what mask held.
+    static bool maskInto(const QImage& scene, QImage& mask);
 
 signals:
     // The newest mask has been processed by the display server.
     void applied();
+    // A compositor runs, but the window has no alpha channel to draw the keyed pixels
+    // transparent: until it gets one, the key stays the (costly to move) bounding shape. May
+    // come while a window-system event is being handed out: connect it queued.
+    void alphaWanted();
 
 private:
     void sendIfReady();
     void poll();
     void watchCompositor(QWindow* handle);
-    void setInputOnly(bool on);
-    bool canBeInputOnly(bool compositing) const;
+    void compositorChanged(bool running);
+    bool canBeInputOnly() const;
 
     QPointer<QWidget> window_;
     QImage mask_;
-    QImage sentMask_;
     bool dirty_ = false;
     bool inputOnly_ = false;
+    // Whether a compositor runs on the watched window's screen, as last reported.
+    bool compositing_ = false;
     // The kind of shape that carries the key on the native window, once one was sent.
     int sentKind_ = -1;
+    // The native window the newest key was sent to (sentKind_ says as which shape).
+    quintptr sentTo_ = 0;
     QPointer<QWindow> watched_;
     quint32 token_ = 0;
     int sent_ = 0;

@@ -52,8 +52,9 @@ inline void waitRequestDone(quint32 token) {
 }
 
 // Whether a compositing manager runs on the window's screen: the selection
-// _NET_WM_CM_S<screen> has an owner.
-bool compositorRuns(QWindow* window);
+// _NET_WM_CM_S<screen> has an owner. With no window (or one whose native window does not exist
+// yet), the default screen is asked: the one DISPLAY names, where the program's windows go.
+bool compositorRuns(QWindow* window = nullptr);
 
 // Keeps the window above every other window of the display (on), or lets it stack like any other
 // window (off): a window another program raises or maps later then covers it. The change is made

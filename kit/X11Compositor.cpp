@@ -38,7 +38,8 @@ struct Selection {
 };
 
 Selection compositorSelection(xcb_connection_t* c, QWindow* window) {
-    const int n = screenNumber(c, xcb_window_t(window->winId()));
+    const int n = screenNumber(c, window && window->handle() ? xcb_window_t(window->winId())
+                                                             : platform::x11::rootOf(c));
     const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(n);
     Selection s;
     s.atom = platform::x11::atom(c, name.constData());
@@ -62,7 +63,7 @@ namespace platform {
 
 bool compositorRuns(QWindow* window) {
     xcb_connection_t* c = platform::x11::connection();
-    if (!c || !window || !window->handle())
+    if (!c)
         return false;
     return owned(c, compositorSelection(c, window).atom);
 }

@@ -65,11 +65,19 @@ TReticleDisplay::TReticleDisplay(ReticleModel& model, QWidget* parent)
     // Every pixel is painted from the scene: no background erase, no flicker.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
-    // Keyed pixels are drawn fully transparent. Where a compositor runs (or windows cannot be
-    // shaped), it shows what lies beneath through them and the colour key only routes the
-    // clicks; without one the key's bounding shape hides them.
-    setAttribute(Qt::WA_TranslucentBackground);
+    // Where a compositor runs (or windows cannot be shaped), keyed pixels are drawn fully
+    // transparent: the compositor shows what lies beneath through them and the colour key only
+    // routes the clicks. Without one the key's bounding shape hides them and the window needs no
+    // alpha channel, which an X server with the Composite extension would otherwise blend onto
+    // the screen itself: mapping a full-screen window with one took the server ~40 ms longer
+    // here. A compositor that starts later has the native window made anew with an alpha channel.
+    if (!kit::platform::isX11() || kit::platform::compositorRuns())
+        setAttribute(Qt::WA_TranslucentBackground);
     colourKey_ = new kit::ColourKey(this);
+    // Queued: the notice comes while the toolkit hands out a window-system event, and the native
+    // window is not to be destroyed under it.
+    connect(colourKey_, &kit::ColourKey::alphaWanted, this, &TReticleDisplay::becomeTranslucent,
+            Qt::QueuedConnection);
     mover_ = new kit::MoveCoalescer(kit::MoveCoalescer::windowLink(this), this);
 
     // The layout's look of each shape.
@@ -391,15 +399,38 @@ void TReticleDisplay::followScreen() {
 }
 
 void TReticleDisplay::showEvent(QShowEvent* e) {
-    // Placement rule: centred on the screen each time the window is shown.
-    const QSize screen = screenDeviceSize();
-    origin_ = screenOrigin();
-    left_ = origin_.x() + arith::div(screen.width() - Width(), 2);
-    top_ = origin_.y() + arith::div(screen.height() - Height(), 2);
-    move(qRound(left_ / dpr()), qRound(top_ / dpr()));
+    // Placement rule: centred on the screen each time the window is shown, unless it is only
+    // the native window that was made anew.
+    if (!remaking_) {
+        const QSize screen = screenDeviceSize();
+        origin_ = screenOrigin();
+        left_ = origin_.x() + arith::div(screen.width() - Width(), 2);
+        top_ = origin_.y() + arith::div(screen.height() - Height(), 2);
+        move(qRound(left_ / dpr()), qRound(top_ / dpr()));
+    }
     placeWindow();
     QWidget::showEvent(e);
     FormShow();
+}
+
+void TReticleDisplay::becomeTranslucent() {
+    if (testAttribute(Qt::WA_TranslucentBackground) || !windowHandle())
+        return;
+    // Qt gives a window its alpha channel when it creates the native window, so the native
+    // window is made anew; place, size, scene, key and stacking wish carry over.
+    const bool shown = isVisible();
+    remaking_ = true;
+    if (shown)
+        hide();
+    destroy();
+    setAttribute(Qt::WA_TranslucentBackground);
+    create();
+    Invalidate();
+    if (shown)
+        show();
+    remaking_ = false;
+    placeWindow();
+    kit::setStaysOnTop(this, model_.stayOnTop());
 }
 
 void TReticleDisplay::closeEvent(QCloseEvent* e) {

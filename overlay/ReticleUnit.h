@@ -103,6 +103,9 @@ private:
     // The primary screen changed: cover it whole again, the frame keeping its place relative to
     // the screen's centre.
     void followScreen();
+    // A compositor started while the window has no alpha channel: give it one, so that keyed
+    // pixels are drawn transparent and the key becomes the (cheap to move) input shape.
+    void becomeTranslucent();
     qreal dpr() const;
 
     int width_ = 320;
@@ -113,6 +116,8 @@ private:
     QPoint origin_;
     bool stale_ = true;
     bool rendering_ = false;
+    // Set while the native window is made anew (showing it then does not place it again).
+    bool remaking_ = false;
     QRegion changedWhileRendering_;
     int paintCount_ = 0;
     kit::ColourKey* colourKey_ = nullptr;

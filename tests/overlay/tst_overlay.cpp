@@ -154,6 +154,35 @@ private slots:
         QVERIFY(maskBit(m, 15, 3));
     }
 
+    // The key made anew over the previous one: it reuses that memory, says whether any bit
+    // changed (the last, partly used byte of a row included), and leaves a copy held elsewhere
+    // untouched.
+    void colourKeyInPlace() {
+        QImage scene(13, 3, QImage::Format_RGB32);
+        scene.fill(kWhite);
+        scene.setPixel(4, 1, kRed);
+        QImage mask;
+        QVERIFY(qm::kit::ColourKey::maskInto(scene, mask));
+        const uchar* memory = mask.constBits();
+        QVERIFY(!qm::kit::ColourKey::maskInto(scene, mask));
+        QCOMPARE(mask.constBits(), memory);
+
+        const QImage held = mask;
+        scene.setPixel(12, 2, kRed);
+        QVERIFY(qm::kit::ColourKey::maskInto(scene, mask));
+        QVERIFY(maskBit(mask, 12, 2));
+        QVERIFY(!maskBit(held, 12, 2));
+        QCOMPARE(mask, qm::kit::ColourKey::maskOf(scene));
+
+        scene.setPixel(4, 1, kWhite);
+        QVERIFY(qm::kit::ColourKey::maskInto(scene, mask));
+        QVERIFY(!maskBit(mask, 4, 1));
+
+        const QImage wider = scene.copy(0, 0, 14, 3);
+        QVERIFY(qm::kit::ColourKey::maskInto(wider, mask));
+        QCOMPARE(mask.size(), QSize(14, 3));
+    }
+
     // The frame alone: a red two-pixel band, everything else pure white and keyed out.
     void frameScene() {
         if (screenUnderTest().width() < 402 || screenUnderTest().height() < 251)
