@@ -1,14 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The baseline for footprint and start-up figures: a bare Qt full-screen window that paints
-// itself white once and quits shortly after its first frame.
+// itself white once and quits shortly after its first frame. The frame counts as shown once the
+// X server has taken it (as the program's start-up ends once the server holds its key): Qt hands
+// the picture over only after the paint, and the server carries it out after that.
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QtGui/qguiapplication_platform.h>
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
 
 #include <cstdio>
+#include <cstdlib>
+
+#include <xcb/xcb.h>
 
 namespace {
 class Bare : public QWidget {
@@ -21,9 +28,17 @@ protected:
         QPainter(this).fillRect(rect(), Qt::white);
         if (!painted) {
             painted = true;
-            std::printf("bare window: first frame after %.1f ms\n", clock.nsecsElapsed() / 1e6);
-            std::fflush(stdout);
-            QTimer::singleShot(500, qApp, &QCoreApplication::quit);
+            // Once the paint has been handed over, one round trip tells that the server has
+            // carried it out.
+            QTimer::singleShot(0, this, [this] {
+                if (auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>())
+                    std::free(xcb_get_input_focus_reply(
+                        x11->connection(), xcb_get_input_focus(x11->connection()), nullptr));
+                std::printf("bare window: first frame shown after %.1f ms\n",
+                            clock.nsecsElapsed() / 1e6);
+                std::fflush(stdout);
+                QTimer::singleShot(500, qApp, &QCoreApplication::quit);
+            });
         }
     }
 };

@@ -34,6 +34,12 @@ launch_bare() {
     wait "$B_PID" 2>/dev/null || true
 }
 
+# A desktop always has other clients. Without one the X server resets itself whenever the last
+# client leaves, and the next launch, of either program, would wait for that reset.
+xprop -root -spy >/dev/null 2>&1 &
+holder=$!
+trap 'kill $holder 2>/dev/null' EXIT
+
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 p=() b=()
