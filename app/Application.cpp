@@ -37,7 +37,7 @@ int runApplication(int argc, char** argv,
     QApplication::setQuitOnLastWindowClosed(false);
     // The shipped program carries its icon as resources; builds without them show none.
     QIcon icon;
-    for (int size : {16, 24, 32, 48, 64, 128, 256})
+    for (int size : {16, 24, 32, 48, 64})
         if (const QString file = QStringLiteral(":/icons/quellmark-%1.png").arg(size);
             QFile::exists(file))
             icon.addFile(file, QSize(size, size));

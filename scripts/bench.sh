@@ -31,9 +31,9 @@ in_setup() (
 
 footprint() {
     local size=$1 prog bare
-    # Peak resident memory: the program with both windows up and the key applied, then the
-    # bare full-screen window.
-    prog=$( { printf 'settle\nquit\n'; } | /usr/bin/time -f '%M' "$build/tests/tools/quellmark_hooked" 2>&1 >/dev/null | tail -n1)
+    # Peak resident memory: the shipped program (its window icons included), left running for
+    # three seconds with both windows up and the key applied, then the bare full-screen window.
+    prog=$(/usr/bin/time -f '%M' timeout -s TERM 3 "$build/app/quellmark" 2>&1 >/dev/null | tail -n1)
     bare=$( /usr/bin/time -f '%M' "$build/bench/bare_window" 2>&1 >/dev/null | tail -n1)
     awk -v s="$size" -v p="$prog" -v b="$bare" 'BEGIN {
         r = p / b
