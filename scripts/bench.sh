@@ -33,7 +33,8 @@ footprint() {
     local size=$1 prog bare
     # Peak resident memory: the shipped program (its window icons included), left running for
     # three seconds with both windows up and the key applied, then the bare full-screen window.
-    prog=$(/usr/bin/time -f '%M' timeout -s TERM 3 "$build/app/quellmark" 2>&1 >/dev/null | tail -n1)
+    prog=$( { /usr/bin/time -f '%M' timeout -s TERM 3 "$build/app/quellmark" 2>&1 >/dev/null ||
+        true; } | tail -n1)
     bare=$( /usr/bin/time -f '%M' "$build/bench/bare_window" 2>&1 >/dev/null | tail -n1)
     awk -v s="$size" -v p="$prog" -v b="$bare" 'BEGIN {
         r = p / b
