@@ -51,5 +51,5 @@ pm=$(printf '%s\n' "${p[@]}" | median)
 bm=$(printf '%s\n' "${b[@]}" | median)
 size=$(xdpyinfo 2>/dev/null | awk '/dimensions:/ { print $2 }')
 awk -v s="$size" -v p="$pm" -v b="$bm" -v n="$runs" 'BEGIN {
-    printf "start-up    %-9s quellmark %6.1f ms (windows shown, key applied)   bare window %6.1f ms   ratio %.2f (aim <= 1.5: %s)   (median of %d)\n",
+    printf "start-up    %-9s quellmark %6.1f ms (windows shown, key applied)   bare window %6.1f ms   ratio %.3f (aim <= 1.5: %s)   (median of %d)\n",
         s, p/1000, b/1000, p/b, p/b <= 1.5 ? "met" : "MISSED", n }'

@@ -38,7 +38,7 @@ footprint() {
     bare=$( /usr/bin/time -f '%M' "$build/bench/bare_window" 2>&1 >/dev/null | tail -n1)
     awk -v s="$size" -v p="$prog" -v b="$bare" 'BEGIN {
         r = p / b
-        printf "peak RSS    %-9s quellmark %7.1f MB   bare window %7.1f MB   ratio %.2f (aim <= 1.15: %s)\n",
+        printf "peak RSS    %-9s quellmark %7.1f MB   bare window %7.1f MB   ratio %.3f (aim <= 1.15: %s)\n",
             s, p/1024, b/1024, r, r <= 1.15 ? "met" : "MISSED" }'
     bash bench/startup.sh "$build/tests/tools/quellmark_hooked" "$build/bench/bare_window"
 }
