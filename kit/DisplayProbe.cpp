@@ -86,8 +86,9 @@ std::string waylandProblem() {
 std::string x11Problem(xcb_connection_t*& held) {
     const std::string name = env("DISPLAY");
     if (name.empty())
-        return "quellmark: no display: DISPLAY is not set (nor WAYLAND_DISPLAY); start Quellmark "
-               "from a desktop session or set DISPLAY to a running X server";
+        return std::string("quellmark: no display: DISPLAY is not set") +
+               (env("WAYLAND_DISPLAY").empty() ? " (nor WAYLAND_DISPLAY)" : "") +
+               "; start Quellmark from a desktop session or set DISPLAY to a running X server";
     int screenNumber = 0;
     xcb_connection_t* c = xcb_connect(nullptr, &screenNumber);
     std::string problem;

@@ -3,7 +3,7 @@
 # Displays the overlay cannot use: the program says so in one line on standard error and exits
 # with status 1, without a core dump, a crash or Qt's page about platform plugins.
 #  - no display at all, and DISPLAY naming a display where nothing listens
-#  - Wayland asked for, with no compositor
+#  - Wayland asked for, with no compositor (also by Qt's -platform option, over a good X display)
 #  - an 8-bit X display (Qt's style crashes painting on it)
 #  - an X display without SHAPE (a proxy answers QueryExtension "SHAPE" with not present), also
 #    with a compositor running: click-through needs an input shape, which is SHAPE as well
@@ -46,16 +46,26 @@ while [ -e "/tmp/.X11-unix/X$nobody" ] || [ -e "/tmp/.X$nobody-lock" ] ||
 done
 mkdir -p "$E2E_TMP/runtime" && chmod 700 "$E2E_TMP/runtime"
 
-# case NAME WORD ENV...: runs the program with exactly these variables (besides PATH, HOME and
-# the sanitizers'); expects status 1 and one line on standard error that contains WORD.
+# case NAME WORD ENV... [-- ARG...]: runs the program with exactly these variables (besides
+# PATH, HOME and the sanitizers') and arguments; expects status 1 and one line on standard error
+# that contains WORD.
 case_() {
     local name=$1 word=$2
     shift 2
+    local vars=() args=()
+    while [ $# -gt 0 ] && [ "$1" != -- ]; do
+        vars+=("$1")
+        shift
+    done
+    if [ $# -gt 0 ]; then
+        shift
+        args=("$@")
+    fi
     local status=0
     env -i PATH="$PATH" HOME="$HOME" XDG_RUNTIME_DIR="$E2E_TMP/runtime" \
         ASAN_OPTIONS="${ASAN_OPTIONS:-}" LSAN_OPTIONS="${LSAN_OPTIONS:-}" \
-        UBSAN_OPTIONS="${UBSAN_OPTIONS:-}" "$@" \
-        timeout -s KILL 60 "$program" >"$E2E_TMP/out" 2>"$E2E_TMP/err" || status=$?
+        UBSAN_OPTIONS="${UBSAN_OPTIONS:-}" "${vars[@]}" \
+        timeout -s KILL 60 "$program" "${args[@]}" >"$E2E_TMP/out" 2>"$E2E_TMP/err" || status=$?
     local lines
     lines=$(wc -l <"$E2E_TMP/err")
     case $status in
@@ -77,6 +87,9 @@ case_ "no such screen" "no such screen" DISPLAY=":$deep.3"
 case_ "not a display name" "not a display name" DISPLAY=nonsense
 case_ "Wayland asked, no compositor" Wayland QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=qm-none
 case_ "Wayland named, no compositor, no X" Wayland WAYLAND_DISPLAY=qm-none
+# Qt's own option names the platform too; the good X display beside it must not be taken.
+case_ "-platform wayland, no compositor" Wayland DISPLAY=":$deep" -- -platform wayland
+case_ "-platform xcb, no display" "DISPLAY is not set" WAYLAND_DISPLAY=qm-none -- -platform xcb
 case_ "8-bit colour" 8-bit DISPLAY=":$shallow"
 case_ "SHAPE hidden" SHAPE DISPLAY=":$hidden"
 case_ "SHAPE hidden, compositor running" SHAPE DISPLAY=":$hidden2"
