@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Motion benchmark, run on an X display: the overlay and the control panel as the program
 // creates them (overlay above the panel), a move button held through the panel's handlers, right
-// for half the time and left for the other half. One row per design and speed with
+// for half the time and left for the other half. One row per case and speed, the cases being
+// every design (the two crosses with and without the central circle) at the pens the program
+// starts with, then the plainest and the costliest design with the thinnest and thickest pens:
 //  - the travel the display server carried out (the places it reported taking, per second of
 //    holding) beside the speed asked, and whether that is within 5 %,
 //  - the ticks the program counted per second,
@@ -79,6 +81,8 @@ struct Design {
     const char* label;
     const char* name;
     bool circle;
+    int linePen = 2;   // the frame's and lines' pen, as the program starts
+    int circlePen = 1; // the circles' pen
 };
 
 struct Speed {
@@ -90,6 +94,8 @@ struct Speed {
 void setDesign(TReticleDisplay& overlay, const Design& d) {
     overlay.model().chooseDesign(d.name);
     overlay.model().setCentralCircle(d.circle);
+    overlay.model().setLineWidth(d.linePen);
+    overlay.model().setCirclePenWidth(d.circlePen);
     drain();
     overlay.renderIfStale();
     overlay.colourKey().flush();
@@ -185,7 +191,7 @@ void benchSpeed(TControlPanelFm& panel, TReticleDisplay& overlay, const Design& 
     std::string stepsAim = "";
     if (compositor && speed.interval == 1)
         stepsAim = steps >= 50 ? " (aim >= 50: met)" : " (aim >= 50: MISSED)";
-    std::printf("motion  %-9s %-17s %-16s %-6s asked %4.0f px/s  travel %7.1f px/s %5.1f %% %-6s "
+    std::printf("motion  %-9s %-17s %-25s %-6s asked %4.0f px/s  travel %7.1f px/s %5.1f %% %-6s "
                 " ticks %6.1f/s  visible steps %6.1f/s%s%s  CPU program %s  X %s  compositor %s"
                 "  release lag %6.0f ms  moves %6ld  placed %s\n",
                 (std::to_string(overlay.Width()) + "x" + std::to_string(overlay.Height())).c_str(),
@@ -247,9 +253,21 @@ int main(int argc, char** argv) {
     const bool compositor = overlay.colourKey().inputOnly();
 
     const Design designs[] = {{"Default", "Default", false},
+                              {"Quarters", "SimpleCross", false},
                               {"Quarters+circle", "SimpleCross", true},
+                              {"Diagonal", "DiagonalCross", false},
+                              {"Diagonal+circle", "DiagonalCross", true},
+                              {"Thirds > Horizontal", "ThirdsHorizontal", false},
+                              {"Thirds > Vertical", "ThirdsVertical", false},
                               {"Thirds > Both", "ThirdsBoth", false},
-                              {"Golden > left", "GoldenMeanLeft", false}};
+                              {"Golden > left", "GoldenMeanLeft", false},
+                              {"Golden > right", "GoldenMeanRight", false},
+                              {"Golden > top", "GoldenMeanTop", false},
+                              {"Golden > bottom", "GoldenMeanBottom", false},
+                              {"Default, pens 1/1", "Default", false, 1, 1},
+                              {"Default, pens 3/3", "Default", false, 3, 3},
+                              {"Golden > left, pens 1/1", "GoldenMeanLeft", false, 1, 1},
+                              {"Golden > left, pens 3/3", "GoldenMeanLeft", false, 3, 3}};
     const Speed fast{"Fast", 2, 1}, medium{"Medium", 1, 20};
     for (const Design& d : designs)
         for (const Speed& s : {fast, medium})

@@ -4,7 +4,8 @@
 #  - colour key and paint on 1920x1080 and 3840x2160 screens, without and with a compositor
 #    (with one the hatch's key must be applied within 16 ms);
 #  - peak memory and start-up beside a bare full-screen Qt window (aims: within 15 % and 1.5x);
-#  - travel and visible steps while a move button is held, for four designs at "Fast" and
+#  - travel and visible steps while a move button is held, for every design (the crosses with
+#    and without the central circle) and for the thinnest and thickest pens, at "Fast" and
 #    "Medium", with no window manager, with openbox and with openbox + xcompmgr.
 # QM_BENCH_SIZES and QM_BENCH_SECONDS (per motion case) shorten it. A row that misses its aim
 # says MISSED.
