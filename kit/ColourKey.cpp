@@ -45,13 +45,12 @@ bool ColourKey::maskInto(const QImage& scene, QImage& mask) {
         for (int x0 = 0; x0 < w; x0 += 8) {
             const int n = std::min(8, w - x0);
             uchar byte = 0;
-            // Most of a reticle's scene is white with an opaque alpha byte: eight such pixels
-            // make an all-zero byte, found with one pass of ANDs instead of eight tests.
+            // Most of a reticle's scene is white with an opaque alpha byte: a run of such pixels
+            // makes an all-zero byte, found with one pass of ANDs instead of a test per pixel.
             quint32 all = 0xFFFFFFFFu;
-            if (n == 8)
-                for (int i = 0; i < 8; ++i)
-                    all &= in[x0 + i];
-            if (n != 8 || all != 0xFFFFFFFFu)
+            for (int i = 0; i < n; ++i)
+                all &= in[x0 + i];
+            if (all != 0xFFFFFFFFu)
                 for (int i = 0; i < n; ++i)
                     if ((in[x0 + i] & 0xFFFFFFu) != 0xFFFFFFu)
                         byte |= uchar(1u << i);

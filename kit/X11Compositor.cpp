@@ -20,11 +20,16 @@ namespace qm::kit {
 
 namespace {
 
-// The number of the screen whose root holds the window (the N of _NET_WM_CM_SN).
-int screenNumber(xcb_connection_t* c, xcb_window_t win) {
+// The root window that holds win.
+xcb_window_t rootHolding(xcb_connection_t* c, xcb_window_t win) {
     auto* tree = xcb_query_tree_reply(c, xcb_query_tree(c, win), nullptr);
     const xcb_window_t root = tree ? tree->root : xcb_window_t(XCB_WINDOW_NONE);
     free(tree);
+    return root;
+}
+
+// The number of the screen of that root (the N of _NET_WM_CM_SN).
+int screenNumber(xcb_connection_t* c, xcb_window_t root) {
     int n = 0;
     for (auto it = xcb_setup_roots_iterator(xcb_get_setup(c)); it.rem; xcb_screen_next(&it), ++n)
         if (it.data->root == root)
@@ -38,8 +43,9 @@ struct Selection {
 };
 
 Selection compositorSelection(xcb_connection_t* c, QWindow* window) {
-    const int n = screenNumber(c, window && window->handle() ? xcb_window_t(window->winId())
-                                                             : platform::x11::rootOf(c));
+    const int n =
+        screenNumber(c, window && window->handle() ? rootHolding(c, xcb_window_t(window->winId()))
+                                                   : platform::x11::rootOf(c));
     const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(n);
     Selection s;
     s.atom = platform::x11::atom(c, name.constData());

@@ -427,9 +427,8 @@ void TReticleDisplay::becomeTranslucent() {
     create();
     Invalidate();
     if (shown)
-        show();
+        show(); // showEvent puts the native window at (left_, top_)
     remaking_ = false;
-    placeWindow();
     kit::setStaysOnTop(this, model_.stayOnTop());
 }
 
