@@ -28,6 +28,27 @@ start_xvfb() {
         >>"$E2E_TMP/xvfb.log" 2>&1 &
     E2E_PIDS+=($!)
     read -r -t 20 XVFB_NUM <"$fifo" || fail "Xvfb $* did not start"
+    hold_display ":$XVFB_NUM"
+}
+
+# hold_display DISPLAY: keeps one client connected to the X server for the rest of the test, as
+# the rest of a desktop would. Without one, the server resets itself whenever its last client
+# leaves (every xprop that polls for a window manager, say), and a client that connects during
+# such a reset is turned away: "Failed to open the display". The holder connects first and is
+# waited for, so no later client meets a reset.
+hold_display() {
+    local log="$E2E_TMP/hold.$RANDOM"
+    DISPLAY=$1 xprop -root -spy _QM_E2E_HOLD >"$log" 2>&1 &
+    local pid=$!
+    E2E_PIDS+=($pid)
+    local i
+    # xprop flushes its first line once it has the root window's answer.
+    for i in $(seq 500); do
+        grep -q '^_QM_E2E_HOLD' "$log" && return 0
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.02
+    done
+    fail "could not connect to the X server $1: $(cat "$log")"
 }
 
 # start_display WIDTHxHEIGHT [none|openbox|openbox+xcompmgr]

@@ -18,7 +18,7 @@ Xephyr -displayfd 9 -screen 1600x900 -resizeable -nolisten tcp 9>"$fifo" >"$E2E_
 E2E_PIDS+=($!)
 read -r -t 20 nested <"$fifo" || fail "Xephyr did not start: $(cat "$E2E_TMP/xephyr.log")"
 export DISPLAY=":$nested"
-wait_until 20 "Xephyr does not answer" xdpyinfo
+hold_display "$DISPLAY"
 
 # A black window beneath the overlay, as large as the largest screen, logging button presses.
 start_beneath 1600x1200
