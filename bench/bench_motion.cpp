@@ -3,7 +3,8 @@
 // creates them (overlay above the panel), a move button held through the panel's handlers, right
 // for half the time and left for the other half. One row per case and speed, the cases being
 // every design (the two crosses with and without the central circle) at the pens the program
-// starts with, then the plainest and the costliest design with the thinnest and thickest pens:
+// starts with, then the plainest and the costliest design with the thinnest and thickest pens
+// (QM_BENCH_CASES=all: every design at every pen width):
 //  - the travel the display server carried out (the places it reported taking, per second of
 //    holding) beside the speed asked, and whether that is within 5 %,
 //  - the ticks the program counted per second,
@@ -35,6 +36,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -78,7 +80,7 @@ void spin(int ms) {
 }
 
 struct Design {
-    const char* label;
+    std::string label;
     const char* name;
     bool circle;
     int linePen = 2;   // the frame's and lines' pen, as the program starts
@@ -191,12 +193,12 @@ void benchSpeed(TControlPanelFm& panel, TReticleDisplay& overlay, const Design& 
     std::string stepsAim = "";
     if (compositor && speed.interval == 1)
         stepsAim = steps >= 50 ? " (aim >= 50: met)" : " (aim >= 50: MISSED)";
-    std::printf("motion  %-9s %-17s %-25s %-6s asked %4.0f px/s  travel %7.1f px/s %5.1f %% %-6s "
+    std::printf("motion  %-9s %-17s %-27s %-6s asked %4.0f px/s  travel %7.1f px/s %5.1f %% %-6s "
                 " ticks %6.1f/s  visible steps %6.1f/s%s%s  CPU program %s  X %s  compositor %s"
                 "  release lag %6.0f ms  moves %6ld  placed %s\n",
                 (std::to_string(overlay.Width()) + "x" + std::to_string(overlay.Height())).c_str(),
-                setup.c_str(), design.label, speed.name, asked, travel, 100.0 * travel / asked,
-                travelMet ? "met" : "MISSED", ticks / elapsed, steps,
+                setup.c_str(), design.label.c_str(), speed.name, asked, travel,
+                100.0 * travel / asked, travelMet ? "met" : "MISSED", ticks / elapsed, steps,
                 probeLimit ? " (probe limit)" : "", stepsAim.c_str(), share(cpu, total).c_str(),
                 share(server, total).c_str(), share(comp, total).c_str(), lagMs,
                 overlay.mover().sentCount() - sent0, placed ? "yes" : "NO");
@@ -252,22 +254,51 @@ int main(int argc, char** argv) {
     // The key follows a compositor that was already there when the window was made.
     const bool compositor = overlay.colourKey().inputOnly();
 
-    const Design designs[] = {{"Default", "Default", false},
-                              {"Quarters", "SimpleCross", false},
-                              {"Quarters+circle", "SimpleCross", true},
-                              {"Diagonal", "DiagonalCross", false},
-                              {"Diagonal+circle", "DiagonalCross", true},
-                              {"Thirds > Horizontal", "ThirdsHorizontal", false},
-                              {"Thirds > Vertical", "ThirdsVertical", false},
-                              {"Thirds > Both", "ThirdsBoth", false},
-                              {"Golden > left", "GoldenMeanLeft", false},
-                              {"Golden > right", "GoldenMeanRight", false},
-                              {"Golden > top", "GoldenMeanTop", false},
-                              {"Golden > bottom", "GoldenMeanBottom", false},
-                              {"Default, pens 1/1", "Default", false, 1, 1},
-                              {"Default, pens 3/3", "Default", false, 3, 3},
-                              {"Golden > left, pens 1/1", "GoldenMeanLeft", false, 1, 1},
-                              {"Golden > left, pens 3/3", "GoldenMeanLeft", false, 3, 3}};
+    // The standard cases: every design at the start pens, then the plainest and the costliest
+    // design at the thinnest and thickest pens. QM_BENCH_CASES=all takes every design at every
+    // line pen, and the designs that draw circles at every pair of line and circle pens (the
+    // circle pen only reaches circles, so elsewhere it changes no pixel).
+    struct Variant {
+        const char* label;
+        const char* name;
+        bool circle;
+        bool drawsCircles;
+    };
+    const Variant variants[] = {{"Default", "Default", false, true},
+                                {"Quarters", "SimpleCross", false, false},
+                                {"Quarters+circle", "SimpleCross", true, true},
+                                {"Diagonal", "DiagonalCross", false, false},
+                                {"Diagonal+circle", "DiagonalCross", true, true},
+                                {"Thirds > Horizontal", "ThirdsHorizontal", false, false},
+                                {"Thirds > Vertical", "ThirdsVertical", false, false},
+                                {"Thirds > Both", "ThirdsBoth", false, false},
+                                {"Golden > left", "GoldenMeanLeft", false, false},
+                                {"Golden > right", "GoldenMeanRight", false, false},
+                                {"Golden > top", "GoldenMeanTop", false, false},
+                                {"Golden > bottom", "GoldenMeanBottom", false, false}};
+    std::vector<Design> designs;
+    const char* casesEnv = std::getenv("QM_BENCH_CASES");
+    if (casesEnv && std::string(casesEnv) == "all") {
+        for (const Variant& v : variants)
+            for (int line = 1; line <= 3; ++line)
+                for (int circ = 1; circ <= (v.drawsCircles ? 3 : 1); ++circ) {
+                    std::string label = v.label;
+                    label += ", pens ";
+                    label += std::to_string(line);
+                    if (v.drawsCircles) {
+                        label += '/';
+                        label += std::to_string(circ);
+                    }
+                    designs.push_back({label, v.name, v.circle, line, circ});
+                }
+    } else {
+        for (const Variant& v : variants)
+            designs.push_back({v.label, v.name, v.circle});
+        designs.push_back({"Default, pens 1/1", "Default", false, 1, 1});
+        designs.push_back({"Default, pens 3/3", "Default", false, 3, 3});
+        designs.push_back({"Golden > left, pens 1/1", "GoldenMeanLeft", false, 1, 1});
+        designs.push_back({"Golden > left, pens 3/3", "GoldenMeanLeft", false, 3, 3});
+    }
     const Speed fast{"Fast", 2, 1}, medium{"Medium", 1, 20};
     for (const Design& d : designs)
         for (const Speed& s : {fast, medium})

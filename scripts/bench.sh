@@ -7,8 +7,9 @@
 #  - travel and visible steps while a move button is held, for every design (the crosses with
 #    and without the central circle) and for the thinnest and thickest pens, at "Fast" and
 #    "Medium", with no window manager, with openbox and with openbox + xcompmgr.
-# QM_BENCH_SIZES and QM_BENCH_SECONDS (per motion case) shorten it. A row that misses its aim
-# says MISSED.
+# QM_BENCH_SIZES and QM_BENCH_SECONDS (per motion case) shorten it; QM_BENCH_CASES=all runs the
+# motion part for every design at every pen width (about four times as long). A row that misses
+# its aim says MISSED.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${BENCH_BUILD:-build-bench}
