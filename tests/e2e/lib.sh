@@ -37,16 +37,17 @@ start_xvfb() {
 # such a reset is turned away: "Failed to open the display". The holder connects first and is
 # waited for, so no later client meets a reset.
 hold_display() {
-    local log="$E2E_TMP/hold.$RANDOM"
-    DISPLAY=$1 xprop -root -spy _QM_E2E_HOLD >"$log" 2>&1 &
-    local pid=$!
-    E2E_PIDS+=($pid)
-    local i
-    # xprop flushes its first line once it has the root window's answer.
-    for i in $(seq 500); do
+    local log="$E2E_TMP/hold.$RANDOM" pid="" i
+    for i in $(seq 400); do
+        # A server that is not listening yet is asked again.
+        if [ -z "$pid" ] || ! kill -0 "$pid" 2>/dev/null; then
+            DISPLAY=$1 xprop -root -spy _QM_E2E_HOLD >"$log" 2>&1 &
+            pid=$!
+            E2E_PIDS+=($pid)
+        fi
+        # xprop flushes its first line once it has the root window's answer.
         grep -q '^_QM_E2E_HOLD' "$log" && return 0
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.02
+        sleep 0.05
     done
     fail "could not connect to the X server $1: $(cat "$log")"
 }

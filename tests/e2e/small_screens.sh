@@ -16,15 +16,31 @@ wait_until 30 "the control panel did not appear: $(cat "$E2E_TMP/program.log")" 
 panel=$(mapped_named Quellmark)
 left=0 top=0 extents=none
 if [ "$setup" != none ]; then
-    # The manager frames the window; the program may then place it again.
+    # The manager frames the window; the program then places it again, by its frame.
     wait_until 10 "no frame extents" eval 'xprop -id "$panel" _NET_FRAME_EXTENTS | grep -q ='
-    sleep 1
     extents=$(xprop -id "$panel" _NET_FRAME_EXTENTS | sed 's/.*= //')
     IFS=', ' read -r left _ top _ <<<"$extents"
 fi
-cx=$(geometry "$panel" 'Absolute upper-left X') cy=$(geometry "$panel" 'Absolute upper-left Y')
-cw=$(geometry "$panel" 'Width:')
-fx=$((cx - left)) fy=$((cy - top))
+where() {
+    cx=$(geometry "$panel" 'Absolute upper-left X') cy=$(geometry "$panel" 'Absolute upper-left Y')
+    cw=$(geometry "$panel" 'Width:')
+    fx=$((cx - left)) fy=$((cy - top))
+}
+placed_well() {
+    where
+    [ "$fx" -ge 0 ] && [ "$fy" -ge 0 ] || return 1
+    if [ "$cw" -gt "$w" ]; then
+        [ "$fx" -eq 0 ] && [ "$fy" -eq 0 ]
+    else
+        [ "$fx" -eq $((w / 2 - cw / 2)) ]
+    fi
+}
+# On a busy machine the second placing can come a while after the extents; once it is there,
+# the window must stay there.
+deadline=$((SECONDS + 10))
+until placed_well || [ "$SECONDS" -ge "$deadline" ]; do sleep 0.1; done
+sleep 1
+where
 screenshot "/tmp/qm-e2e-small-$size-$setup.png"
 echo "$size ($setup): frame corner $fx,$fy, client $cx,$cy, frame extents $extents"
 
