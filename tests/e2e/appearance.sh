@@ -142,8 +142,8 @@ xdotool mousemove --sync "${right_button%,*}" "${right_button#*,}" mousedown 1
 sleep 0.4
 xdotool mouseup 1
 sleep 0.3
-moved=$(geometry "$overlay" 'Absolute upper-left X')
-[ "$moved" -gt 0 ] || fail "the move button did not move the overlay (x $moved)"
+moved_right() { [ "$(geometry "$overlay" 'Absolute upper-left X')" -gt 0 ]; }
+wait_until 10 "the move button did not move the overlay" moved_right
 option visible
 wait_until 10 "Reticle visible did not hide the overlay" \
     eval '[ "$(geometry "$overlay" "Map State")" != IsViewable ]'
