@@ -40,12 +40,15 @@ void moveFrame(QWidget& w, const QPoint& corner) {
         w.move(corner);
 }
 
-// Where centring on the desktop puts the window's frame corner.
+// Where centring on the desktop puts the window's frame corner. The size is the window system's
+// once the window is exposed: while a manager frames it, the widget's own size can for a moment
+// be another (Qt's default 640 x 480 was seen), and the centre would be wrong.
 QPoint centredCorner(const QWidget& window) {
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect desk = screen ? screen->virtualGeometry() : QRect();
-    return {desk.x() + arith::centred(desk.width(), window.width()),
-            desk.y() + arith::centred(desk.height(), window.height())};
+    const QSize size = clientOf(window).size();
+    return {desk.x() + arith::centred(desk.width(), size.width()),
+            desk.y() + arith::centred(desk.height(), size.height())};
 }
 
 // Where the window's frame goes if its corner is to be wanted: there, or the screen's corner.
@@ -82,7 +85,10 @@ bool framed(const QWidget& w) {
 // Places a freshly framed window by its frame, once Qt knows the frame (asking again a few times
 // while the manager is still at it), unless the program has put it elsewhere meanwhile.
 void placeFramed(QPointer<QWidget> window, QPoint placed, int tries) {
-    if (!window || !window->isVisible() || window->geometry().topLeft() != placed)
+    // The window system's figures, not the widget's: those can for a moment be stale while the
+    // manager frames the window (a corner of 0,0 was seen), which would read as a move by the
+    // program.
+    if (!window || !window->isVisible() || clientOf(*window).topLeft() != placed)
         return;
     if (!framed(*window)) {
         if (tries > 0)
