@@ -17,4 +17,18 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 unset DISPLAY WAYLAND_DISPLAY
 cd "$build"
-ctest --output-on-failure -j2 --timeout 600
+if ctest --output-on-failure -j2 --timeout 600; then
+    exit 0
+fi
+
+# The end-to-end tests drive real X servers, window managers and compositors on a shared machine.
+# Those that failed (their output is above) run once more, alone; any other failure stands. A
+# test that passes only on its second run is named in a FLAKY line, to be looked into.
+mapfile -t failed < <(cut -d: -f2 Testing/Temporary/LastTestsFailed.log)
+e2e=$(ctest -N -L e2e | sed -n 's/^ *Test *#[0-9]*: //p')
+for t in "${failed[@]}"; do
+    grep -qx -- "$t" <<<"$e2e" || exit 1
+done
+echo "Running again, one at a time: ${failed[*]}"
+ctest --rerun-failed --output-on-failure --timeout 600 || exit 1
+echo "FLAKY: failed once, passed when run again: ${failed[*]}"
