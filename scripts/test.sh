@@ -24,7 +24,8 @@ fi
 # The end-to-end tests drive real X servers, window managers and compositors on a shared machine.
 # Those that failed (their output is above) run once more, alone; any other failure stands. A
 # test that passes only on its second run is named in a FLAKY line, to be looked into.
-mapfile -t failed < <(cut -d: -f2 Testing/Temporary/LastTestsFailed.log)
+mapfile -t failed < <(cut -d: -f2 Testing/Temporary/LastTestsFailed.log 2>/dev/null)
+[ "${#failed[@]}" -gt 0 ] || exit 1 # ctest failed without naming a test
 e2e=$(ctest -N -L e2e | sed -n 's/^ *Test *#[0-9]*: //p')
 for t in "${failed[@]}"; do
     grep -qx -- "$t" <<<"$e2e" || exit 1

@@ -21,33 +21,30 @@ if [ "$setup" != none ]; then
     extents=$(xprop -id "$panel" _NET_FRAME_EXTENTS | sed 's/.*= //')
     IFS=', ' read -r left _ top _ <<<"$extents"
 fi
-where() {
+# read_place: reads the panel's place and sets wrong to what is wrong with it (empty when right).
+read_place() {
     cx=$(geometry "$panel" 'Absolute upper-left X') cy=$(geometry "$panel" 'Absolute upper-left Y')
     cw=$(geometry "$panel" 'Width:')
-    fx=$((cx - left)) fy=$((cy - top))
-}
-placed_well() {
-    where
-    [ "$fx" -ge 0 ] && [ "$fy" -ge 0 ] || return 1
-    if [ "$cw" -gt "$w" ]; then
-        [ "$fx" -eq 0 ] && [ "$fy" -eq 0 ]
+    fx=$((cx - left)) fy=$((cy - top)) wrong=""
+    if [ "$fx" -lt 0 ] || [ "$fy" -lt 0 ]; then
+        wrong="the title bar is off the screen (frame at $fx,$fy)"
+    elif [ "$cw" -gt "$w" ]; then
+        [ "$fx" -eq 0 ] && [ "$fy" -eq 0 ] || wrong="the frame is at $fx,$fy, not at the corner"
     else
-        [ "$fx" -eq $((w / 2 - cw / 2)) ]
+        [ "$fx" -eq $((w / 2 - cw / 2)) ] || wrong="the frame is at $fx,$fy, not centred across"
     fi
 }
 # On a busy machine the second placing can come a while after the extents; once it is there,
 # the window must stay there.
 deadline=$((SECONDS + 10))
-until placed_well || [ "$SECONDS" -ge "$deadline" ]; do sleep 0.1; done
+read_place
+while [ -n "$wrong" ] && [ "$SECONDS" -lt "$deadline" ]; do
+    sleep 0.1
+    read_place
+done
 sleep 1
-where
+read_place
 screenshot "/tmp/qm-e2e-small-$size-$setup.png"
 echo "$size ($setup): frame corner $fx,$fy, client $cx,$cy, frame extents $extents"
-
-[ "$fx" -ge 0 ] && [ "$fy" -ge 0 ] || fail "$size: the title bar is off the screen (frame at $fx,$fy)"
-if [ "$cw" -gt "$w" ]; then
-    [ "$fx" -eq 0 ] && [ "$fy" -eq 0 ] || fail "$size: the frame is at $fx,$fy, not at the corner"
-else
-    [ "$fx" -eq $((w / 2 - cw / 2)) ] || fail "$size: the frame is at $fx,$fy, not centred across"
-fi
+[ -z "$wrong" ] || fail "$size: $wrong"
 echo "PASS small_screens ($size, $setup)"
