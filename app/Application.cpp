@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/Application.h"
 
-#include "kit/PlatformChoice.h"
+#include "platform/PlatformChoice.h"
 #include "model/ReticleModel.h"
-#include "kit/DisplayProbe.h"
+#include "platform/DisplayProbe.h"
 #include "overlay/ReticleUnit.h"
 #include "panel/ControlPanel.h"
 #include "panel/Customise.h"

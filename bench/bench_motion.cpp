@@ -18,8 +18,8 @@
 // The set-up's name (QM_BENCH_SETUP) is printed with each row.
 #include "model/ReticleModel.h"
 #include "bench/ScreenProbe.h"
-#include "kit/ColourKey.h"
-#include "kit/Platform.h"
+#include "overlay/ColourKey.h"
+#include "platform/Platform.h"
 #include "overlay/ReticleUnit.h"
 #include "panel/ControlPanel.h"
 

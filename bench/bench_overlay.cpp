@@ -8,10 +8,10 @@
 //    alone.
 // Prints one row per measurement; medians of repeated runs.
 #include "model/ReticleModel.h"
-#include "kit/ColourKey.h"
-#include "kit/Platform.h"
+#include "overlay/ColourKey.h"
+#include "platform/Platform.h"
 #include "overlay/ReticleUnit.h"
-#include "overlay/designs/Painter.h"
+#include "designs/Painter.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "model/ReticleModel.h"
 
-#include "overlay/designs/Arithmetic.h"
+#include "designs/Arithmetic.h"
 
 #include <algorithm>
 

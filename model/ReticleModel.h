@@ -6,9 +6,9 @@
 // a user performs; the overlay renders from it and follows what it announces. Nothing is saved
 // or loaded: every run starts from the same values.
 
-#include "kit/Timer.h"
-#include "overlay/designs/Colour.h"
-#include "overlay/designs/Painter.h"
+#include "model/Timer.h"
+#include "designs/Colour.h"
+#include "designs/Painter.h"
 
 #include <QObject>
 

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "overlay/ReticleUnit.h"
 
-#include "kit/KeyedImage.h"
-#include "kit/Platform.h"
-#include "kit/WindowStacking.h"
-#include "kit/PrimaryScreenWatch.h"
+#include "overlay/KeyedImage.h"
+#include "platform/Platform.h"
+#include "platform/WindowStacking.h"
+#include "platform/PrimaryScreenWatch.h"
 #include "overlay/SceneCanvas.h"
-#include "overlay/designs/Arithmetic.h"
+#include "designs/Arithmetic.h"
 #include "overlay/ScreenFollow.h"
 
 #include <QApplication>

@@ -7,11 +7,11 @@
 // colour key from those pixels and turns the keyed ones transparent there: the window holds one
 // full-screen picture, the one the window system shows.
 
-#include "kit/ColourKey.h"
-#include "kit/MoveCoalescer.h"
-#include "kit/ShapeControl.h"
+#include "overlay/ColourKey.h"
+#include "overlay/MoveCoalescer.h"
+#include "widgets/ShapeControl.h"
 #include "model/ReticleModel.h"
-#include "overlay/designs/Painter.h"
+#include "designs/Painter.h"
 
 #include <QImage>
 #include <QWidget>

@@ -5,8 +5,8 @@
 // pixels; lines are drawn without antialiasing so that no pixel is blended into a near-white
 // that the colour key would show as an opaque fringe.
 
-#include "kit/Colours.h"
-#include "overlay/designs/Painter.h"
+#include "widgets/Colours.h"
+#include "designs/Painter.h"
 
 #include <QPainter>
 

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "panel/ControlPanel.h"
 
-#include "kit/ArrowPictures.h"
-#include "kit/Colours.h"
-#include "kit/MessageBox.h"
-#include "kit/Placement.h"
-#include "kit/TextFit.h"
-#include "overlay/designs/Arithmetic.h"
-#include "overlay/designs/Painter.h"
-#include "kit/PrimaryScreenWatch.h"
+#include "widgets/ArrowPictures.h"
+#include "widgets/Colours.h"
+#include "widgets/MessageBox.h"
+#include "platform/Placement.h"
+#include "widgets/TextFit.h"
+#include "designs/Arithmetic.h"
+#include "designs/Painter.h"
+#include "platform/PrimaryScreenWatch.h"
 
 #include <QCloseEvent>
 #include <QDialog>

@@ -7,14 +7,14 @@
 // ControlPanelMotion.cpp (move and resize controls) and ControlPanelAppearance.cpp (colour and
 // Options menu).
 
-#include "kit/ColorDialog.h"
-#include "kit/MenuRules.h"
-#include "kit/RadioGroup.h"
-#include "kit/SpeedButton.h"
-#include "kit/TrackBar.h"
-#include "kit/UpDown.h"
+#include "widgets/ColorDialog.h"
+#include "widgets/MenuRules.h"
+#include "widgets/RadioGroup.h"
+#include "widgets/SpeedButton.h"
+#include "widgets/TrackBar.h"
+#include "widgets/UpDown.h"
 #include "model/ReticleModel.h"
-#include "overlay/designs/Colour.h"
+#include "designs/Colour.h"
 
 #include <QMainWindow>
 

@@ -2,7 +2,7 @@
 // The appearance options of the control panel: the reticle's colour, the pen widths of lines and
 // circles, showing or hiding the reticle, keeping both windows on top, and night vision.
 
-#include "kit/WindowStacking.h"
+#include "platform/WindowStacking.h"
 #include "panel/ControlPanel.h"
 
 namespace qm {

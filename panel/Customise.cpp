@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "panel/Customise.h"
 
-#include "kit/Placement.h"
+#include "platform/Placement.h"
 
 #include <QEvent>
 #include <QLabel>

@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The folders of the program are layers. Prints which folder includes which (with the number of
 # #include lines), and with --check fails on an include that a folder's layer does not allow, on
-# a cycle between folders, and on a Qt header in the bottom layer.
+# a cycle between folders, on a Qt header in the bottom layer and on a window-system header
+# outside platform/.
 #   scripts/layers.sh [--check] [source root]
 set -euo pipefail
 check=0
@@ -14,14 +15,15 @@ root=${1:-$(dirname "$0")/..}
 cd "$root"
 
 # Each folder and the folders it may include, bottom first. A subfolder is a layer of its own.
-folders=(overlay/designs kit model overlay panel app)
+folders=(designs model platform widgets overlay panel app)
 declare -A allowed=(
-    [overlay/designs]=""
-    [kit]="overlay/designs"
-    [model]="kit overlay/designs"
-    [overlay]="model kit overlay/designs"
-    [panel]="model kit overlay/designs"
-    [app]="panel overlay model kit overlay/designs"
+    [designs]=""
+    [model]="designs"
+    [platform]="designs"
+    [widgets]="platform designs"
+    [overlay]="widgets platform model designs"
+    [panel]="widgets platform model designs"
+    [app]="panel overlay widgets platform model designs"
 )
 
 # The layer a path belongs to: the longest listed folder it lies in.
@@ -45,17 +47,16 @@ for from in "${folders[@]}"; do
             to=$(folderOf "$inc")
             [[ -n $to && $to != "$from" ]] || continue
             edges["$from -> $to"]=$((${edges["$from -> $to"]:-0} + 1))
-            # The model takes nothing from the toolkit but its timer: no widgets.
-            if [[ $from == model && $to == kit && $inc != kit/Timer.h ]]; then
-                echo "not allowed: $file includes $inc (the model uses only kit/Timer.h)" >&2
-                bad=1
-            fi
             if [[ " ${allowed[$from]} " != *" $to "* ]]; then
                 echo "not allowed: $file includes $inc ($from may include: ${allowed[$from]:-nothing})" >&2
                 bad=1
             fi
         done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
-        if [[ $from == overlay/designs ]] && grep -qE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<Q' "$file"; then
+        if [[ $from != platform ]] && grep -qE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<(xcb|X11|wayland-)' "$file"; then
+            echo "not allowed: $file calls the window system directly (only platform/ may)" >&2
+            bad=1
+        fi
+        if [[ $from == designs ]] && grep -qE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<Q' "$file"; then
             echo "not allowed: $file includes a Qt header in the bottom layer" >&2
             bad=1
         fi

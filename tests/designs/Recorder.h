@@ -4,7 +4,7 @@
 // Test doubles for the painter: a canvas and shapes that record every operation in one shared
 // log, so tests can check values and the order in which they were set.
 
-#include "overlay/designs/Painter.h"
+#include "designs/Painter.h"
 
 #include <QList>
 #include <QString>

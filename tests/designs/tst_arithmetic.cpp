@@ -2,7 +2,7 @@
 // Rounding rules of the pixel arithmetic, the phi constant, the rescale width, and the agreement
 // of the native long double and the exact integer implementations.
 
-#include "overlay/designs/Arithmetic.h"
+#include "designs/Arithmetic.h"
 
 #include <QTest>
 

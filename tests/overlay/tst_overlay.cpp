@@ -3,7 +3,7 @@
 // (WIDTHxHEIGHT): its start-up figures, the motion step, what the rendered scene and colour key
 // hold for each design, and that painting comes to rest.
 #include "model/ReticleModel.h"
-#include "kit/ColourKey.h"
+#include "overlay/ColourKey.h"
 #include "overlay/ReticleUnit.h"
 
 #include <QApplication>

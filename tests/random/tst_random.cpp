@@ -17,12 +17,12 @@
 // (3000 by default). A failure prints the seed and the last actions. Timer ticks depend on the
 // machine's speed, so the same seed replays the same actions but not always the same ticks.
 
-#include "kit/ColorDialog.h"
-#include "kit/MessageBox.h"
+#include "widgets/ColorDialog.h"
+#include "widgets/MessageBox.h"
 #include "overlay/ReticleUnit.h"
 #include "panel/ControlPanel.h"
 #include "panel/Customise.h"
-#include "widgets/PanelFixture.h"
+#include "panel/PanelFixture.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -10,7 +10,7 @@
 #include "overlay/ReticleUnit.h"
 #include "panel/ControlPanel.h"
 #include "panel/Customise.h"
-#include "widgets/PanelFixture.h"
+#include "panel/PanelFixture.h"
 
 #include <QBitmap>
 #include <QGuiApplication>

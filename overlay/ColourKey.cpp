@@ -1,0 +1,181 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "overlay/ColourKey.h"
+
+#include "platform/CompositorWatch.h"
+#include "platform/Platform.h"
+
+#include <QBitmap>
+#include <QRegion>
+#include <QTransform>
+#include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
+
+namespace qm::kit {
+
+ColourKey::ColourKey(QWidget* window) : QObject(window), window_(window) {
+    pollTimer_.setInterval(1);
+    connect(&pollTimer_, &QTimer::timeout, this, &ColourKey::poll);
+}
+
+QImage ColourKey::maskOf(const QImage& scene) {
+    QImage m;
+    maskInto(scene, m);
+    return m;
+}
+
+bool ColourKey::maskInto(const QImage& scene, QImage& mask) {
+    const QImage src = scene.format() == QImage::Format_RGB32 ||
+                               scene.format() == QImage::Format_ARGB32 ||
+                               scene.format() == QImage::Format_ARGB32_Premultiplied
+                           ? scene
+                           : scene.convertToFormat(QImage::Format_RGB32);
+    bool changed = false;
+    if (mask.size() != src.size() || mask.format() != QImage::Format_MonoLSB) {
+        mask = QImage(src.size(), QImage::Format_MonoLSB);
+        mask.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
+        // Every byte is written below; a fresh buffer differs from anything sent before.
+        changed = true;
+    }
+    const int w = src.width();
+    for (int y = 0; y < src.height(); ++y) {
+        const QRgb* in = reinterpret_cast<const QRgb*>(src.constScanLine(y));
+        uchar* out = mask.scanLine(y);
+        for (int x0 = 0; x0 < w; x0 += 8) {
+            const int n = std::min(8, w - x0);
+            uchar byte = 0;
+            // Most of a reticle's scene is white with an opaque alpha byte: a run of such pixels
+            // makes an all-zero byte, found with one pass of ANDs instead of a test per pixel.
+            quint32 all = 0xFFFFFFFFu;
+            for (int i = 0; i < n; ++i)
+                all &= in[x0 + i];
+            if (all != 0xFFFFFFFFu)
+                for (int i = 0; i < n; ++i)
+                    if ((in[x0 + i] & 0xFFFFFFu) != 0xFFFFFFu)
+                        byte |= uchar(1u << i);
+            // Padding bits of the last byte stay clear: they lie outside the window.
+            if (out[x0 / 8] != byte) {
+                out[x0 / 8] = byte;
+                changed = true;
+            }
+        }
+    }
+    return changed;
+}
+
+void ColourKey::update(const QImage& scene) {
+    // The mask is rewritten in place: a second full-screen bitmap is never held, and what
+    // changed is found on the way.
+    if (maskInto(scene, mask_))
+        dirty_ = true;
+    sendIfReady();
+}
+
+void ColourKey::reapply() {
+    inputOnly_ = canBeInputOnly();
+    // A native window keeps its shapes while hidden: the one that was sent the newest key, of
+    // the kind now wanted, needs it again only if the key changed since (dirty_ says so).
+    const QWindow* handle = window_ ? window_->windowHandle() : nullptr;
+    const bool held =
+        handle && handle->handle() && handle->winId() == sentTo_ &&
+        sentKind_ == int(inputOnly_ ? platform::KeyShape::Input : platform::KeyShape::Bounding);
+    if (!held) {
+        sentKind_ = -1;
+        dirty_ = !mask_.isNull();
+    }
+    sendIfReady();
+}
+
+void ColourKey::sendIfReady() {
+    if (!dirty_ || token_ != 0 || !window_)
+        return;
+    QWindow* handle = window_->windowHandle();
+    if (!handle)
+        return; // no native window yet; reapply() runs once it exists
+    dirty_ = false;
+    sentTo_ = handle->winId();
+    ++sent_;
+    if (platform::isX11()) {
+        watchCompositor(handle);
+        using platform::KeyShape;
+        const KeyShape kind = inputOnly_ ? KeyShape::Input : KeyShape::Bounding;
+        token_ = platform::sendShapeMask(handle, mask_, kind);
+        // On a switch the new shape is set before the old one is lifted, so no keyed pixel is
+        // ever shown opaque.
+        if (sentKind_ != int(kind)) {
+            platform::resetShape(handle, inputOnly_ ? KeyShape::Bounding : KeyShape::Input);
+            sentKind_ = int(kind);
+        }
+        if (token_ != 0) {
+            pollTimer_.start();
+            return;
+        }
+    } else {
+        // Portable fallback: a region mask. On Wayland it only sets the input region. The mask
+        // is in device pixels but Qt takes a widget's mask in logical ones, so on a scaled
+        // screen it is brought to logical pixels first (Qt scales it back, to within a pixel).
+        QRegion region(QBitmap::fromImage(mask_));
+        const qreal ratio = window_->devicePixelRatioF();
+        if (ratio != 1.0)
+            region = QTransform::fromScale(1.0 / ratio, 1.0 / ratio).map(region);
+        window_->setMask(region);
+    }
+    emit applied();
+}
+
+void ColourKey::watchCompositor(QWindow* handle) {
+    if (watched_ == handle)
+        return;
+    watched_ = handle;
+    auto* watch = new CompositorWatch(handle, handle);
+    connect(watch, &CompositorWatch::changed, this, &ColourKey::compositorChanged);
+    compositing_ = watch->running();
+    inputOnly_ = canBeInputOnly();
+    if (compositing_ && !inputOnly_)
+        emit alphaWanted();
+}
+
+bool ColourKey::canBeInputOnly() const {
+    // Transparent pixels need a window with an alpha channel; without one the bounding shape
+    // stays the key.
+    return compositing_ && watched_ && watched_->format().hasAlpha();
+}
+
+void ColourKey::compositorChanged(bool running) {
+    compositing_ = running;
+    if (running && !canBeInputOnly())
+        emit alphaWanted();
+    const bool on = canBeInputOnly();
+    if (on == inputOnly_)
+        return;
+    inputOnly_ = on;
+    dirty_ = !mask_.isNull();
+    sendIfReady();
+}
+
+void ColourKey::poll() {
+    if (token_ == 0 || !platform::shapeApplied(token_))
+        return;
+    token_ = 0;
+    pollTimer_.stop();
+    if (dirty_)
+        sendIfReady();
+    else
+        emit applied();
+}
+
+void ColourKey::flush() {
+    while (token_ != 0 || (dirty_ && window_ && window_->windowHandle())) {
+        if (token_ != 0) {
+            platform::waitShapeApplied(token_);
+            token_ = 0;
+            pollTimer_.stop();
+            if (!dirty_)
+                emit applied();
+        }
+        sendIfReady();
+    }
+}
+
+} // namespace qm::kit

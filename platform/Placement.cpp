@@ -1,0 +1,154 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/Placement.h"
+
+#include "designs/Arithmetic.h"
+
+#include <QGuiApplication>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPointer>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
+#include <iterator>
+
+namespace qm::kit {
+
+namespace {
+
+// The window's frame and client area as the window system has them once the window is exposed
+// (the widget's own figures may still lack the frame a window manager added meanwhile).
+QRect frameOf(const QWidget& w) {
+    const QWindow* h = w.windowHandle();
+    return h && h->isExposed() ? h->frameGeometry() : w.frameGeometry();
+}
+
+QRect clientOf(const QWidget& w) {
+    const QWindow* h = w.windowHandle();
+    return h && h->isExposed() ? h->geometry() : w.geometry();
+}
+
+void moveFrame(QWidget& w, const QPoint& corner) {
+    // Once framed, the client area is placed by hand: Qt's frame-inclusive positioning of a
+    // mapped window does not reach every window manager.
+    if (QWindow* h = w.windowHandle(); h && h->isExposed())
+        h->setPosition(corner + (h->geometry().topLeft() - h->frameGeometry().topLeft()));
+    else
+        w.move(corner);
+}
+
+// Where centring on the desktop puts the window's frame corner. The size is the window system's
+// once the window is exposed: while a manager frames it, the widget's own size can for a moment
+// be another (Qt's default 640 x 480 was seen), and the centre would be wrong.
+QPoint centredCorner(const QWidget& window) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect desk = screen ? screen->virtualGeometry() : QRect();
+    const QSize size = clientOf(window).size();
+    return {desk.x() + arith::centred(desk.width(), size.width()),
+            desk.y() + arith::centred(desk.height(), size.height())};
+}
+
+// Where the window's frame goes if its corner is to be wanted: there, or the screen's corner.
+QPoint reachable(const QWidget& window, const QPoint& wanted) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return wanted;
+    // The strip from the frame's top edge to the menu bar's foot. Before a window manager has
+    // framed the window once its frame is not known: the strip then starts at the client area.
+    const QRect frame = frameOf(window);
+    int band = clientOf(window).y() - frame.y();
+    if (const auto* main = qobject_cast<const QMainWindow*>(&window); main && main->menuWidget())
+        band += std::max(main->menuWidget()->geometry().bottom() + 1,
+                         main->menuWidget()->sizeHint().height());
+    QRegion areas;
+    for (const QScreen* s : screen->virtualSiblings())
+        areas += s->availableGeometry();
+    return reachableCorner(wanted, frame.width(), band, areas, screen->availableGeometry());
+}
+
+// Whether Qt's figures for the window's frame are those of a frame: while a manager is still
+// framing the window they can be those of no frame, or of a frame reaching to the screen's
+// corner.
+bool framed(const QWidget& w) {
+    const QRect frame = frameOf(w);
+    const QRect client = clientOf(w);
+    const int m[] = {client.left() - frame.left(), client.top() - frame.top(),
+                     frame.right() - client.right(), frame.bottom() - client.bottom()};
+    constexpr int kLargestFrame = 100;
+    return frame != client && *std::min_element(std::begin(m), std::end(m)) >= 0 &&
+           *std::max_element(std::begin(m), std::end(m)) <= kLargestFrame;
+}
+
+// Places a freshly framed window by its frame, once Qt knows the frame (asking again a few times
+// while the manager is still at it), unless the program has put it elsewhere meanwhile.
+void placeFramed(QPointer<QWidget> window, QPoint placed, int tries) {
+    // The window system's figures, not the widget's: those can for a moment be stale while the
+    // manager frames the window (a corner of 0,0 was seen), which would read as a move by the
+    // program.
+    if (!window || !window->isVisible() || clientOf(*window).topLeft() != placed)
+        return;
+    if (!framed(*window)) {
+        if (tries > 0)
+            QTimer::singleShot(50, window,
+                               [window, placed, tries] { placeFramed(window, placed, tries - 1); });
+        return;
+    }
+    if (const QPoint to = reachable(*window, centredCorner(*window));
+        to != frameOf(*window).topLeft())
+        moveFrame(*window, to);
+}
+
+// Until a window manager has framed a window, Qt cannot tell how large the frame is, and the
+// manager puts the client area, not the frame, where the window was asked to go: the title bar
+// lands above it. Once the window is first exposed it is placed again by its frame.
+class PlaceWhenFramed final : public QObject {
+public:
+    explicit PlaceWhenFramed(QWidget& window) : QObject(&window), window_(&window) {
+        window.windowHandle()->installEventFilter(this);
+        placed_ = window.geometry().topLeft();
+    }
+
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::Expose && window_ && window_->windowHandle()->isExposed()) {
+            watched->removeEventFilter(this);
+            deleteLater();
+            // Without a window manager no frame ever comes: a second of asking is enough.
+            placeFramed(window_, placed_, 20);
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> window_;
+    QPoint placed_;
+};
+
+} // namespace
+
+void centreOnDesktop(QWidget& window) {
+    if (!QGuiApplication::primaryScreen())
+        return;
+    window.move(reachable(window, centredCorner(window)));
+    // Once a window has been framed, Qt knows the frame and places it by it.
+    if (window.windowHandle() && window.frameGeometry() == window.geometry())
+        new PlaceWhenFramed(window);
+}
+
+void keepReachable(QWidget& window) {
+    if (!window.isVisible())
+        return; // placed when it is shown
+    const QPoint corner = frameOf(window).topLeft();
+    if (const QPoint to = reachable(window, corner); to != corner)
+        moveFrame(window, to);
+}
+
+QPoint reachableCorner(const QPoint& wanted, int width, int band, const QRegion& reachable,
+                       const QRect& fallback) {
+    const QRect strip(wanted, QSize(std::max(width, 1), std::max(band, 1)));
+    return (QRegion(strip) - reachable).isEmpty() ? wanted : fallback.topLeft();
+}
+
+} // namespace qm::kit

@@ -1,0 +1,372 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Stay on top on X11: the stacking keeper. It gathers the root window's stacking order from the
+// server, lets the stacking policy decide (StackingPolicy.h) and carries the decisions out. Qt
+// headers come first: Xlib-style headers define names (Status, Bool, None) that break Qt's.
+#include "platform/Platform.h"
+#include "platform/StackingPolicy.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QTimer>
+#include <QWindow>
+
+#include "platform/x11/X11Connection.h"
+
+#include <algorithm>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace qm::kit::platform {
+
+namespace {
+
+using namespace x11;
+
+// Keeps the stacking wishes of the program's top-level windows.
+//
+// A window that a window manager manages is handed to it: _NET_WM_STATE_ABOVE puts it into the
+// manager's "above" layer. A window that bypasses the window manager (the overlay), or any window
+// when no manager runs, is stacked by the program itself: the keeper watches the root window's
+// children restack, map and unmap, and after each burst of such events it lets the policy
+// decide whether to raise a window that stays on top or to let a window that stacks normally
+// drop below another program's window that was just raised or mapped. Without the latter an
+// override-redirect window would stay above every managed window for ever: the manager stacks
+// only its own frames, all below the windows it does not manage.
+// The program's own windows never trigger either rule, so the keeper never fights with itself;
+// pure moves and resizes (the overlay moves up to a thousand times a second) cost one round trip.
+class StackingKeeper final : public QObject, public QAbstractNativeEventFilter {
+public:
+    static StackingKeeper& instance() {
+        static QPointer<StackingKeeper> keeper;
+        if (!keeper)
+            keeper = new StackingKeeper(qApp);
+        return *keeper;
+    }
+
+    void set(xcb_connection_t* c, QWindow* window, bool above) {
+        const auto win = xcb_window_t(window->winId());
+        const bool managed = !isOverrideRedirect(c, win) && windowManagerRuns(c);
+        auto it = std::find_if(entries_.begin(), entries_.end(),
+                               [window](const Entry& e) { return e.window == window; });
+        if (it == entries_.end()) {
+            it = entries_.insert(entries_.end(), Entry{window, {}});
+            // Hiding and showing again within one handler leaves no hidden moment for check()
+            // to see; the window says so itself.
+            connect(window, &QWindow::visibleChanged, this, [this, window](bool visible) {
+                for (Entry& e : entries_)
+                    if (e.window == window && !visible)
+                        e.wish.askedWhileMapped = false;
+            });
+        }
+        it->wish.id = win;
+        it->wish.above = above;
+        it->wish.managed = managed;
+        watchRoot(c);
+        if (managed) {
+            askWindowManager(c, win, above);
+            // A hidden window is asked again once it is mapped (see check()).
+            it->wish.askedWhileMapped = above && window->isVisible();
+        } else if (above) {
+            // Checking the option brings the window to the front, as any change to
+            // "always on top" does.
+            raise(c, win);
+        }
+        xcb_flush(c);
+    }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t" || entries_.empty())
+            return false;
+        const auto* ev = static_cast<const xcb_generic_event_t*>(message);
+        switch (ev->response_type & 0x7F) {
+        case XCB_CONFIGURE_NOTIFY:
+        case XCB_MAP_NOTIFY:
+        case XCB_UNMAP_NOTIFY:
+        case XCB_CIRCULATE_NOTIFY:
+        case XCB_REPARENT_NOTIFY:
+        case XCB_DESTROY_NOTIFY:
+            break;
+        default:
+            return false;
+        }
+        // Each of these kinds names the window that was told, then the window concerned, at the
+        // same place.
+        const auto* about = reinterpret_cast<const xcb_destroy_notify_event_t*>(ev);
+        if (about->event != root_ || about->window == root_)
+            return false;
+        // Which child of the root a configure notice is about does not tell whether anything
+        // was restacked: Qt keeps only the last of several configure notices in a row, so the
+        // one that arrives may not be the one that restacked. check() finds out cheaply. The
+        // other kinds always change what is shown.
+        const bool mapped = (ev->response_type & 0x7F) != XCB_CONFIGURE_NOTIFY;
+        mapChanged_ |= mapped;
+        // A burst of notices (a window manager restacks many frames at once) is one check.
+        // Configure notices come with every step of a moving overlay, up to a thousand a
+        // second: for them one look every few milliseconds is plenty, and nobody sees a
+        // restack answered that much later.
+        if (mapped && pending_.remainingTime() > 0) {
+            pending_.start(0);
+        } else if (!pending_.isActive()) {
+            const qint64 since = lastCheck_.isValid() ? lastCheck_.elapsed() : kCheckGapMs;
+            pending_.start(mapped ? 0 : int(std::max<qint64>(0, kCheckGapMs - since)));
+        }
+        // Events about the root's children reach the program only because the keeper asked for
+        // them. Qt takes a configure notify told to the root as a sign that
+        // the screens may have changed and asks the server for all of them again, five round
+        // trips, which on every one-pixel move of the overlay would hold the motion back to a
+        // fraction of its speed. Qt asked for none of them, so none is passed on.
+        return true;
+    }
+
+private:
+    struct Entry {
+        QPointer<QWindow> window;
+        stacking::Wish wish;
+    };
+
+    explicit StackingKeeper(QObject* parent) : QObject(parent) {
+        pending_.setSingleShot(true);
+        connect(&pending_, &QTimer::timeout, this, &StackingKeeper::check);
+        qApp->installNativeEventFilter(this);
+        clock_.start();
+    }
+
+    void raise(xcb_connection_t* c, xcb_window_t win) {
+        const uint32_t mode = XCB_STACK_MODE_ABOVE;
+        xcb_configure_window(c, win, XCB_CONFIG_WINDOW_STACK_MODE, &mode);
+        movedByUs_.push_back(win);
+    }
+
+    void lowerBelow(xcb_connection_t* c, xcb_window_t win, xcb_window_t sibling) {
+        const uint32_t values[] = {sibling, XCB_STACK_MODE_BELOW};
+        const auto cookie = xcb_configure_window_checked(
+            c, win, XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE, values);
+        // The sibling may be gone already; that error is nobody's concern.
+        xcb_discard_reply(c, cookie.sequence);
+        movedByUs_.push_back(win);
+    }
+
+    // Atoms are interned once: each lookup is a round trip to the server.
+    xcb_atom_t cachedAtom(xcb_connection_t* c, const char* name) {
+        auto it = atoms_.find(name);
+        if (it == atoms_.end())
+            it = atoms_.emplace(name, atom(c, name)).first;
+        return it->second;
+    }
+
+    bool windowManagerRuns(xcb_connection_t* c) {
+        // EWMH: the root names a check window that names itself.
+        const xcb_atom_t check = cachedAtom(c, "_NET_SUPPORTING_WM_CHECK");
+        const auto windowProperty = [c, check](xcb_window_t w) {
+            auto* r = xcb_get_property_reply(
+                c, xcb_get_property(c, 0, w, check, XCB_ATOM_WINDOW, 0, 1), nullptr);
+            xcb_window_t v = XCB_WINDOW_NONE;
+            if (r && r->format == 32 && xcb_get_property_value_length(r) >= 4)
+                v = *static_cast<const xcb_window_t*>(xcb_get_property_value(r));
+            free(r);
+            return v;
+        };
+        const xcb_window_t wm = windowProperty(rootOf(c));
+        return wm != XCB_WINDOW_NONE && windowProperty(wm) == wm;
+    }
+
+    void askWindowManager(xcb_connection_t* c, xcb_window_t win, bool above) {
+        xcb_client_message_event_t ev{};
+        ev.response_type = XCB_CLIENT_MESSAGE;
+        ev.format = 32;
+        ev.window = win;
+        ev.type = cachedAtom(c, "_NET_WM_STATE");
+        ev.data.data32[0] = above ? 1 : 0; // _NET_WM_STATE_ADD / _REMOVE
+        ev.data.data32[1] = cachedAtom(c, "_NET_WM_STATE_ABOVE");
+        ev.data.data32[2] = 0;
+        ev.data.data32[3] = 1; // from an application
+        xcb_send_event(c, 0, rootOf(c),
+                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&ev));
+    }
+
+    bool hasAboveState(xcb_connection_t* c, xcb_window_t win) {
+        const xcb_atom_t above = cachedAtom(c, "_NET_WM_STATE_ABOVE");
+        auto* r = xcb_get_property_reply(
+            c, xcb_get_property(c, 0, win, cachedAtom(c, "_NET_WM_STATE"), XCB_ATOM_ATOM, 0, 64),
+            nullptr);
+        bool found = false;
+        if (r && r->format == 32) {
+            const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(r));
+            const int n = xcb_get_property_value_length(r) / 4;
+            found = std::find(atoms, atoms + n, above) != atoms + n;
+        }
+        free(r);
+        return found;
+    }
+
+    static bool isViewable(xcb_connection_t* c, xcb_window_t win) {
+        auto* a = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, win), nullptr);
+        const bool viewable = a && a->map_state == XCB_MAP_STATE_VIEWABLE;
+        free(a);
+        return viewable;
+    }
+
+    void watchRoot(xcb_connection_t* c) {
+        const xcb_window_t root = rootOf(c);
+        if (root_ == root)
+            return;
+        root_ = root;
+        // Add to whatever Qt itself selected on the root: the mask is per client, and replacing
+        // it would take Qt's own events away.
+        auto* a = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, root), nullptr);
+        const uint32_t mask = (a ? a->your_event_mask : 0) | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        free(a);
+        xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &mask);
+        lastTree_ = treeOrder(c);
+        lastOrder_ = stackingOrder(c, lastTree_);
+    }
+
+    // The root's children, bottom first.
+    std::vector<xcb_window_t> treeOrder(xcb_connection_t* c) const {
+        std::vector<xcb_window_t> out;
+        auto* tree = xcb_query_tree_reply(c, xcb_query_tree(c, root_), nullptr);
+        if (!tree)
+            return out;
+        const xcb_window_t* kids = xcb_query_tree_children(tree);
+        out.assign(kids, kids + xcb_query_tree_children_length(tree));
+        free(tree);
+        return out;
+    }
+
+    // The root's children with what decides whether they hide others, bottom first.
+    static std::vector<stacking::Child> stackingOrder(xcb_connection_t* c,
+                                                      const std::vector<xcb_window_t>& tree) {
+        std::vector<stacking::Child> out;
+        std::vector<xcb_get_window_attributes_cookie_t> cookies;
+        cookies.reserve(tree.size());
+        for (xcb_window_t w : tree)
+            cookies.push_back(xcb_get_window_attributes(c, w));
+        for (std::size_t i = 0; i < tree.size(); ++i) {
+            xcb_generic_error_t* error = nullptr; // a window may be gone by now
+            auto* a = xcb_get_window_attributes_reply(c, cookies[i], &error);
+            const bool covering = a && a->map_state == XCB_MAP_STATE_VIEWABLE &&
+                                  a->_class == XCB_WINDOW_CLASS_INPUT_OUTPUT;
+            out.push_back({tree[i], covering, a && a->override_redirect});
+            free(a);
+            free(error);
+        }
+        return out;
+    }
+
+    // The root's children that hold one of this program's shown windows inside a frame that a
+    // window manager put around them. (Windows directly under the root carry the connection's
+    // resource id base, which the policy recognises without asking the server.)
+    std::vector<xcb_window_t> ownFrames(xcb_connection_t* c) const {
+        std::vector<xcb_window_t> out;
+        for (QWindow* w : QGuiApplication::allWindows()) {
+            if (!w->handle() || !w->isTopLevel() || !w->isVisible())
+                continue;
+            xcb_window_t id = xcb_window_t(w->winId());
+            // Climb to the root's child; a managed window sits a level or two inside its frame.
+            for (int depth = 0; depth < 8; ++depth) {
+                auto* t = xcb_query_tree_reply(c, xcb_query_tree(c, id), nullptr);
+                const xcb_window_t parent = t ? t->parent : xcb_window_t(XCB_WINDOW_NONE);
+                free(t);
+                if (parent == XCB_WINDOW_NONE || parent == root_)
+                    break;
+                id = parent;
+            }
+            out.push_back(id);
+        }
+        return out;
+    }
+
+    void check() {
+        xcb_connection_t* c = connection();
+        if (!c)
+            return;
+        lastCheck_.start();
+        entries_.erase(std::remove_if(entries_.begin(), entries_.end(),
+                                      [](const Entry& e) { return e.window.isNull(); }),
+                       entries_.end());
+        // Moves and resizes leave the order of the root's children as it was: one round trip
+        // tells, which matters while the overlay moves up to a thousand times a second.
+        std::vector<xcb_window_t> tree = treeOrder(c);
+        if (!mapChanged_ && tree == lastTree_)
+            return;
+        mapChanged_ = false;
+        lastTree_ = std::move(tree);
+
+        stacking::Snapshot s;
+        s.order = stackingOrder(c, lastTree_);
+        s.lastOrder = std::move(lastOrder_);
+        s.ownFrames = ownFrames(c);
+        const xcb_setup_t* setup = xcb_get_setup(c);
+        s.resourceBase = setup->resource_id_base;
+        s.resourceMask = setup->resource_id_mask;
+        s.movedByUs = std::move(movedByUs_);
+        lastOrder_ = s.order;
+        movedByUs_.clear();
+
+        std::vector<stacking::Wish> wishes;
+        for (Entry& e : entries_) {
+            // The native window may have been re-created since the wish was recorded.
+            if (e.window->handle())
+                e.wish.id = xcb_window_t(e.window->winId());
+            e.wish.visible = e.window->isVisible();
+            wishes.push_back(e.wish);
+        }
+        const stacking::Decision d =
+            stacking::decide(s, std::move(wishes), throttle_, clock_.elapsed());
+        throttle_ = d.throttle;
+        for (std::size_t i = 0; i < entries_.size(); ++i)
+            entries_[i].wish = d.wishes[i];
+
+        for (const stacking::Action& a : d.actions) {
+            switch (a.step) {
+            case stacking::Step::Raise:
+                raise(c, a.window);
+                break;
+            case stacking::Step::LowerBelow:
+                lowerBelow(c, a.window, a.sibling);
+                break;
+            case stacking::Step::ConfirmAbove:
+                // Only once the manager has mapped it: before, it would not listen.
+                if (isViewable(c, a.window)) {
+                    entries_[a.wish].wish.askedWhileMapped = true;
+                    if (!hasAboveState(c, a.window))
+                        askWindowManager(c, a.window, true);
+                }
+                break;
+            }
+        }
+        xcb_flush(c);
+    }
+
+    std::vector<Entry> entries_;
+    xcb_window_t root_ = XCB_WINDOW_NONE;
+    // The root's children as the last check found them, and those the keeper restacked since.
+    std::vector<stacking::Child> lastOrder_;
+    std::vector<xcb_window_t> movedByUs_;
+    // The root's children at the last check, bottom first, and whether any was mapped,
+    // unmapped, reparented or destroyed since.
+    std::vector<xcb_window_t> lastTree_;
+    bool mapChanged_ = false;
+    std::unordered_map<std::string, xcb_atom_t> atoms_;
+    QTimer pending_;
+    QElapsedTimer lastCheck_;
+    static constexpr qint64 kCheckGapMs = 20;
+    QElapsedTimer clock_;
+    stacking::Throttle throttle_;
+};
+
+} // namespace
+
+bool setStayOnTop(QWindow* window, bool on) {
+    xcb_connection_t* c = connection();
+    if (!c || !window)
+        return false;
+    StackingKeeper::instance().set(c, window, on);
+    return true;
+}
+
+} // namespace qm::kit::platform

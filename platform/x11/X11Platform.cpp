@@ -1,0 +1,192 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The X11 calls of the program, but for the stacking keeper (StackingKeeper.cpp). Qt headers
+// come first: Xlib-style headers define names (Status, Bool, None) that break Qt's.
+#include "platform/Platform.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QScreen>
+#include <QWindow>
+
+#include "platform/x11/X11Connection.h"
+
+#include <xcb/shape.h>
+#include <xcb/xcbext.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace qm::kit::platform {
+
+namespace x11 {
+
+xcb_connection_t* connection() {
+    if (!isX11())
+        return nullptr;
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+xcb_atom_t atom(xcb_connection_t* c, const char* name) {
+    auto cookie = xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name);
+    xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(c, cookie, nullptr);
+    const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+    free(r);
+    return a;
+}
+
+namespace {
+// The default screen of the display the program was started on: the one DISPLAY names (":0.1"
+// is screen 1), which is where Qt puts every window. Not the first screen of the set-up.
+const xcb_screen_t* defaultScreen(xcb_connection_t* c) {
+    static const int number = [] {
+        char* host = nullptr;
+        int display = 0, screen = 0;
+        const bool parsed = xcb_parse_display(nullptr, &host, &display, &screen) != 0;
+        free(host);
+        return parsed ? screen : 0;
+    }();
+    auto it = xcb_setup_roots_iterator(xcb_get_setup(c));
+    for (int i = 0; i < number && it.rem > 1; ++i)
+        xcb_screen_next(&it);
+    return it.data;
+}
+} // namespace
+
+xcb_window_t rootOf(xcb_connection_t* c) {
+    return defaultScreen(c)->root;
+}
+
+bool isOverrideRedirect(xcb_connection_t* c, xcb_window_t w) {
+    auto* r = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w), nullptr);
+    const bool o = r && r->override_redirect;
+    free(r);
+    return o;
+}
+
+} // namespace x11
+
+using x11::connection;
+
+bool isX11() {
+    return QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+namespace {
+// libxcb shuts the connection on a request of an extension the server lacks.
+bool hasShape(xcb_connection_t* c) {
+    const xcb_query_extension_reply_t* shape = xcb_get_extension_data(c, &xcb_shape_id);
+    return shape && shape->present;
+}
+} // namespace
+
+quint32 sendShapeMask(QWindow* window, const QImage& mask, KeyShape kind) {
+    xcb_connection_t* c = connection();
+    if (!c || !window || mask.isNull() || !hasShape(c))
+        return 0;
+    const auto win = xcb_window_t(window->winId());
+    const auto keyed = kind == KeyShape::Bounding ? XCB_SHAPE_SK_BOUNDING : XCB_SHAPE_SK_INPUT;
+    const xcb_setup_t* setup = xcb_get_setup(c);
+    const int w = mask.width(), h = mask.height();
+
+    // The server's bitmap layout decides the bit order within a byte; Qt rows are already padded
+    // to 32 bits, which is what every server asks for.
+    QImage bits = mask;
+    if (setup->bitmap_format_bit_order == XCB_IMAGE_ORDER_MSB_FIRST)
+        bits = bits.convertToFormat(QImage::Format_Mono);
+    else if (bits.format() != QImage::Format_MonoLSB)
+        bits = bits.convertToFormat(QImage::Format_MonoLSB);
+    const int stride = int(bits.bytesPerLine());
+
+    const xcb_pixmap_t pixmap = xcb_generate_id(c);
+    xcb_create_pixmap(c, 1, pixmap, win, uint16_t(std::max(w, 1)), uint16_t(std::max(h, 1)));
+    const xcb_gcontext_t gc = xcb_generate_id(c);
+    const uint32_t values[] = {1, 0};
+    xcb_create_gc(c, gc, pixmap, XCB_GC_FOREGROUND | XCB_GC_BACKGROUND, values);
+
+    // Strips small enough for any maximum request length.
+    const uint32_t maxBytes =
+        std::min<uint32_t>(xcb_get_maximum_request_length(c) * 4u - 64u, 256u * 1024u);
+    const int rowsPerStrip = std::max(1, int(maxBytes / uint32_t(stride)));
+    for (int y = 0; y < h; y += rowsPerStrip) {
+        const int rows = std::min(rowsPerStrip, h - y);
+        xcb_put_image(c, XCB_IMAGE_FORMAT_XY_BITMAP, pixmap, gc, uint16_t(w), uint16_t(rows), 0,
+                      int16_t(y), 0, 1, uint32_t(rows * stride), bits.constScanLine(y));
+    }
+    xcb_shape_mask(c, XCB_SHAPE_SO_SET, keyed, win, 0, 0, pixmap);
+    xcb_free_gc(c, gc);
+    xcb_free_pixmap(c, pixmap);
+    // A cheap request with a reply marks the point up to which the server has worked.
+    const quint32 token = xcb_get_input_focus(c).sequence;
+    xcb_flush(c);
+    return token == 0 ? 1 : token;
+}
+
+void resetShape(QWindow* window, KeyShape kind) {
+    xcb_connection_t* c = connection();
+    if (!c || !window || !hasShape(c))
+        return;
+    xcb_shape_mask(c, XCB_SHAPE_SO_SET,
+                   kind == KeyShape::Bounding ? XCB_SHAPE_SK_BOUNDING : XCB_SHAPE_SK_INPUT,
+                   xcb_window_t(window->winId()), 0, 0, XCB_PIXMAP_NONE);
+    xcb_flush(c);
+}
+
+bool shapeApplied(quint32 token) {
+    xcb_connection_t* c = connection();
+    if (!c)
+        return true;
+    void* reply = nullptr;
+    xcb_generic_error_t* error = nullptr;
+    const int done = xcb_poll_for_reply(c, token, &reply, &error);
+    free(reply);
+    free(error);
+    return done != 0;
+}
+
+void waitShapeApplied(quint32 token) {
+    xcb_connection_t* c = connection();
+    if (!c)
+        return;
+    xcb_get_input_focus_cookie_t cookie{token};
+    free(xcb_get_input_focus_reply(c, cookie, nullptr));
+}
+
+void raiseNative(QWindow* window) {
+    xcb_connection_t* c = connection();
+    if (!c || !window)
+        return;
+    const uint32_t mode = XCB_STACK_MODE_ABOVE;
+    xcb_configure_window(c, xcb_window_t(window->winId()), XCB_CONFIG_WINDOW_STACK_MODE, &mode);
+    xcb_flush(c);
+}
+
+QSize screenDeviceSize(const QScreen* screen) {
+    xcb_connection_t* c = connection();
+    // With one monitor the root window is that screen; with several, only Qt knows which part of
+    // the root each one covers (its own geometry is rounded to logical pixels). Other X screens
+    // of the display have roots of their own and do not count.
+    if (!c || !screen || screen->virtualSiblings().size() != 1)
+        return {};
+    // The root's size as it is now: the set-up's figures are those of the connection's start and
+    // do not follow a resize of the screen.
+    auto* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, x11::rootOf(c)), nullptr);
+    const QSize size = g ? QSize(int(g->width), int(g->height)) : QSize();
+    free(g);
+    return size;
+}
+
+quint32 moveNative(QWindow* window, const QPoint& pos) {
+    xcb_connection_t* c = connection();
+    if (!c || !window || !window->handle())
+        return 0;
+    const uint32_t values[] = {uint32_t(int32_t(pos.x())), uint32_t(int32_t(pos.y()))};
+    xcb_configure_window(c, xcb_window_t(window->winId()),
+                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
+    // A cheap request with a reply marks the point up to which the server has worked.
+    const quint32 token = xcb_get_input_focus(c).sequence;
+    xcb_flush(c);
+    return token == 0 ? 1 : token;
+}
+
+} // namespace qm::kit::platform

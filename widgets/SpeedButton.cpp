@@ -1,0 +1,78 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "widgets/SpeedButton.h"
+
+#include "widgets/Colours.h"
+
+#include <qdrawutil.h>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace qm::kit {
+
+namespace {
+// The glyph moves by this much while the button is held down, as a pressed button does.
+constexpr int kPressedShift = 1;
+constexpr int kBevel = 1;
+} // namespace
+
+SpeedButton::SpeedButton(QWidget* parent) : QAbstractButton(parent) {
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void SpeedButton::setGlyph(const QPixmap& glyph) {
+    glyph_ = glyph;
+    update();
+}
+
+void SpeedButton::setColor(Colour c) {
+    if (colour_ == c)
+        return;
+    colour_ = c;
+    update();
+}
+
+QColor SpeedButton::paintedColour() const {
+    if (colour_ == clBtnFace || colour_ == clDefault)
+        return palette().color(QPalette::Button);
+    return toQColor(colour_);
+}
+
+QSize SpeedButton::sizeHint() const {
+    return glyph_.isNull() ? QSize(23, 22) : glyph_.deviceIndependentSize().toSize() + QSize(2, 2);
+}
+
+void SpeedButton::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const bool down = isDown();
+    qDrawShadePanel(&p, rect(), palette(), down, kBevel, nullptr);
+    p.fillRect(rect().adjusted(kBevel, kBevel, -kBevel, -kBevel), paintedColour());
+    if (!glyph_.isNull()) {
+        const QSize g = glyph_.deviceIndependentSize().toSize();
+        QPoint at((width() - g.width()) / 2, (height() - g.height()) / 2);
+        if (down)
+            at += QPoint(kPressedShift, kPressedShift);
+        p.drawPixmap(at, glyph_);
+    }
+}
+
+void SpeedButton::mousePressEvent(QMouseEvent* e) {
+    // Every button reports the press; only the left one makes it a click.
+    emit mouseDown();
+    if (e->button() == Qt::LeftButton)
+        QAbstractButton::mousePressEvent(e);
+    else
+        e->accept();
+}
+
+void SpeedButton::mouseReleaseEvent(QMouseEvent* e) {
+    // Qt hands every release to the widget that got the press, wherever the pointer is now.
+    // That is what a held move button needs: whichever button pressed it, letting go stops the
+    // motion, and the overlay never keeps running after the user has let go.
+    if (e->button() == Qt::LeftButton)
+        QAbstractButton::mouseReleaseEvent(e);
+    else
+        e->accept();
+    emit mouseUp();
+}
+
+} // namespace qm::kit

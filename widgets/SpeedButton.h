@@ -1,0 +1,51 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// A flat picture button that never takes the keyboard focus and reports the raw mouse press and
+// release besides the click. A press of any mouse button captures the mouse for the button, so
+// the release reaches the button wherever the pointer went.
+
+#include "designs/Colour.h"
+
+#include <QAbstractButton>
+#include <QPixmap>
+
+namespace qm::kit {
+
+// The system's button-face colour; resolved from the palette when painted.
+inline constexpr Colour clBtnFace = 0x8000000F;
+
+class SpeedButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    explicit SpeedButton(QWidget* parent = nullptr);
+
+    // The picture drawn centred on the button.
+    void setGlyph(const QPixmap& glyph);
+    const QPixmap& glyph() const { return glyph_; }
+
+    // Background colour: clBtnFace (the start value), clDefault, or a 0x00BBGGRR colour.
+    void setColor(Colour c);
+    Colour color() const { return colour_; }
+    // The colour actually painted for the current setting.
+    QColor paintedColour() const;
+
+    QSize sizeHint() const override;
+
+signals:
+    // Any mouse button went down on the button.
+    void mouseDown();
+    // The mouse button pressed on the button was released, wherever the pointer is.
+    void mouseUp();
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+
+private:
+    QPixmap glyph_;
+    Colour colour_ = clBtnFace;
+};
+
+} // namespace qm::kit

@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "widgets/TrackBar.h"
+
+#include <QFocusEvent>
+
+namespace qm::kit {
+
+TrackBar::TrackBar(QWidget* parent) : QSlider(Qt::Vertical, parent) {
+    // A vertical QSlider already puts its maximum at the top and lets Up/PageUp increase it.
+    setTickPosition(QSlider::NoTicks);
+}
+
+void TrackBar::focusInEvent(QFocusEvent* e) {
+    QSlider::focusInEvent(e);
+    if (focused_)
+        return;
+    focused_ = true;
+    emit entered();
+}
+
+void TrackBar::focusOutEvent(QFocusEvent* e) {
+    QSlider::focusOutEvent(e);
+    // Qt takes the focus away while a popup menu is open, while the menu bar is driven by the
+    // keyboard and while the window is inactive, and gives it back afterwards; the slider stays
+    // the window's focused control all that time.
+    switch (e->reason()) {
+    case Qt::PopupFocusReason:
+    case Qt::MenuBarFocusReason:
+    case Qt::ActiveWindowFocusReason:
+        break;
+    default:
+        focused_ = false;
+    }
+}
+
+} // namespace qm::kit
