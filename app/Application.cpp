@@ -4,9 +4,9 @@
 #include "platform/PlatformChoice.h"
 #include "model/ReticleModel.h"
 #include "platform/DisplayProbe.h"
-#include "overlay/ReticleUnit.h"
+#include "overlay/OverlayWindow.h"
 #include "panel/ControlPanel.h"
-#include "panel/Customise.h"
+#include "panel/DesignRequestNote.h"
 
 #include <QApplication>
 #include <QFile>
@@ -21,9 +21,9 @@ namespace qm {
 
 int runApplication(int argc, char** argv,
                    const std::function<void(const Composition&)>& afterStart) {
-    kit::platform::preferXWayland();
+    platform::preferXWayland();
     // Qt aborts when it cannot open the display: say what is wrong before it tries.
-    kit::platform::DisplayProbe display(argc, argv);
+    platform::DisplayProbe display(argc, argv);
     if (!display.problem().empty()) {
         std::fprintf(stderr, "%s\n", display.problem().c_str());
         return 1;
@@ -44,14 +44,13 @@ int runApplication(int argc, char** argv,
     if (!icon.isNull())
         QApplication::setWindowIcon(icon);
 
-    // Creation order matters: the reticle model, then the overlay (it becomes the main window
-    // and gives the model the screen's size, which the panel's creation reads), then the panel,
-    // then the note, which the panel is handed.
-    auto model = std::make_unique<ReticleModel>();
-    auto overlay = std::make_unique<TReticleDisplay>(*model);
-    auto panel = std::make_unique<TControlPanelFm>(*model);
-    auto note = std::make_unique<TfmCustomise>();
-    panel->setCustomiseNote(note.get());
+    // The model holds the start values, for the screen it covers; the windows read it. The
+    // overlay is created first, so that it is the main window.
+    auto model = std::make_unique<ReticleModel>(OverlayWindow::screenDeviceSize());
+    auto overlay = std::make_unique<OverlayWindow>(*model);
+    auto panel = std::make_unique<ControlPanel>(*model);
+    auto note = std::make_unique<DesignRequestNote>();
+    panel->setDesignRequestNote(note.get());
 
     // On entering the loop the main window is shown once more and brought to the front, so the
     // overlay starts above the control panel.
@@ -60,8 +59,7 @@ int runApplication(int argc, char** argv,
         afterStart(Composition{*model, *overlay, *panel, *note});
     app.exec();
 
-    // Module clean-up first (the design name is released), then the windows, then the model.
-    model->setReticleType({});
+    // The windows first, then the model they follow.
     note.reset();
     panel.reset();
     overlay.reset();

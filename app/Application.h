@@ -6,16 +6,16 @@
 namespace qm {
 
 class ReticleModel;
-class TReticleDisplay;
-class TControlPanelFm;
-class TfmCustomise;
+class OverlayWindow;
+class ControlPanel;
+class DesignRequestNote;
 
 // The objects the application composed, handed to afterStart.
 struct Composition {
     ReticleModel& model;
-    TReticleDisplay& overlay;
-    TControlPanelFm& panel;
-    TfmCustomise& note;
+    OverlayWindow& overlay;
+    ControlPanel& panel;
+    DesignRequestNote& note;
 };
 
 // Creates the reticle model and the three windows in their fixed order, runs the event loop

@@ -20,7 +20,7 @@
 #include "bench/ScreenProbe.h"
 #include "overlay/ColourKey.h"
 #include "platform/Platform.h"
-#include "overlay/ReticleUnit.h"
+#include "overlay/OverlayWindow.h"
 #include "panel/ControlPanel.h"
 
 #include <QApplication>
@@ -79,7 +79,7 @@ void spin(int ms) {
     loop.exec();
 }
 
-struct Design {
+struct BenchCase {
     std::string label;
     const char* name;
     bool circle;
@@ -93,10 +93,10 @@ struct Speed {
     int interval;
 };
 
-void setDesign(TReticleDisplay& overlay, const Design& d) {
-    overlay.model().chooseDesign(d.name);
+void setDesign(OverlayWindow& overlay, const BenchCase& d) {
+    overlay.model().chooseDesign(*qm::designs::designFromKey(d.name));
     overlay.model().setCentralCircle(d.circle);
-    overlay.model().setLineWidth(d.linePen);
+    overlay.model().setLinePenWidth(d.linePen);
     overlay.model().setCirclePenWidth(d.circlePen);
     drain();
     overlay.renderIfStale();
@@ -112,34 +112,34 @@ std::string share(double seconds, double elapsed) {
     return buf;
 }
 
-void benchSpeed(TControlPanelFm& panel, TReticleDisplay& overlay, const Design& design,
+void benchSpeed(ControlPanel& panel, OverlayWindow& overlay, const BenchCase& design,
                 const Speed& speed, int seconds, const std::string& setup, bool compositor) {
     setDesign(overlay, design);
-    panel.rgSpeed->setItemIndex(speed.index);
-    panel.rgSpeedClick();
+    panel.speedChoice->setItemIndex(speed.index);
+    panel.applySpeed();
     // Start from a stopped timer, as every press after the first one does.
-    panel.SpeedButton1MouseUp();
+    panel.stopMoving();
     drain();
     overlay.mover().flush();
 
     long ticks = 0;
-    const QMetaObject::Connection counting =
-        QObject::connect(overlay.model().Timer1, &kit::Timer::timeout, [&ticks] { ++ticks; });
+    const QMetaObject::Connection counting = QObject::connect(
+        overlay.model().motionTimer(), &MotionTimer::timeout, [&ticks] { ++ticks; });
     // The places the server reported taking, while a button is held.
     bool holding = false;
     double travelled = 0;
-    int lastPlaced = overlay.Left();
+    int lastPlaced = overlay.left();
     const QMetaObject::Connection following =
-        QObject::connect(&overlay.mover(), &kit::MoveCoalescer::placed, [&](const QPoint& p) {
+        QObject::connect(&overlay.mover(), &MoveCoalescer::placed, [&](const QPoint& p) {
             if (holding)
                 travelled += std::abs(p.x() - lastPlaced);
             lastPlaced = p.x();
         });
-    const int left0 = overlay.Left();
+    const int left0 = overlay.left();
     const long sent0 = overlay.mover().sentCount();
     // A row through the upper part of the frame: its edges and the design's lines cross it.
-    const kit::ShapeControl& f = overlay.Shape1;
-    bench::ScreenProbe probe(overlay.Top() + f.top() + f.height() / 4, 0, overlay.Width());
+    const widgets::ShapeControl& f = overlay.frameShape;
+    bench::ScreenProbe probe(overlay.top() + f.top() + f.height() / 4, 0, overlay.deviceWidth());
 
     const int halfMs = seconds * 500;
     probe.start();
@@ -149,13 +149,13 @@ void benchSpeed(TControlPanelFm& panel, TReticleDisplay& overlay, const Design& 
     QElapsedTimer wall;
     wall.start();
     holding = true;
-    panel.SpeedButton2MouseDown();
+    panel.startMoving(qm::moves::right);
     spin(halfMs);
-    panel.SpeedButton1MouseUp();
+    panel.stopMoving();
     const long ticksRight = ticks;
-    panel.SpeedButton3MouseDown();
+    panel.startMoving(qm::moves::left);
     spin(halfMs);
-    panel.SpeedButton1MouseUp();
+    panel.stopMoving();
     holding = false;
     const double elapsed = wall.nsecsElapsed() / 1e9;
     // Until the server holds the final place.
@@ -180,10 +180,10 @@ void benchSpeed(TControlPanelFm& panel, TReticleDisplay& overlay, const Design& 
     };
     QElapsedTimer catchUp;
     catchUp.start();
-    while (nativeLeft() != overlay.Left() && catchUp.elapsed() < 3000)
+    while (nativeLeft() != overlay.left() && catchUp.elapsed() < 3000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    const bool placed = overlay.Left() == expectedLeft && nativeLeft() == overlay.Left() &&
-                        overlay.mover().sentPlace().x() == overlay.Left();
+    const bool placed = overlay.left() == expectedLeft && nativeLeft() == overlay.left() &&
+                        overlay.mover().sentPlace().x() == overlay.left();
 
     const double asked = 1000.0 / speed.interval;
     const double travel = travelled / elapsed;
@@ -193,33 +193,35 @@ void benchSpeed(TControlPanelFm& panel, TReticleDisplay& overlay, const Design& 
     std::string stepsAim = "";
     if (compositor && speed.interval == 1)
         stepsAim = steps >= 50 ? " (aim >= 50: met)" : " (aim >= 50: MISSED)";
-    std::printf("motion  %-9s %-17s %-27s %-6s asked %4.0f px/s  travel %7.1f px/s %5.1f %% %-6s "
-                " ticks %6.1f/s  visible steps %6.1f/s%s%s  CPU program %s  X %s  compositor %s"
-                "  release lag %6.0f ms  moves %6ld  placed %s\n",
-                (std::to_string(overlay.Width()) + "x" + std::to_string(overlay.Height())).c_str(),
-                setup.c_str(), design.label.c_str(), speed.name, asked, travel,
-                100.0 * travel / asked, travelMet ? "met" : "MISSED", ticks / elapsed, steps,
-                probeLimit ? " (probe limit)" : "", stepsAim.c_str(), share(cpu, total).c_str(),
-                share(server, total).c_str(), share(comp, total).c_str(), lagMs,
-                overlay.mover().sentCount() - sent0, placed ? "yes" : "NO");
+    std::printf(
+        "motion  %-9s %-17s %-27s %-6s asked %4.0f px/s  travel %7.1f px/s %5.1f %% %-6s "
+        " ticks %6.1f/s  visible steps %6.1f/s%s%s  CPU program %s  X %s  compositor %s"
+        "  release lag %6.0f ms  moves %6ld  placed %s\n",
+        (std::to_string(overlay.deviceWidth()) + "x" + std::to_string(overlay.deviceHeight()))
+            .c_str(),
+        setup.c_str(), design.label.c_str(), speed.name, asked, travel, 100.0 * travel / asked,
+        travelMet ? "met" : "MISSED", ticks / elapsed, steps, probeLimit ? " (probe limit)" : "",
+        stepsAim.c_str(), share(cpu, total).c_str(), share(server, total).c_str(),
+        share(comp, total).c_str(), lagMs, overlay.mover().sentCount() - sent0,
+        placed ? "yes" : "NO");
     std::fflush(stdout);
 }
 
-// The timer's own rate at 1 ms with nothing to move (MoveDirection 0): ticks by the clock,
+// The timer's own rate at 1 ms with nothing to move: ticks by the clock,
 // beside the wake-ups the system timer manages.
-void benchIdleTicks(TReticleDisplay& overlay, int seconds) {
-    overlay.model().setMoveDirection(move::None);
-    overlay.model().Timer1->setInterval(1);
-    overlay.model().Timer1->setEnabled(false);
+void benchIdleTicks(OverlayWindow& overlay, int seconds) {
+    overlay.model().setMoveStep(qm::moves::none);
+    overlay.model().motionTimer()->setInterval(1);
+    overlay.model().motionTimer()->setEnabled(false);
     long ticks = 0;
-    const QMetaObject::Connection counting =
-        QObject::connect(overlay.model().Timer1, &kit::Timer::timeout, [&ticks] { ++ticks; });
+    const QMetaObject::Connection counting = QObject::connect(
+        overlay.model().motionTimer(), &MotionTimer::timeout, [&ticks] { ++ticks; });
     const double cpu0 = cpuSeconds();
     QElapsedTimer wall;
     wall.start();
-    overlay.model().Timer1->setEnabled(true);
+    overlay.model().motionTimer()->setEnabled(true);
     spin(seconds * 1000);
-    overlay.model().Timer1->setEnabled(false);
+    overlay.model().motionTimer()->setEnabled(false);
     const double elapsed = wall.nsecsElapsed() / 1e9;
     const double cpu = cpuSeconds() - cpu0;
     QObject::disconnect(counting);
@@ -234,7 +236,7 @@ void benchIdleTicks(TReticleDisplay& overlay, int seconds) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    if (!kit::platform::isX11()) {
+    if (!platform::isX11()) {
         std::fprintf(stderr, "bench_motion needs an X display\n");
         return 2;
     }
@@ -243,9 +245,9 @@ int main(int argc, char** argv) {
     const char* setupEnv = std::getenv("QM_BENCH_SETUP");
     const std::string setup = setupEnv ? setupEnv : "?";
 
-    ReticleModel model;
-    TReticleDisplay overlay(model);
-    TControlPanelFm panel(model);
+    ReticleModel model(OverlayWindow::screenDeviceSize());
+    OverlayWindow overlay(model);
+    ControlPanel panel(model);
     // As the program starts: the overlay above the panel.
     overlay.showAndRaise();
     drain();
@@ -276,7 +278,7 @@ int main(int argc, char** argv) {
                                 {"Golden > right", "GoldenMeanRight", false, false},
                                 {"Golden > top", "GoldenMeanTop", false, false},
                                 {"Golden > bottom", "GoldenMeanBottom", false, false}};
-    std::vector<Design> designs;
+    std::vector<BenchCase> designs;
     const char* casesEnv = std::getenv("QM_BENCH_CASES");
     if (casesEnv && std::string(casesEnv) == "all") {
         for (const Variant& v : variants)
@@ -300,7 +302,7 @@ int main(int argc, char** argv) {
         designs.push_back({"Golden > left, pens 3/3", "GoldenMeanLeft", false, 3, 3});
     }
     const Speed fast{"Fast", 2, 1}, medium{"Medium", 1, 20};
-    for (const Design& d : designs)
+    for (const BenchCase& d : designs)
         for (const Speed& s : {fast, medium})
             benchSpeed(panel, overlay, d, s, seconds, setup, compositor);
     if (!setupEnv || setup == "none")

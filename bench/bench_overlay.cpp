@@ -10,7 +10,7 @@
 #include "model/ReticleModel.h"
 #include "overlay/ColourKey.h"
 #include "platform/Platform.h"
-#include "overlay/ReticleUnit.h"
+#include "overlay/OverlayWindow.h"
 #include "designs/Painter.h"
 
 #include <QApplication>
@@ -59,11 +59,11 @@ struct PlainShape final : designs::ShapeHandle {
     void setPenColour(Colour) override {}
 };
 
-void chooseDesign(TReticleDisplay& o, const std::string& name) {
-    o.model().chooseDesign(name);
+void chooseDesign(OverlayWindow& o, designs::Design design) {
+    o.model().chooseDesign(design);
 }
 
-void benchColourKey(TReticleDisplay& o, const QSize& screen) {
+void benchColourKey(OverlayWindow& o, const QSize& screen) {
     const bool input = o.colourKey().inputOnly();
     QWidget unmapped(nullptr,
                      Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
@@ -71,11 +71,11 @@ void benchColourKey(TReticleDisplay& o, const QSize& screen) {
     unmapped.winId(); // a native window that is never mapped
 
     for (bool hatch : {false, true}) {
-        chooseDesign(o, "none");
+        chooseDesign(o, designs::Design::None);
         o.model().setFrameBounds(screen.width() / 4, screen.height() / 4, 700, 500);
         if (hatch) {
-            o.Shape4.setBounds(screen.width() / 4 - 100, screen.height() / 4 - 50, 1000, 500);
-            o.Shape4.show();
+            o.hatchShape.setBounds(screen.width() / 4 - 100, screen.height() / 4 - 50, 1000, 500);
+            o.hatchShape.show();
         }
         drain();
         o.renderIfStale();
@@ -93,8 +93,8 @@ void benchColourKey(TReticleDisplay& o, const QSize& screen) {
             QElapsedTimer u;
             u.start();
             const quint32 token =
-                kit::platform::sendShapeMask(unmapped.windowHandle(), o.colourKey().mask());
-            kit::platform::waitShapeApplied(token);
+                platform::sendShapeMask(unmapped.windowHandle(), o.colourKey().mask());
+            platform::waitShapeApplied(token);
             floor.push_back(u.nsecsElapsed() / 1e6);
         }
         const double m = median(mapped), f = median(floor);
@@ -109,14 +109,15 @@ void benchColourKey(TReticleDisplay& o, const QSize& screen) {
                     input ? "compositor, input shape" : "no compositor, bounding", m, f,
                     f > 0 ? m / f : 0.0, aim);
     }
-    o.Shape4.hide();
+    o.hatchShape.hide();
 }
 
-void benchPaint(TReticleDisplay& o, const QSize& screen) {
+void benchPaint(OverlayWindow& o, const QSize& screen) {
     o.model().setFrameBounds(screen.width() / 2 - screen.height() / 4, screen.height() / 4,
                              screen.height() / 2, screen.height() / 2);
-    for (std::string_view name : designs::kDesignNames) {
-        chooseDesign(o, std::string(name));
+    for (const designs::DesignRow& row : designs::kDesigns) {
+        const std::string_view name = row.key;
+        chooseDesign(o, row.design);
         o.model().setCentralCircle(true);
         drain();
         o.renderIfStale();
@@ -124,7 +125,7 @@ void benchPaint(TReticleDisplay& o, const QSize& screen) {
 
         std::vector<double> full;
         for (int i = 0; i < 9; ++i) {
-            o.Invalidate();
+            o.invalidate();
             QElapsedTimer t;
             t.start();
             o.renderIfStale();
@@ -133,9 +134,10 @@ void benchPaint(TReticleDisplay& o, const QSize& screen) {
         }
 
         designs::PaintInputs in;
-        in.reticleType = name;
+        in.design = row.design;
         in.centralCircle = true;
-        in.frame = {o.Shape1.left(), o.Shape1.top(), o.Shape1.width(), o.Shape1.height()};
+        in.frame = {o.frameShape.left(), o.frameShape.top(), o.frameShape.width(),
+                    o.frameShape.height()};
         NullCanvas canvas;
         PlainShape a, b, c, d, e;
         designs::Shapes shapes{a, b, c, d, e};
@@ -157,17 +159,17 @@ void benchPaint(TReticleDisplay& o, const QSize& screen) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    if (!kit::platform::isX11()) {
+    if (!platform::isX11()) {
         std::fprintf(stderr, "bench_overlay needs an X display\n");
         return 2;
     }
-    ReticleModel model;
-    TReticleDisplay overlay(model);
-    model.Timer1->setEnabled(false);
+    ReticleModel model(OverlayWindow::screenDeviceSize());
+    OverlayWindow overlay(model);
+    model.motionTimer()->setEnabled(false);
     drain();
     overlay.renderIfStale();
     overlay.colourKey().flush();
-    const QSize screen(overlay.Width(), overlay.Height());
+    const QSize screen(overlay.deviceWidth(), overlay.deviceHeight());
     benchColourKey(overlay, screen);
     if (!std::getenv("QM_BENCH_KEY_ONLY"))
         benchPaint(overlay, screen);

@@ -5,17 +5,20 @@
 
 namespace qm {
 
-// A colour as 0x00BBGGRR (255 is pure red), plus the two toolkit specials below.
+// A colour as 0x00BBGGRR (255 is pure red), plus the special values below that stand for "no
+// colour" and "the control's own default colour".
 using Colour = std::uint32_t;
 
-inline constexpr Colour clBlack = 0x000000;
-inline constexpr Colour clRed = 0x0000FF;
-inline constexpr Colour clWhite = 0xFFFFFF;
-inline constexpr Colour clSilver = 0xC0C0C0;
+namespace colours {
+inline constexpr Colour black = 0x000000;
+inline constexpr Colour red = 0x0000FF;
+inline constexpr Colour white = 0xFFFFFF;
+inline constexpr Colour silver = 0xC0C0C0;
 // "No colour": anything that really draws with it draws pure white, which the overlay keys out.
-inline constexpr Colour clNone = 0x1FFFFFFF;
+inline constexpr Colour seeThrough = 0x1FFFFFFF;
 // "The control's default colour" (window background, button face), resolved by the widget layer.
-inline constexpr Colour clDefault = 0x20000000;
+inline constexpr Colour windowDefault = 0x20000000;
+} // namespace colours
 
 // The 24-bit colour a pen or brush actually draws with: the low three bytes of the value.
 constexpr std::uint32_t drawnRgb(Colour c) {

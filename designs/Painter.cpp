@@ -13,51 +13,94 @@ void recentreBlankCentre(const Frame& f, ShapeHandle& blank) {
     blank.setTop(detail::centreY(f) - detail::halfRounded(blank.height()));
 }
 
+// The table's drawing functions: every design draws from the same inputs, whatever it needs of
+// them.
+void drawDefault(const PaintInputs& in, Canvas& canvas, Shapes& shapes) {
+    detail::drawDefault(in.frame, canvas, shapes);
+}
+void drawThirdsHorizontal(const PaintInputs& in, Canvas& canvas, Shapes&) {
+    detail::drawVerticalThirds(in.frame, canvas);
+}
+void drawThirdsVertical(const PaintInputs& in, Canvas& canvas, Shapes&) {
+    detail::drawHorizontalThirds(in.frame, canvas);
+}
+// Both groups, the vertical lines first.
+void drawThirdsBoth(const PaintInputs& in, Canvas& canvas, Shapes&) {
+    detail::drawVerticalThirds(in.frame, canvas);
+    detail::drawHorizontalThirds(in.frame, canvas);
+}
+void drawGoldenLeft(const PaintInputs& in, Canvas& canvas, Shapes& shapes) {
+    detail::drawGoldenMeanLeft(in.frame, canvas, shapes.hatch);
+}
+void drawGoldenRight(const PaintInputs& in, Canvas& canvas, Shapes& shapes) {
+    detail::drawGoldenMeanRight(in.frame, canvas, shapes.hatch);
+}
+void drawGoldenTop(const PaintInputs& in, Canvas& canvas, Shapes& shapes) {
+    detail::drawGoldenMeanTop(in.frame, canvas, shapes.hatch);
+}
+void drawGoldenBottom(const PaintInputs& in, Canvas& canvas, Shapes& shapes) {
+    detail::drawGoldenMeanBottom(in.frame, canvas, shapes.hatch);
+}
+
+constexpr const char* kThirds = "Thirds";
+constexpr const char* kGoldenMean = "Golden mean";
+
 } // namespace
 
+const std::array<DesignRow, 10> kDesigns = {{
+    {Design::Default, "Default", "Default", MenuPlace::Item, nullptr, drawDefault},
+    {Design::Quarters, "SimpleCross", "Quarters", MenuPlace::ItemWithCircle, nullptr,
+     detail::drawSimpleCross},
+    {Design::DiagonalCross, "DiagonalCross", "Diagonal cross", MenuPlace::ItemWithCircle, nullptr,
+     detail::drawDiagonalCross},
+    {Design::ThirdsHorizontal, "ThirdsHorizontal", "Horizontal", MenuPlace::SubmenuItem, kThirds,
+     drawThirdsHorizontal},
+    {Design::ThirdsVertical, "ThirdsVertical", "Vertical", MenuPlace::SubmenuItem, kThirds,
+     drawThirdsVertical},
+    {Design::ThirdsBoth, "ThirdsBoth", "Both", MenuPlace::SubmenuItem, kThirds, drawThirdsBoth},
+    {Design::GoldenLeft, "GoldenMeanLeft", "Square at left", MenuPlace::SubmenuItem, kGoldenMean,
+     drawGoldenLeft},
+    {Design::GoldenRight, "GoldenMeanRight", "Square at right", MenuPlace::SubmenuItem, kGoldenMean,
+     drawGoldenRight},
+    {Design::GoldenTop, "GoldenMeanTop", "Square at top", MenuPlace::SubmenuItem, kGoldenMean,
+     drawGoldenTop},
+    {Design::GoldenBottom, "GoldenMeanBottom", "Square at bottom", MenuPlace::SubmenuItem,
+     kGoldenMean, drawGoldenBottom},
+}};
+
+const DesignRow* rowOf(Design design) {
+    for (const DesignRow& row : kDesigns)
+        if (row.design == design)
+            return &row;
+    return nullptr;
+}
+
+std::string_view keyOf(Design design) {
+    const DesignRow* row = rowOf(design);
+    return row ? row->key : std::string_view();
+}
+
+std::optional<Design> designFromKey(std::string_view key) {
+    for (const DesignRow& row : kDesigns)
+        if (row.key == key)
+            return row.design;
+    return std::nullopt;
+}
+
 void paintReticle(const PaintInputs& in, Canvas& canvas, Shapes& shapes) {
-    // The toolkit hands over the canvas with its brush already in the paint box's colour; we set
-    // it ourselves so the clear does not depend on that.
+    // The brush is set before the clear so that it does not depend on how the canvas was handed
+    // over.
     canvas.setBrushColour(in.background);
     canvas.fillBackground();
     canvas.setBrushColour(in.background);
     canvas.setPenColour(in.reticleColour);
     canvas.setPenWidth(in.lineWidth);
 
-    // Separate tests rather than an else-if chain: "ThirdsBoth" has to match two of them, the
-    // vertical group first.
-    const std::string_view type = in.reticleType;
-    const Frame& f = in.frame;
-    if (type == design::Default) {
-        detail::drawDefault(f, canvas, shapes);
-    }
-    if (type == design::SimpleCross) {
-        detail::drawSimpleCross(in, canvas, shapes);
-    }
-    if (type == design::DiagonalCross) {
-        detail::drawDiagonalCross(in, canvas, shapes);
-    }
-    if (type == design::ThirdsHorizontal || type == design::ThirdsBoth) {
-        detail::drawVerticalThirds(f, canvas);
-    }
-    if (type == design::ThirdsVertical || type == design::ThirdsBoth) {
-        detail::drawHorizontalThirds(f, canvas);
-    }
-    if (type == design::GoldenMeanLeft) {
-        detail::drawGoldenMeanLeft(f, canvas, shapes.hatch);
-    }
-    if (type == design::GoldenMeanRight) {
-        detail::drawGoldenMeanRight(f, canvas, shapes.hatch);
-    }
-    if (type == design::GoldenMeanTop) {
-        detail::drawGoldenMeanTop(f, canvas, shapes.hatch);
-    }
-    if (type == design::GoldenMeanBottom) {
-        detail::drawGoldenMeanBottom(f, canvas, shapes.hatch);
-    }
+    if (const DesignRow* row = rowOf(in.design))
+        row->draw(in, canvas, shapes);
 
     // Every design, and no design at all, leaves the blank centre on the frame centre.
-    recentreBlankCentre(f, shapes.blankCentre);
+    recentreBlankCentre(in.frame, shapes.blankCentre);
 }
 
 } // namespace qm::designs

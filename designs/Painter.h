@@ -6,8 +6,7 @@
 // canvas and its shapes through the two small interfaces below.
 
 #include "designs/Colour.h"
-
-#include <string_view>
+#include "designs/Designs.h"
 
 namespace qm::designs {
 
@@ -51,49 +50,28 @@ public:
 
 // The overlay's shapes that designs place, by their role.
 struct Shapes {
-    ShapeHandle& blankCentre; // shpblankCentre
-    ShapeHandle& outer;       // shpOuter
-    ShapeHandle& centre;      // shpCentre
-    ShapeHandle& hatch;       // Shape4
-    ShapeHandle& inner;       // shpInner
+    ShapeHandle& blankCentre; // blankCentreShape
+    ShapeHandle& outer;       // outerCircleShape
+    ShapeHandle& centre;      // centralCircleShape
+    ShapeHandle& hatch;       // hatchShape
+    ShapeHandle& inner;       // innerCircleShape
 };
 
 // Everything a paint reads, taken afresh for every paint.
 struct PaintInputs {
-    std::string_view reticleType; // compared by exact, case-sensitive equality
-    Colour reticleColour = clRed;
+    Design design = Design::None;
+    Colour reticleColour = colours::red;
     int lineWidth = 2;
     bool centralCircle = false;
     Frame frame;
-    Colour background = clNone; // the paint box's colour
+    Colour background = colours::seeThrough; // the colour the canvas is cleared to
 };
 
-// Paints one complete frame: clears, sets the pen, draws the design named by reticleType and
-// re-centres the blank centre.
+// Paints one complete frame: clears, sets the pen, draws the chosen design and re-centres the
+// blank centre.
 void paintReticle(const PaintInputs& in, Canvas& canvas, Shapes& shapes);
 
 // Sizes, centres and shows the central circle of the cross designs while it is switched on.
 void placeCentralCircle(const PaintInputs& in, ShapeHandle& centre);
-
-// The design names reticleType takes.
-namespace design {
-inline constexpr std::string_view Default = "Default";
-inline constexpr std::string_view SimpleCross = "SimpleCross";
-inline constexpr std::string_view DiagonalCross = "DiagonalCross";
-inline constexpr std::string_view ThirdsHorizontal = "ThirdsHorizontal";
-inline constexpr std::string_view ThirdsVertical = "ThirdsVertical";
-inline constexpr std::string_view ThirdsBoth = "ThirdsBoth";
-inline constexpr std::string_view GoldenMeanLeft = "GoldenMeanLeft";
-inline constexpr std::string_view GoldenMeanRight = "GoldenMeanRight";
-inline constexpr std::string_view GoldenMeanTop = "GoldenMeanTop";
-inline constexpr std::string_view GoldenMeanBottom = "GoldenMeanBottom";
-} // namespace design
-
-// The ten design names, in the order of the Type menu.
-inline constexpr std::string_view kDesignNames[] = {
-    design::Default,          design::SimpleCross,     design::DiagonalCross,
-    design::ThirdsHorizontal, design::ThirdsVertical,  design::ThirdsBoth,
-    design::GoldenMeanLeft,   design::GoldenMeanRight, design::GoldenMeanTop,
-    design::GoldenMeanBottom};
 
 } // namespace qm::designs

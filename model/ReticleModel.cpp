@@ -7,50 +7,54 @@
 
 namespace qm {
 
-namespace {
-constexpr int kLayoutTimerInterval = 10;
-} // namespace
+ReticleModel::ReticleModel(QSize area, QObject* parent) : QObject(parent) {
+    areaWidth_ = std::max(0, area.width());
+    areaHeight_ = std::max(0, area.height());
+    // A square half the area's height is the base of rescaling; the rescale control holds at most
+    // kRescaleMax, so a taller square starts rescaled to that.
+    const int half = arith::div(areaHeight_, 2);
+    rescaleBase_ = QSize(half, half);
+    const int side = std::min(half, kRescaleMax);
+    frame_ = {arith::centred(areaWidth_, side), arith::centred(areaHeight_, side), side, side};
 
-ReticleModel::ReticleModel(QObject* parent) : QObject(parent) {
-    Timer1 = new kit::Timer(this);
-    Timer1->setInterval(kLayoutTimerInterval);
-    connect(Timer1, &kit::Timer::timeout, this, &ReticleModel::Timer1Timer);
-    Timer1->setEnabled(true);
+    motionTimer_ = new MotionTimer(this);
+    motionTimer_->setInterval(kStartMotionInterval);
+    connect(motionTimer_, &MotionTimer::timeout, this, &ReticleModel::step);
+    motionTimer_->setEnabled(true);
 }
 
 ReticleModel::~ReticleModel() {
     // No tick may arrive while the rest is torn down.
-    delete Timer1;
-    Timer1 = nullptr;
+    delete motionTimer_;
+    motionTimer_ = nullptr;
 }
 
-Colour ReticleModel::penColour(Pen p) const {
-    switch (p) {
-    case Pen::Frame:
+Colour ReticleModel::penColour(PenRole role) const {
+    switch (role) {
+    case PenRole::Frame:
         return framePen_;
-    case Pen::Hatch:
+    case PenRole::Hatch:
         return hatchPen_;
-    case Pen::Outer:
+    case PenRole::OuterCircle:
         return outerPen_;
-    case Pen::Inner:
-    case Pen::Circles:
+    case PenRole::InnerCircle:
         return innerPen_;
     }
-    return clNone;
+    return colours::seeThrough;
 }
 
-void ReticleModel::ClearDecks() {
-    emit decksCleared();
+void ReticleModel::clearDesignShapes() {
+    emit designShapesCleared();
 }
 
-void ReticleModel::setReticleType(std::string_view name) {
-    reticleType_ = name;
+void ReticleModel::setDesign(Design design) {
+    design_ = design;
     emit repaintRequested();
 }
 
-void ReticleModel::chooseDesign(std::string_view name) {
-    ClearDecks();
-    setReticleType(name);
+void ReticleModel::chooseDesign(Design design) {
+    clearDesignShapes();
+    setDesign(design);
 }
 
 void ReticleModel::setCentralCircle(bool on) {
@@ -60,49 +64,42 @@ void ReticleModel::setCentralCircle(bool on) {
 
 void ReticleModel::setColour(Colour c) {
     // The shapes repaint their own areas; lines elsewhere take the colour at the next paint.
-    setPenColour(Pen::Frame, c);
-    setPenColour(Pen::Hatch, c);
+    setPenColour(PenRole::Frame, c);
+    setPenColour(PenRole::Hatch, c);
     reticleColour_ = c;
-    setPenColour(Pen::Outer, c);
-    setPenColour(Pen::Inner, c);
+    setPenColour(PenRole::OuterCircle, c);
+    setPenColour(PenRole::InnerCircle, c);
 }
 
-void ReticleModel::setPenColour(Pen p, Colour c) {
-    switch (p) {
-    case Pen::Frame:
+void ReticleModel::setPenColour(PenRole role, Colour c) {
+    switch (role) {
+    case PenRole::Frame:
         framePen_ = c;
         break;
-    case Pen::Hatch:
+    case PenRole::Hatch:
         hatchPen_ = c;
         break;
-    case Pen::Outer:
+    case PenRole::OuterCircle:
         outerPen_ = c;
         break;
-    case Pen::Inner:
+    case PenRole::InnerCircle:
         innerPen_ = c;
         break;
-    case Pen::Circles:
-        outerPen_ = innerPen_ = c;
-        break;
     }
-    emit penChanged(p);
+    emit penColourChanged(role);
 }
 
-void ReticleModel::setReticleColour(Colour c) {
-    reticleColour_ = c;
-}
-
-// The frame and the painted lines share one pen width: the painter draws with LineWidth.
-void ReticleModel::setLineWidth(int n) {
-    lineWidth_ = n;
-    emit penChanged(Pen::Frame);
+// The frame and the painted lines share one pen width: the painter draws with linePenWidth.
+void ReticleModel::setLinePenWidth(int n) {
+    linePenWidth_ = n;
+    emit linePenWidthChanged();
     emit repaintRequested();
 }
 
 // The circle pen width lives only in the circles' pens; visible circles redraw themselves.
 void ReticleModel::setCirclePenWidth(int n) {
-    circleWidth_ = n;
-    emit penChanged(Pen::Circles);
+    circlePenWidth_ = n;
+    emit circlePenWidthChanged();
 }
 
 void ReticleModel::setVisible(bool on) {
@@ -163,10 +160,10 @@ void ReticleModel::centreFrame() {
     setFrameLeft(arith::centred(areaWidth_, frame_.width));
 }
 
-void ReticleModel::resizeEdge(Edge edge, int step, int grow) {
+void ReticleModel::resizeFrame(Edge edge, int step, int grow) {
     if (step == 1)
-        halfPixelToggle_ = !halfPixelToggle_;
-    const int shift = step == 1 && halfPixelToggle_ ? 1 : arith::div(step, 2);
+        nextStepMovesLeadingEdge_ = !nextStepMovesLeadingEdge_;
+    const int shift = step == 1 && nextStepMovesLeadingEdge_ ? 1 : arith::div(step, 2);
     // The size may clamp at 0, but the edge shifts regardless: a second shrink at 0 keeps
     // moving the frame by half a step.
     if (edge == Edge::Height) {
@@ -177,60 +174,45 @@ void ReticleModel::resizeEdge(Edge edge, int step, int grow) {
         setFrameLeft(frame_.left - grow * shift);
     }
     // A following rescale starts from what the user just made.
-    captureBase();
+    captureRescaleBase();
 }
 
-void ReticleModel::captureBase() {
-    baseHeight_ = frame_.height;
-    baseWidth_ = frame_.width;
+void ReticleModel::captureRescaleBase() {
+    rescaleBase_ = QSize(frame_.width, frame_.height);
 }
 
 bool ReticleModel::rescale(int p) {
     // A zero base height gives no scale factor: the frame keeps its bounds.
-    if (baseHeight_ == 0)
+    if (rescaleBase_.height() == 0)
         return false;
     setFrameHeight(p);
-    setFrameWidth(arith::scaledWidth(baseWidth_, baseHeight_, p));
+    setFrameWidth(arith::scaledWidth(rescaleBase_.width(), rescaleBase_.height(), p));
     centreFrame();
     return true;
 }
 
-void ReticleModel::startMoving(move::Direction direction) {
-    moveDirection_ = direction;
+void ReticleModel::startMoving(MoveStep step) {
+    moveStep_ = step;
     // Enabling an already running timer leaves its period alone.
-    Timer1->setEnabled(true);
-    Timer1Timer();
+    motionTimer_->setEnabled(true);
+    this->step();
 }
 
 void ReticleModel::stopMoving() {
-    Timer1->setEnabled(false);
+    motionTimer_->setEnabled(false);
 }
 
-// QTimer restarts its period on every setInterval, even to the same value; only a real change
+// A timer restarts its period on every setInterval, even to the same value; only a real change
 // of speed may do that.
 void ReticleModel::setMotionInterval(int ms) {
-    if (Timer1->interval() != ms)
-        Timer1->setInterval(ms);
+    if (motionTimer_->interval() != ms)
+        motionTimer_->setInterval(ms);
 }
 
-void ReticleModel::Timer1Timer() {
+void ReticleModel::step() {
     // The step asks for no repaint: the whole reticle moves with its window.
-    switch (moveDirection_) {
-    case move::Up:
-        emit nudged(0, -1);
-        break;
-    case move::Left:
-        emit nudged(-1, 0);
-        break;
-    case move::Right:
-        emit nudged(1, 0);
-        break;
-    case move::Down:
-        emit nudged(0, 1);
-        break;
-    default:
-        break;
-    }
+    if (moveStep_ != moves::none)
+        emit nudged(moveStep_.dx, moveStep_.dy);
 }
 
 } // namespace qm

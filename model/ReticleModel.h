@@ -2,81 +2,98 @@
 #pragma once
 
 // The reticle: which design, its colour and pens, the central circle, the frame the design is
-// drawn in, and its motion over the screen. The control panel changes it through the operations
-// a user performs; the overlay renders from it and follows what it announces. Nothing is saved
-// or loaded: every run starts from the same values.
+// drawn in, and its motion over the screen. It is made with the area it covers and holds every
+// start value; the windows read it. The control panel changes it through the operations a user
+// performs; the overlay renders from it and follows what it announces. Nothing is saved or
+// loaded: every run starts from the same values.
 
-#include "model/Timer.h"
 #include "designs/Colour.h"
+#include "designs/Designs.h"
 #include "designs/Painter.h"
+#include "model/MotionTimer.h"
 
 #include <QObject>
-
-#include <string>
-#include <string_view>
+#include <QSize>
 
 namespace qm {
 
-// The values MoveDirection holds; any other value moves nothing.
-namespace move {
-enum Direction : int { None = 0, Up = 1, Left = 2, Right = 3, Down = 4 };
-} // namespace move
+using designs::Design;
+
+// One motion tick's step, in overlay pixels.
+struct MoveStep {
+    int dx = 0;
+    int dy = 0;
+    friend bool operator==(const MoveStep&, const MoveStep&) = default;
+};
+
+namespace moves {
+inline constexpr MoveStep none{0, 0};
+inline constexpr MoveStep up{0, -1};
+inline constexpr MoveStep left{-1, 0};
+inline constexpr MoveStep right{1, 0};
+inline constexpr MoveStep down{0, 1};
+} // namespace moves
 
 // Which size of the frame a resize step changes.
 enum class Edge { Height, Width };
 
-// The shape pens the reticle's look sets, each announced on its own as it changes.
-enum class Pen { Frame, Hatch, Outer, Inner, Circles };
+// The shapes whose pen colour the look sets, each announced on its own as it changes.
+enum class PenRole { Frame, Hatch, OuterCircle, InnerCircle };
 
 class ReticleModel : public QObject {
     Q_OBJECT
 public:
-    // Every value at its zero value, as before any window exists; the motion timer is enabled
-    // with its layout interval.
-    explicit ReticleModel(QObject* parent = nullptr);
+    // The largest frame height proportional rescaling offers (the rescale control's range is
+    // 0 up to this).
+    static constexpr int kRescaleMax = 1000;
+    // The motion interval at start, in milliseconds.
+    static constexpr int kStartMotionInterval = 20;
+
+    // The reticle at its start values, on an overlay of the given size: the Default design in
+    // red, lines 2 pixels wide and circles 1, and a square frame half the area's height in its
+    // middle, which is also the base of rescaling (a frame taller than kRescaleMax starts
+    // rescaled to that height).
+    explicit ReticleModel(QSize area, QObject* parent = nullptr);
     ~ReticleModel() override;
 
     // --- the reticle's state
-    // Name of the current design: one of designs::kDesignNames, compared exactly; empty (the
-    // start value) draws no design.
-    const std::string& ReticleType() const { return reticleType_; }
+    // The design drawn in the frame.
+    Design design() const { return design_; }
     // Colour of the painted lines and of the central circle.
-    Colour ReticleColour() const { return reticleColour_; }
+    Colour reticleColour() const { return reticleColour_; }
     // Pen width of the painted lines and of the frame.
-    int LineWidth() const { return lineWidth_; }
+    int linePenWidth() const { return linePenWidth_; }
     // Whether the cross designs show the central circle.
-    bool CentralCircle() const { return centralCircle_; }
-    // Pen colour of a shape the look sets (Frame, Hatch, Outer, Inner); the pen width of the
-    // circles (Circles).
-    Colour penColour(Pen p) const;
-    int circlePenWidth() const { return circleWidth_; }
+    bool centralCircle() const { return centralCircle_; }
+    // Pen colour of a shape the look sets.
+    Colour penColour(PenRole role) const;
+    // Pen width of the three circles.
+    int circlePenWidth() const { return circlePenWidth_; }
     // The reticle frame, in overlay pixels; width and height never below 0.
     const designs::Frame& frame() const { return frame_; }
     // The area the frame is centred in: the overlay's size.
     int areaWidth() const { return areaWidth_; }
     int areaHeight() const { return areaHeight_; }
-    // Direction of the nudge each motion tick applies (a move::Direction, or any other value,
-    // which moves nothing). Keeps its value when the motion stops.
-    int MoveDirection() const { return moveDirection_; }
-    // Flips on every one-pixel resize step: whether that step moves the top (left) edge.
-    bool HalfPixelToggle() const { return halfPixelToggle_; }
+    // The step each motion tick takes. Keeps its value when the motion stops.
+    MoveStep moveStep() const { return moveStep_; }
+    // Whether the next one-pixel resize step moves the top (left) edge; it flips on each.
+    bool nextStepMovesLeadingEdge() const { return nextStepMovesLeadingEdge_; }
     // The frame size proportional rescaling starts from.
-    int BaseHeight() const { return baseHeight_; }
-    int BaseWidth() const { return baseWidth_; }
+    QSize rescaleBase() const { return rescaleBase_; }
     // Whether the reticle is to be shown.
     bool visible() const { return visible_; }
     // Whether the reticle's windows keep above all other windows.
     bool stayOnTop() const { return stayOnTop_; }
     // The motion timer: ticks every interval while a move button is held.
-    kit::Timer* Timer1 = nullptr;
+    MotionTimer* motionTimer() const { return motionTimer_; }
 
     // --- designs
     // Hides every shape the designs place (all but the frame), before a design changes.
-    void ClearDecks();
+    void clearDesignShapes();
     // Sets the design and asks for a repaint.
-    void setReticleType(std::string_view name);
-    // ClearDecks, then setReticleType: a design chosen from scratch.
-    void chooseDesign(std::string_view name);
+    void setDesign(Design design);
+    // clearDesignShapes, then setDesign: a design chosen from scratch.
+    void chooseDesign(Design design);
     // Switches the central circle of the cross designs and asks for a repaint.
     void setCentralCircle(bool on);
 
@@ -85,13 +102,9 @@ public:
     // that order; the painted lines take it at the next repaint.
     void setColour(Colour c);
     // The pen width of the painted lines and the frame; asks for a repaint.
-    void setLineWidth(int n);
+    void setLinePenWidth(int n);
     // The pen width of the three circles.
     void setCirclePenWidth(int n);
-    // Sets one pen's colour without asking for a repaint (the start look).
-    void setPenColour(Pen p, Colour c);
-    // The reticle colour alone (the start value).
-    void setReticleColour(Colour c);
     // Shows or hides the reticle; showing puts it back in the middle of the screen.
     void setVisible(bool on);
     // Keeps the reticle and the panel above all other windows, or lets them stack normally.
@@ -110,33 +123,36 @@ public:
     // One resize step: the frame's height or width grows (grow +1) or shrinks (-1) by step, and
     // its top or left moves half a step the other way so the frame stays centred; successive
     // one-pixel steps alternate between the two edges. The result becomes the rescale base.
-    void resizeEdge(Edge edge, int step, int grow);
+    void resizeFrame(Edge edge, int step, int grow);
     // Takes the frame's size as the base of proportional rescaling.
-    void captureBase();
+    void captureRescaleBase();
     // Rescales the frame to height p, the width in proportion to the base, centred. Returns
     // false (and changes nothing) when the base height is 0.
     bool rescale(int p);
 
     // --- motion
-    // Sets the direction, lets the motion timer tick and takes the first step at once, so a
-    // click shorter than one interval still moves the reticle.
-    void startMoving(move::Direction direction);
-    // Stops the ticks; the direction keeps its value.
+    // Sets the step, lets the motion timer tick and takes the first step at once, so a click
+    // shorter than one interval still moves the reticle.
+    void startMoving(MoveStep step);
+    // Stops the ticks; the step keeps its value.
     void stopMoving();
     // Sets the motion timer's interval; the same interval leaves a running period alone.
     void setMotionInterval(int ms);
-    // The motion step: one pixel in MoveDirection.
-    void Timer1Timer();
-    // Sets the direction without moving (tests drive single steps with it).
-    void setMoveDirection(int direction) { moveDirection_ = direction; }
+    // One motion tick: one pixel along the step.
+    void step();
+    // Sets the step without moving (tests drive single ticks with it).
+    void setMoveStep(MoveStep s) { moveStep_ = s; }
 
 signals:
     // The shapes the designs place are to be hidden.
-    void decksCleared();
+    void designShapesCleared();
     // Something the painter reads changed: repaint the whole reticle.
     void repaintRequested();
-    // A shape's pen changed.
-    void penChanged(qm::Pen pen);
+    // A shape's pen colour changed.
+    void penColourChanged(qm::PenRole role);
+    // The pen width of the frame (the line pen) or of the circles changed.
+    void linePenWidthChanged();
+    void circlePenWidthChanged();
     // The frame's bounds changed.
     void frameChanged();
     // The reticle moves by (dx, dy) pixels.
@@ -145,24 +161,26 @@ signals:
     void stayOnTopChanged(bool on);
 
 private:
-    std::string reticleType_;
-    Colour reticleColour_ = 0;
-    int lineWidth_ = 0;
+    void setPenColour(PenRole role, Colour c);
+
+    Design design_ = Design::Default;
+    Colour reticleColour_ = colours::red;
+    int linePenWidth_ = 2;
     bool centralCircle_ = false;
-    Colour framePen_ = clRed;
-    Colour hatchPen_ = clBlack;
-    Colour outerPen_ = clRed;
-    Colour innerPen_ = clRed;
-    int circleWidth_ = 1;
+    Colour framePen_ = colours::red;
+    Colour hatchPen_ = colours::black;
+    Colour outerPen_ = colours::red;
+    Colour innerPen_ = colours::red;
+    int circlePenWidth_ = 1;
     designs::Frame frame_;
     int areaWidth_ = 0;
     int areaHeight_ = 0;
-    int moveDirection_ = move::None;
-    bool halfPixelToggle_ = false;
-    int baseHeight_ = 0;
-    int baseWidth_ = 0;
+    MoveStep moveStep_ = moves::none;
+    bool nextStepMovesLeadingEdge_ = false;
+    QSize rescaleBase_;
     bool visible_ = true;
     bool stayOnTop_ = false;
+    MotionTimer* motionTimer_ = nullptr;
 };
 
 } // namespace qm

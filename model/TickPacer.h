@@ -8,7 +8,7 @@
 
 #include <QtGlobal>
 
-namespace qm::kit {
+namespace qm {
 
 class TickPacer {
 public:
@@ -43,4 +43,4 @@ private:
     qint64 counted_ = 0;
 };
 
-} // namespace qm::kit
+} // namespace qm

@@ -12,7 +12,7 @@
 
 #include <algorithm>
 
-namespace qm::kit {
+namespace qm {
 
 ColourKey::ColourKey(QWidget* window) : QObject(window), window_(window) {
     pollTimer_.setInterval(1);
@@ -128,8 +128,8 @@ void ColourKey::watchCompositor(QWindow* handle) {
     if (watched_ == handle)
         return;
     watched_ = handle;
-    auto* watch = new CompositorWatch(handle, handle);
-    connect(watch, &CompositorWatch::changed, this, &ColourKey::compositorChanged);
+    auto* watch = new platform::CompositorWatch(handle, handle);
+    connect(watch, &platform::CompositorWatch::changed, this, &ColourKey::compositorChanged);
     compositing_ = watch->running();
     inputOnly_ = canBeInputOnly();
     if (compositing_ && !inputOnly_)
@@ -178,4 +178,4 @@ void ColourKey::flush() {
     }
 }
 
-} // namespace qm::kit
+} // namespace qm

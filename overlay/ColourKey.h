@@ -23,7 +23,7 @@
 class QWidget;
 class QWindow;
 
-namespace qm::kit {
+namespace qm {
 
 class ColourKey : public QObject {
     Q_OBJECT
@@ -84,4 +84,4 @@ private:
     QTimer pollTimer_;
 };
 
-} // namespace qm::kit
+} // namespace qm

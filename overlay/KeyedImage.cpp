@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "overlay/KeyedImage.h"
 
-namespace qm::kit {
+namespace qm {
 
 QImage keyedImage(const QImage& scene) {
     QImage out = scene.convertToFormat(QImage::Format_ARGB32_Premultiplied);
@@ -38,4 +38,4 @@ QImage sceneOf(const QImage& keyed, const QRect& area) {
     return out;
 }
 
-} // namespace qm::kit
+} // namespace qm

@@ -3,7 +3,7 @@
 
 #include <QImage>
 
-namespace qm::kit {
+namespace qm {
 
 // The scene as a window without a shape shows it: every pure-white (0xFFFFFF) pixel fully
 // transparent, every other pixel opaque in its own colour. A compositor (and a window system that
@@ -18,4 +18,4 @@ void keyInPlace(QImage& image);
 // white again.
 QImage sceneOf(const QImage& keyed, const QRect& area);
 
-} // namespace qm::kit
+} // namespace qm

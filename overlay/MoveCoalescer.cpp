@@ -7,7 +7,7 @@
 #include <QWidget>
 #include <QWindow>
 
-namespace qm::kit {
+namespace qm {
 
 namespace {
 
@@ -49,7 +49,7 @@ bool MoveCoalescer::moveTo(const QPoint& pos) {
     target_ = pos;
     if (token_ != 0)
         poll();
-    // Idle: sent at once, even to the place last sent (the toolkit may have placed the window
+    // Idle: sent at once, even to the place last sent (Qt may have placed the window
     // itself since). In flight: kept as the newest wish.
     if (token_ == 0)
         send();
@@ -98,4 +98,4 @@ void MoveCoalescer::reset() {
     poll_.stop();
 }
 
-} // namespace qm::kit
+} // namespace qm

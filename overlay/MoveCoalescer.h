@@ -16,7 +16,7 @@
 
 class QWidget;
 
-namespace qm::kit {
+namespace qm {
 
 class MoveCoalescer : public QObject {
     Q_OBJECT
@@ -75,4 +75,4 @@ private:
     long sent_ = 0;
 };
 
-} // namespace qm::kit
+} // namespace qm

@@ -17,13 +17,13 @@ public:
     SceneCanvas(QPainter& p, const QRect& area) : p_(p), area_(area) {
         p_.setRenderHint(QPainter::Antialiasing, false);
     }
-    void fillBackground() override { p_.fillRect(area_, kit::toQColor(brush_)); }
+    void fillBackground() override { p_.fillRect(area_, widgets::toQColor(brush_)); }
     void setBrushColour(Colour c) override { brush_ = c; }
     void setPenColour(Colour c) override { penColour_ = c; }
     void setPenWidth(int w) override { penWidth_ = w; }
     void moveTo(int x, int y) override { pos_ = QPoint(x, y); }
     void lineTo(int x, int y) override {
-        QPen pen(kit::toQColor(penColour_), penWidth_ < 1 ? 1 : penWidth_, Qt::SolidLine,
+        QPen pen(widgets::toQColor(penColour_), penWidth_ < 1 ? 1 : penWidth_, Qt::SolidLine,
                  Qt::SquareCap, Qt::MiterJoin);
         pen.setCosmetic(penWidth_ <= 1);
         p_.setPen(pen);
@@ -35,8 +35,8 @@ public:
 private:
     QPainter& p_;
     QRect area_;
-    Colour brush_ = clNone;
-    Colour penColour_ = clBlack;
+    Colour brush_ = colours::seeThrough;
+    Colour penColour_ = colours::black;
     int penWidth_ = 1;
     QPoint pos_;
 };
@@ -44,7 +44,7 @@ private:
 // Lets the painter place a shape control through the geometry library's interface.
 class ShapeAdapter final : public designs::ShapeHandle {
 public:
-    explicit ShapeAdapter(kit::ShapeControl& s) : s_(s) {}
+    explicit ShapeAdapter(widgets::ShapeControl& s) : s_(s) {}
     void setLeft(int v) override { s_.setLeft(v); }
     void setTop(int v) override { s_.setTop(v); }
     void setWidth(int v) override { s_.setWidth(v); }
@@ -55,7 +55,7 @@ public:
     void setPenColour(Colour c) override { s_.setPenColour(c); }
 
 private:
-    kit::ShapeControl& s_;
+    widgets::ShapeControl& s_;
 };
 
 } // namespace qm

@@ -37,48 +37,49 @@ constexpr int kFontPx = 13;     // the window's character height
 constexpr int kSignFontPx = 19; // the "+" and "_" signs beside the arrows
 constexpr int kPanelBevel = 1;
 
-constexpr QRect kPanel1(8, 8, 224, 147);
-constexpr QRect kPanel2(8, 160, 226, 160);
-constexpr QRect kPanel3(240, 8, 90, 312);
+constexpr QRect kMovePane(8, 8, 224, 147);
+constexpr QRect kResizePane(8, 160, 226, 160);
+constexpr QRect kRescalePane(240, 8, 90, 312);
 
-constexpr QRect kRgSpeed(104, 37, 88, 97);
-constexpr QRect kRgChangeBy(132, 34, 84, 109);
-constexpr QRect kTrackBar1(48, 37, 25, 219);
-constexpr QRect kUpDown1(24, 281, 42, 21);
+constexpr QRect kSpeedChoice(104, 37, 88, 97);
+constexpr QRect kResizeStepChoice(132, 34, 84, 109);
+constexpr QRect kRescaleSlider(48, 37, 25, 219);
+constexpr QRect kStepArrows(24, 281, 42, 21);
 
-constexpr QSize kSpeedButton(28, 28);
-constexpr QPoint kSpeedButton1(33, 44);
-constexpr QPoint kSpeedButton3(10, 71);
-constexpr QPoint kSpeedButton2(58, 71);
-constexpr QPoint kSpeedButton4(34, 103);
-constexpr QPoint kSpeedButton5(72, 38);
-constexpr QPoint kSpeedButton6(72, 70);
-constexpr QPoint kSpeedButton7(56, 102);
-constexpr QPoint kSpeedButton8(88, 102);
+constexpr QSize kButtonSize(28, 28);
+constexpr QPoint kMoveUpButton(33, 44);
+constexpr QPoint kMoveLeftButton(10, 71);
+constexpr QPoint kMoveRightButton(58, 71);
+constexpr QPoint kMoveDownButton(34, 103);
+constexpr QPoint kTallerButton(72, 38);
+constexpr QPoint kShorterButton(72, 70);
+constexpr QPoint kNarrowerButton(56, 102);
+constexpr QPoint kWiderButton(88, 102);
 
 // Fixed-size (word-wrapped) labels.
-constexpr QRect kLabel1(6, 3, 153, 37);
-constexpr QRect kLabel2(6, 2, 146, 40);
-constexpr QRect kLabel9(5, 3, 75, 40);
+constexpr QRect kMoveCaption(6, 3, 153, 37);
+constexpr QRect kResizeCaption(6, 2, 146, 40);
+constexpr QRect kRescaleCaption(5, 3, 75, 40);
 // Self-sizing labels: only their place is fixed.
-constexpr QPoint kLabel3(11, 61);
-constexpr QPoint kLabel4(11, 110);
-constexpr QPoint kLabel5(112, 38);
-constexpr QPoint kLabel6(96, 126);
-constexpr QPoint kLabel7(117, 62);
-constexpr QPoint kLabel8(66, 118);
-constexpr QPoint kLabel10(70, 277);
-constexpr QPoint kLabel11(8, 269);
-constexpr QPoint kLabel13(1, 259);
-constexpr QPoint kLabel14(5, 72);
-constexpr QPoint kLabel15(5, 198);
+constexpr QPoint kHeightLabel(11, 61);
+constexpr QPoint kWidthLabel(11, 110);
+constexpr QPoint kTallerSign(112, 38);
+constexpr QPoint kWiderSign(96, 126);
+constexpr QPoint kShorterSign(117, 62);
+constexpr QPoint kNarrowerSign(66, 118);
+constexpr QPoint kLargerSign(70, 277);
+constexpr QPoint kSmallerSign(8, 269);
+constexpr QPoint kAdjustLabel(1, 259);
+constexpr QPoint kLargerLabel(5, 72);
+constexpr QPoint kSmallerLabel(5, 198);
 } // namespace layout
 
-// The slider: positions 0..1000, starting in the middle; the toolkit's default steps.
+// The slider: positions 0 up to the largest height rescaling offers, starting in the middle; Qt's
+// default steps.
 namespace slider {
 constexpr int kMin = 0;
-constexpr int kMax = 1000;
-constexpr int kStart = 500;
+constexpr int kMax = ReticleModel::kRescaleMax;
+constexpr int kStart = kMax / 2;
 constexpr int kArrowStep = 1;
 constexpr int kPageStep = 2;
 } // namespace slider
@@ -89,9 +90,9 @@ enum class Face { Plain, Bold, Italic };
 
 // One label of the layout.
 struct LabelSpec {
-    QLabel* TControlPanelFm::*member;
+    QLabel* ControlPanel::*member;
     const char* name;
-    int panel;   // 1, 2 or 3
+    int pane;    // 1, 2 or 3
     QRect fixed; // null for a self-sizing label
     QPoint at;   // place of a self-sizing label
     const char* text;
@@ -100,187 +101,169 @@ struct LabelSpec {
 };
 
 const LabelSpec kLabels[] = {
-    {&TControlPanelFm::Label1,
-     "Label1",
+    {&ControlPanel::moveCaption,
+     "moveCaption",
      1,
-     layout::kLabel1,
+     layout::kMoveCaption,
      {},
      "Use the black buttons to move the reticle",
      Face::Bold,
      layout::kFontPx},
-    {&TControlPanelFm::Label2,
-     "Label2",
+    {&ControlPanel::resizeCaption,
+     "resizeCaption",
      2,
-     layout::kLabel2,
+     layout::kResizeCaption,
      {},
      "Use the green buttons to resize the reticle",
      Face::Bold,
      layout::kFontPx},
-    {&TControlPanelFm::Label3,
-     "Label3",
+    {&ControlPanel::heightLabel,
+     "heightLabel",
      2,
      {},
-     layout::kLabel3,
+     layout::kHeightLabel,
      "Height",
      Face::Plain,
      layout::kFontPx},
-    {&TControlPanelFm::Label4,
-     "Label4",
+    {&ControlPanel::widthLabel,
+     "widthLabel",
      2,
      {},
-     layout::kLabel4,
+     layout::kWidthLabel,
      "Width",
      Face::Plain,
      layout::kFontPx},
-    {&TControlPanelFm::Label5,
-     "Label5",
+    {&ControlPanel::tallerSign,
+     "tallerSign",
      2,
      {},
-     layout::kLabel5,
+     layout::kTallerSign,
      "+",
      Face::Bold,
      layout::kSignFontPx},
-    {&TControlPanelFm::Label6,
-     "Label6",
+    {&ControlPanel::widerSign,
+     "widerSign",
      2,
      {},
-     layout::kLabel6,
+     layout::kWiderSign,
      "+",
      Face::Bold,
      layout::kSignFontPx},
-    {&TControlPanelFm::Label7,
-     "Label7",
+    {&ControlPanel::shorterSign,
+     "shorterSign",
      2,
      {},
-     layout::kLabel7,
+     layout::kShorterSign,
      "_",
      Face::Bold,
      layout::kSignFontPx},
-    {&TControlPanelFm::Label8,
-     "Label8",
+    {&ControlPanel::narrowerSign,
+     "narrowerSign",
      2,
      {},
-     layout::kLabel8,
+     layout::kNarrowerSign,
      "_",
      Face::Bold,
      layout::kSignFontPx},
-    {&TControlPanelFm::Label9,
-     "Label9",
+    {&ControlPanel::rescaleCaption,
+     "rescaleCaption",
      3,
-     layout::kLabel9,
+     layout::kRescaleCaption,
      {},
      "Rescale the reticle",
      Face::Bold,
      layout::kFontPx},
-    {&TControlPanelFm::Label10,
-     "Label10",
+    {&ControlPanel::largerSign,
+     "largerSign",
      3,
      {},
-     layout::kLabel10,
+     layout::kLargerSign,
      "+",
      Face::Bold,
      layout::kSignFontPx},
-    {&TControlPanelFm::Label11,
-     "Label11",
+    {&ControlPanel::smallerSign,
+     "smallerSign",
      3,
      {},
-     layout::kLabel11,
+     layout::kSmallerSign,
      "_",
      Face::Bold,
      layout::kSignFontPx},
-    {&TControlPanelFm::Label13,
-     "Label13",
+    {&ControlPanel::adjustLabel,
+     "adjustLabel",
      3,
      {},
-     layout::kLabel13,
+     layout::kAdjustLabel,
      "Adjust x 1 pixel",
      Face::Plain,
      layout::kFontPx},
-    {&TControlPanelFm::Label14,
-     "Label14",
+    {&ControlPanel::largerLabel,
+     "largerLabel",
      3,
      {},
-     layout::kLabel14,
+     layout::kLargerLabel,
      "Larger",
      Face::Italic,
      layout::kFontPx},
-    {&TControlPanelFm::Label15,
-     "Label15",
+    {&ControlPanel::smallerLabel,
+     "smallerLabel",
      3,
      {},
-     layout::kLabel15,
+     layout::kSmallerLabel,
      "Smaller",
      Face::Italic,
      layout::kFontPx},
 };
 
-// One speed button of the layout.
+// What a button of the layout does: move while held, or one resize step.
+enum class ButtonAction { Move, Resize };
+
+// One picture button of the layout and what it does.
 struct ButtonSpec {
-    kit::SpeedButton* TControlPanelFm::*member;
+    widgets::PictureButton* ControlPanel::*member;
     const char* name;
-    int panel;
+    int pane;
     QPoint at;
-    kit::ArrowStyle style;
-    kit::ArrowDirection direction;
+    widgets::ArrowStyle style;
+    widgets::ArrowDirection direction;
     const char* accessibleName;
+    ButtonAction action;
+    MoveStep step; // Move: the step of each tick
+    Edge edge;     // Resize: the size it changes ...
+    int grow;      // ... and which way
+    bool onPress;  // Resize: acts as the button goes down rather than on the click
 };
 
-using AD = kit::ArrowDirection;
-using AS = kit::ArrowStyle;
-// In creation order, which is also the order the toolkit paints and lists them in.
+using AD = widgets::ArrowDirection;
+using AS = widgets::ArrowStyle;
+using BA = ButtonAction;
+// In creation order, which is also the order they are painted and listed in.
 const ButtonSpec kButtons[] = {
-    {&TControlPanelFm::SpeedButton1, "SpeedButton1", 1, layout::kSpeedButton1, AS::Move, AD::Up,
-     "Move up"},
-    {&TControlPanelFm::SpeedButton3, "SpeedButton3", 1, layout::kSpeedButton3, AS::Move, AD::Left,
-     "Move left"},
-    {&TControlPanelFm::SpeedButton2, "SpeedButton2", 1, layout::kSpeedButton2, AS::Move, AD::Right,
-     "Move right"},
-    {&TControlPanelFm::SpeedButton4, "SpeedButton4", 1, layout::kSpeedButton4, AS::Move, AD::Down,
-     "Move down"},
-    {&TControlPanelFm::SpeedButton5, "SpeedButton5", 2, layout::kSpeedButton5, AS::Resize, AD::Up,
-     "Height larger"},
-    {&TControlPanelFm::SpeedButton6, "SpeedButton6", 2, layout::kSpeedButton6, AS::Resize, AD::Down,
-     "Height smaller"},
-    {&TControlPanelFm::SpeedButton7, "SpeedButton7", 2, layout::kSpeedButton7, AS::Resize, AD::Left,
-     "Width smaller"},
-    {&TControlPanelFm::SpeedButton8, "SpeedButton8", 2, layout::kSpeedButton8, AS::Resize,
-     AD::Right, "Width larger"},
+    {&ControlPanel::moveUpButton, "moveUpButton", 1, layout::kMoveUpButton, AS::Move, AD::Up,
+     "Move up", BA::Move, moves::up, Edge::Height, 0, false},
+    {&ControlPanel::moveLeftButton, "moveLeftButton", 1, layout::kMoveLeftButton, AS::Move,
+     AD::Left, "Move left", BA::Move, moves::left, Edge::Height, 0, false},
+    {&ControlPanel::moveRightButton, "moveRightButton", 1, layout::kMoveRightButton, AS::Move,
+     AD::Right, "Move right", BA::Move, moves::right, Edge::Height, 0, false},
+    {&ControlPanel::moveDownButton, "moveDownButton", 1, layout::kMoveDownButton, AS::Move,
+     AD::Down, "Move down", BA::Move, moves::down, Edge::Height, 0, false},
+    {&ControlPanel::tallerButton, "tallerButton", 2, layout::kTallerButton, AS::Resize, AD::Up,
+     "Height larger", BA::Resize, moves::none, Edge::Height, +1, false},
+    // Height smaller acts on the press, not the click.
+    {&ControlPanel::shorterButton, "shorterButton", 2, layout::kShorterButton, AS::Resize, AD::Down,
+     "Height smaller", BA::Resize, moves::none, Edge::Height, -1, true},
+    {&ControlPanel::narrowerButton, "narrowerButton", 2, layout::kNarrowerButton, AS::Resize,
+     AD::Left, "Width smaller", BA::Resize, moves::none, Edge::Width, -1, false},
+    {&ControlPanel::widerButton, "widerButton", 2, layout::kWiderButton, AS::Resize, AD::Right,
+     "Width larger", BA::Resize, moves::none, Edge::Width, +1, false},
 };
 
-// A menu item and the handler its click runs.
-struct MenuWire {
-    kit::MenuItem* TControlPanelFm::*item;
-    void (TControlPanelFm::*handler)();
+// The pen widths Options > Pen width offers, with their captions.
+struct PenWidthRow {
+    int width;
+    const char* caption;
 };
-
-const MenuWire kMenuWires[] = {
-    {&TControlPanelFm::ExitMenuItem, &TControlPanelFm::ExitMenuItemClick},
-    {&TControlPanelFm::miDefault, &TControlPanelFm::miDefaultClick},
-    {&TControlPanelFm::miSimpleCross, &TControlPanelFm::miSimpleCrossClick},
-    {&TControlPanelFm::miSimpleWithCircle, &TControlPanelFm::miSimpleWithCircleClick},
-    {&TControlPanelFm::miDiagonalCross, &TControlPanelFm::miDiagonalCrossClick},
-    {&TControlPanelFm::miDiagonalWithCircle, &TControlPanelFm::miDiagonalWithCircleClick},
-    {&TControlPanelFm::MenuItem6, &TControlPanelFm::MenuItem6Click},
-    {&TControlPanelFm::miThirdsHorizontal, &TControlPanelFm::miThirdsHorizontalClick},
-    {&TControlPanelFm::miThirdsVertical, &TControlPanelFm::miThirdsVerticalClick},
-    {&TControlPanelFm::miThirdsBoth, &TControlPanelFm::miThirdsBothClick},
-    {&TControlPanelFm::MenuItem7, &TControlPanelFm::MenuItem7Click},
-    {&TControlPanelFm::miGoldenLeft, &TControlPanelFm::miGoldenLeftClick},
-    {&TControlPanelFm::miGoldenRight, &TControlPanelFm::miGoldenRightClick},
-    {&TControlPanelFm::miGoldenTop, &TControlPanelFm::miGoldenTopClick},
-    {&TControlPanelFm::miGoldenBottom, &TControlPanelFm::miGoldenBottomClick},
-    {&TControlPanelFm::MenuItem9, &TControlPanelFm::MenuItem9Click},
-    {&TControlPanelFm::MenuItem2, &TControlPanelFm::MenuItem2Click},
-    {&TControlPanelFm::miLine1Pixel, &TControlPanelFm::miLine1PixelClick},
-    {&TControlPanelFm::miLine2Pixels, &TControlPanelFm::miLine2PixelsClick},
-    {&TControlPanelFm::miLine3Pixels, &TControlPanelFm::miLine3PixelsClick},
-    {&TControlPanelFm::miCircles1Pixel, &TControlPanelFm::miCircles1PixelClick},
-    {&TControlPanelFm::miCircles2Pixels, &TControlPanelFm::miCircles2PixelsClick},
-    {&TControlPanelFm::miCircles3Pixels, &TControlPanelFm::miCircles3PixelsClick},
-    {&TControlPanelFm::miReticleVisible, &TControlPanelFm::miReticleVisibleClick},
-    {&TControlPanelFm::miStayOnTop, &TControlPanelFm::miStayOnTopClick},
-    {&TControlPanelFm::miNightVision, &TControlPanelFm::miNightVisionClick},
-};
+const PenWidthRow kPenWidths[] = {{1, "1 pixel"}, {2, "2 pixels"}, {3, "3 pixels"}};
 
 // The sixteen custom-colour slots of the colour dialog come from the first sixteen entries.
 const char* const kCustomColours[] = {
@@ -290,8 +273,8 @@ const char* const kCustomColours[] = {
     "ColorP=FFFFFF", "ColorQ=C0DCC0", "ColorR=F0CAA6", "ColorS=F0FBFF", "ColorT=A4A0A0",
 };
 
-// A raised panel without a caption; screen readers announce it by its accessible name.
-QFrame* makePanel(QWidget* parent, const char* name, const char* accessibleName, const QRect& r) {
+// A raised pane without a caption; screen readers announce it by its accessible name.
+QFrame* makePane(QWidget* parent, const char* name, const char* accessibleName, const QRect& r) {
     auto* p = new QFrame(parent);
     p->setObjectName(QLatin1String(name));
     p->setAccessibleName(QLatin1String(accessibleName));
@@ -326,7 +309,7 @@ constexpr int kMaxShrinkPx = 3;
 
 } // namespace
 
-TControlPanelFm::TControlPanelFm(ReticleModel& model, QWidget* parent)
+ControlPanel::ControlPanel(ReticleModel& model, QWidget* parent)
     // CustomizeWindowHint: without it Qt adds every title-bar button, maximise included, to a
     // window whose flags name some of them.
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -337,15 +320,17 @@ TControlPanelFm::TControlPanelFm(ReticleModel& model, QWidget* parent)
     buildMenu();
     wireControls();
     // A screen that shrinks or goes away must not take the title bar and menu bar with it.
-    connect(new kit::PrimaryScreenWatch(this), &kit::PrimaryScreenWatch::changed, this,
-            [this] { kit::keepReachable(*this); });
-    FormCreate();
+    connect(new platform::PrimaryScreenWatch(this), &platform::PrimaryScreenWatch::changed, this,
+            [this] { platform::keepReachable(*this); });
+    showStartValues();
+    show();
+    raise();
 }
 
-TControlPanelFm::~TControlPanelFm() = default;
+ControlPanel::~ControlPanel() = default;
 
-void TControlPanelFm::buildLayout() {
-    setObjectName(QStringLiteral("ControlPanelFm"));
+void ControlPanel::buildLayout() {
+    setObjectName(QStringLiteral("controlPanel"));
     setWindowTitle(QStringLiteral("Quellmark"));
     QFont f = font();
     if (const QString family = panelFontFamily(); !family.isEmpty())
@@ -358,53 +343,54 @@ void TControlPanelFm::buildLayout() {
     client_->setFixedSize(layout::kClient);
     setCentralWidget(client_);
 
-    // Creation order is the keyboard's tab order: move panel, resize panel, rescale panel.
-    Panel1 = makePanel(client_, "Panel1", "Move panel", layout::kPanel1);
-    rgSpeed = new kit::RadioGroup(
+    // Creation order is the keyboard's tab order: move pane, resize pane, rescale pane.
+    movePane = makePane(client_, "movePane", "Move panel", layout::kMovePane);
+    speedChoice = new widgets::RadioColumn(
         QStringLiteral("Speed"),
-        {QStringLiteral("Slow"), QStringLiteral("Medium"), QStringLiteral("Fast")}, Panel1);
-    rgSpeed->setObjectName(QStringLiteral("rgSpeed"));
-    rgSpeed->setGeometry(layout::kRgSpeed);
-    rgSpeed->setItemIndex(1);
+        {QStringLiteral("Slow"), QStringLiteral("Medium"), QStringLiteral("Fast")}, movePane);
+    speedChoice->setObjectName(QStringLiteral("speedChoice"));
+    speedChoice->setGeometry(layout::kSpeedChoice);
+    speedChoice->setItemIndex(1);
 
-    Panel2 = makePanel(client_, "Panel2", "Resize panel", layout::kPanel2);
-    rgChangeBy = new kit::RadioGroup(QStringLiteral("Change by"),
-                                     {QStringLiteral("1   pixel"), QStringLiteral("6   pixels"),
-                                      QStringLiteral("10 pixels"), QStringLiteral("50 pixels")},
-                                     Panel2);
-    rgChangeBy->setObjectName(QStringLiteral("rgChangeBy"));
-    rgChangeBy->setGeometry(layout::kRgChangeBy);
-    rgChangeBy->setItemIndex(1);
+    resizePane = makePane(client_, "resizePane", "Resize panel", layout::kResizePane);
+    resizeStepChoice =
+        new widgets::RadioColumn(QStringLiteral("Change by"),
+                                 {QStringLiteral("1   pixel"), QStringLiteral("6   pixels"),
+                                  QStringLiteral("10 pixels"), QStringLiteral("50 pixels")},
+                                 resizePane);
+    resizeStepChoice->setObjectName(QStringLiteral("resizeStepChoice"));
+    resizeStepChoice->setGeometry(layout::kResizeStepChoice);
+    resizeStepChoice->setItemIndex(1);
 
-    Panel3 = makePanel(client_, "Panel3", "Rescale panel", layout::kPanel3);
-    TrackBar1 = new kit::TrackBar(Panel3);
-    TrackBar1->setObjectName(QStringLiteral("TrackBar1"));
-    TrackBar1->setAccessibleName(QStringLiteral("Rescale"));
-    TrackBar1->setGeometry(layout::kTrackBar1);
-    TrackBar1->setRange(slider::kMin, slider::kMax);
-    TrackBar1->setSingleStep(slider::kArrowStep);
-    TrackBar1->setPageStep(slider::kPageStep);
-    TrackBar1->setValue(slider::kStart);
+    rescalePane = makePane(client_, "rescalePane", "Rescale panel", layout::kRescalePane);
+    rescaleSlider = new widgets::FocusSlider(rescalePane);
+    rescaleSlider->setObjectName(QStringLiteral("rescaleSlider"));
+    rescaleSlider->setAccessibleName(QStringLiteral("Rescale"));
+    rescaleSlider->setGeometry(layout::kRescaleSlider);
+    rescaleSlider->setRange(slider::kMin, slider::kMax);
+    rescaleSlider->setSingleStep(slider::kArrowStep);
+    rescaleSlider->setPageStep(slider::kPageStep);
+    rescaleSlider->setValue(slider::kStart);
 
-    UpDown1 = new kit::UpDown(Panel3);
-    UpDown1->setObjectName(QStringLiteral("UpDown1"));
-    UpDown1->setAccessibleName(QStringLiteral("Adjust by one pixel"));
-    UpDown1->prevArrow()->setAccessibleName(QStringLiteral("Smaller by one pixel"));
-    UpDown1->nextArrow()->setAccessibleName(QStringLiteral("Larger by one pixel"));
-    UpDown1->setGeometry(layout::kUpDown1);
+    stepArrows = new widgets::StepArrows(rescalePane);
+    stepArrows->setObjectName(QStringLiteral("stepArrows"));
+    stepArrows->setAccessibleName(QStringLiteral("Adjust by one pixel"));
+    stepArrows->prevArrow()->setAccessibleName(QStringLiteral("Smaller by one pixel"));
+    stepArrows->nextArrow()->setAccessibleName(QStringLiteral("Larger by one pixel"));
+    stepArrows->setGeometry(layout::kStepArrows);
 
-    QFrame* panels[] = {nullptr, Panel1, Panel2, Panel3};
+    QFrame* panes[] = {nullptr, movePane, resizePane, rescalePane};
     for (const ButtonSpec& b : kButtons) {
-        auto* button = new kit::SpeedButton(panels[b.panel]);
+        auto* button = new widgets::PictureButton(panes[b.pane]);
         button->setObjectName(QLatin1String(b.name));
         button->setAccessibleName(QLatin1String(b.accessibleName));
-        button->setGeometry(QRect(b.at, layout::kSpeedButton));
-        button->setGlyph(QPixmap::fromImage(kit::arrowPicture(b.style, b.direction)));
+        button->setGeometry(QRect(b.at, layout::kButtonSize));
+        button->setGlyph(QPixmap::fromImage(widgets::arrowPicture(b.style, b.direction)));
         this->*b.member = button;
     }
 
     for (const LabelSpec& l : kLabels) {
-        auto* label = new QLabel(QString::fromLatin1(l.text), panels[l.panel]);
+        auto* label = new QLabel(QString::fromLatin1(l.text), panes[l.pane]);
         label->setObjectName(QLatin1String(l.name));
         label->setTextFormat(Qt::PlainText);
         if (l.fixed.isNull()) {
@@ -419,13 +405,13 @@ void TControlPanelFm::buildLayout() {
 
     fitText();
 
-    ColorDialog1 = new kit::ColorDialog(this);
-    ColorDialog1->setObjectName(QStringLiteral("ColorDialog1"));
+    colourPicker = new widgets::ColourPicker(this);
+    colourPicker->setObjectName(QStringLiteral("colourPicker"));
     for (const char* entry : kCustomColours)
-        ColorDialog1->CustomColors << QLatin1String(entry);
+        colourPicker->customColours << QLatin1String(entry);
 }
 
-void TControlPanelFm::setTextFont(int stretch, int shrinkPx) {
+void ControlPanel::setTextFont(int stretch, int shrinkPx) {
     QFont f = font();
     f.setStretch(stretch);
     f.setPixelSize(layout::kFontPx - shrinkPx);
@@ -442,7 +428,7 @@ void TControlPanelFm::setTextFont(int stretch, int shrinkPx) {
     }
 }
 
-void TControlPanelFm::fitText() {
+void ControlPanel::fitText() {
     const QList<QWidget*> controls = client_->findChildren<QWidget*>();
     const auto fitsAt = [&](int stretch, int shrink) {
         setTextFont(stretch, shrink);
@@ -450,7 +436,7 @@ void TControlPanelFm::fitText() {
         for (QWidget* c : controls)
             if (c->layout())
                 c->layout()->activate();
-        return std::all_of(controls.begin(), controls.end(), kit::showsWholeText);
+        return std::all_of(controls.begin(), controls.end(), widgets::showsWholeText);
     };
     // Narrower letters first, keeping their height; smaller ones only where that cannot suffice.
     // The widest letters that fit are found by halving: each try re-lays the whole panel.
@@ -469,268 +455,231 @@ void TControlPanelFm::fitText() {
     }
 }
 
-void TControlPanelFm::buildMenu() {
-    MainMenu1 = new kit::MainMenu(menuBar());
-    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
-    kit::MainMenu& m = *MainMenu1;
+void ControlPanel::buildMenu() {
+    menus = new widgets::MenuBuilder(menuBar());
+    menus->setObjectName(QStringLiteral("menus"));
+    widgets::MenuBuilder& m = *menus;
     const auto s = [](const char* text) { return QString::fromLatin1(text); };
 
-    FileMenu = m.addSubmenu(nullptr, s("File"));
-    ExitMenuItem = m.addCommand(FileMenu, s("Exit"));
+    fileMenu = m.addSubmenu(nullptr, s("File"));
+    exitItem = m.addCommand(fileMenu, s("Exit"));
 
-    MenuItem3 = m.addSubmenu(nullptr, s("Type"));
-    miDefault = m.addRadio(MenuItem3, s("Default"), 0);
-    miSimpleCross = m.addRadioSubmenu(MenuItem3, s("Quarters"), 0);
-    miSimpleWithCircle = m.addCheck(miSimpleCross, s("With central circle"));
-    miDiagonalCross = m.addRadioSubmenu(MenuItem3, s("Diagonal cross"), 0);
-    miDiagonalWithCircle = m.addCheck(miDiagonalCross, s("With central circle"));
-    MenuItem6 = m.addRadioSubmenu(MenuItem3, s("Thirds"), 0);
-    miThirdsHorizontal = m.addCheck(MenuItem6, s("Horizontal"));
-    miThirdsVertical = m.addCheck(MenuItem6, s("Vertical"));
-    miThirdsBoth = m.addCheck(MenuItem6, s("Both"));
-    MenuItem7 = m.addRadioSubmenu(MenuItem3, s("Golden mean"), 0);
-    miGoldenLeft = m.addCheck(MenuItem7, s("Square at left"));
-    miGoldenRight = m.addCheck(MenuItem7, s("Square at right"));
-    miGoldenTop = m.addCheck(MenuItem7, s("Square at top"));
-    miGoldenBottom = m.addCheck(MenuItem7, s("Square at bottom"));
-    MenuItem9 = m.addCommand(MenuItem3, s("Customise"));
+    typeMenu = m.addSubmenu(nullptr, s("Type"));
+    buildTypeMenu();
+    customiseItem = m.addCommand(typeMenu, s("Customise"));
 
-    MenuItem1 = m.addSubmenu(nullptr, s("Colour"));
-    MenuItem2 = m.addCommand(MenuItem1, s("Select"));
+    colourMenu = m.addSubmenu(nullptr, s("Colour"));
+    selectColourItem = m.addCommand(colourMenu, s("Select"));
 
-    OptionsMenu = m.addSubmenu(nullptr, s("Options"));
-    MenuItem4 = m.addSubmenu(OptionsMenu, s("Pen width"));
-    MenuItem5 = m.addSubmenu(MenuItem4, s("Lines"));
-    miLine1Pixel = m.addRadio(MenuItem5, s("1 pixel"), 1);
-    miLine2Pixels = m.addRadio(MenuItem5, s("2 pixels"), 1);
-    miLine3Pixels = m.addRadio(MenuItem5, s("3 pixels"), 1);
-    MenuItem8 = m.addSubmenu(MenuItem4, s("Circles"));
-    miCircles1Pixel = m.addRadio(MenuItem8, s("1 pixel"), 2);
-    miCircles2Pixels = m.addRadio(MenuItem8, s("2 pixels"), 2);
-    miCircles3Pixels = m.addRadio(MenuItem8, s("3 pixels"), 2);
-    miReticleVisible = m.addCheck(OptionsMenu, s("Reticle visible"));
-    miStayOnTop = m.addCheck(OptionsMenu, s("Stay on top"));
-    miNightVision = m.addCheck(OptionsMenu, s("Night vision"));
+    optionsMenu = m.addSubmenu(nullptr, s("Options"));
+    penWidthMenu = m.addSubmenu(optionsMenu, s("Pen width"));
+    linePenMenu = m.addSubmenu(penWidthMenu, s("Lines"));
+    for (int i = 0; i < 3; ++i)
+        linePenItems_[i] = m.addRadio(linePenMenu, s(kPenWidths[i].caption), 1);
+    circlePenMenu = m.addSubmenu(penWidthMenu, s("Circles"));
+    for (int i = 0; i < 3; ++i)
+        circlePenItems_[i] = m.addRadio(circlePenMenu, s(kPenWidths[i].caption), 2);
+    reticleVisibleItem = m.addCheck(optionsMenu, s("Reticle visible"));
+    stayOnTopItem = m.addCheck(optionsMenu, s("Stay on top"));
+    nightVisionItem = m.addCheck(optionsMenu, s("Night vision"));
 
     // The window is as large as the menu bar and the fixed client area below it, and no larger.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-void TControlPanelFm::wireControls() {
-    for (const MenuWire& w : kMenuWires)
-        connect(this->*w.item, &kit::MenuItem::clicked, this, w.handler);
-
-    connect(rgSpeed, &kit::RadioGroup::clicked, this, &TControlPanelFm::rgSpeedClick);
-    connect(SpeedButton1, &kit::SpeedButton::mouseDown, this,
-            &TControlPanelFm::SpeedButton1MouseDown);
-    connect(SpeedButton3, &kit::SpeedButton::mouseDown, this,
-            &TControlPanelFm::SpeedButton3MouseDown);
-    connect(SpeedButton2, &kit::SpeedButton::mouseDown, this,
-            &TControlPanelFm::SpeedButton2MouseDown);
-    connect(SpeedButton4, &kit::SpeedButton::mouseDown, this,
-            &TControlPanelFm::SpeedButton4MouseDown);
-    // One release handler serves all four move buttons.
-    for (kit::SpeedButton* b : {SpeedButton1, SpeedButton3, SpeedButton2, SpeedButton4})
-        connect(b, &kit::SpeedButton::mouseUp, this, &TControlPanelFm::SpeedButton1MouseUp);
-
-    connect(SpeedButton5, &kit::SpeedButton::clicked, this, &TControlPanelFm::SpeedButton5Click);
-    connect(SpeedButton6, &kit::SpeedButton::mouseDown, this,
-            &TControlPanelFm::SpeedButton6MouseDown);
-    connect(SpeedButton7, &kit::SpeedButton::clicked, this, &TControlPanelFm::SpeedButton7Click);
-    connect(SpeedButton8, &kit::SpeedButton::clicked, this, &TControlPanelFm::SpeedButton8Click);
-
-    connect(TrackBar1, &kit::TrackBar::valueChanged, this, &TControlPanelFm::TrackBar1Change);
-    connect(TrackBar1, &kit::TrackBar::entered, this, &TControlPanelFm::TrackBar1Enter);
-    connect(UpDown1, &kit::UpDown::clicked, this, &TControlPanelFm::UpDown1Click);
+void ControlPanel::buildTypeMenu() {
+    widgets::MenuBuilder& m = *menus;
+    // The Type menu's radio group: a design's own item, or the submenu its item sits in. A
+    // submenu is made where its first design comes in the table.
+    std::map<std::string_view, widgets::MenuEntry*> submenuByCaption;
+    for (const designs::DesignRow& row : designs::kDesigns) {
+        const QString caption = QString::fromLatin1(row.caption);
+        switch (row.place) {
+        case designs::MenuPlace::Item:
+            designItems_[row.design] = m.addRadio(typeMenu, caption, 0);
+            break;
+        case designs::MenuPlace::ItemWithCircle:
+            designItems_[row.design] = m.addRadioSubmenu(typeMenu, caption, 0);
+            circleItems_[row.design] =
+                m.addCheck(designItems_[row.design], QStringLiteral("With central circle"));
+            break;
+        case designs::MenuPlace::SubmenuItem: {
+            widgets::MenuEntry*& submenu = submenuByCaption[row.submenu];
+            if (!submenu)
+                submenu = m.addRadioSubmenu(typeMenu, QString::fromLatin1(row.submenu), 0);
+            submenus_[row.design] = submenu;
+            designItems_[row.design] = m.addCheck(submenu, caption);
+            break;
+        }
+        }
+    }
 }
 
-void TControlPanelFm::FormCreate() {
-    ReticleModel& m = model_;
-    const int H = m.areaHeight();
-    const int W = m.areaWidth();
-
-    m.setFrameHeight(arith::div(H, 2));
-    m.setFrameWidth(m.frame().height);
-    m.setFrameLeft(arith::centred(W, m.frame().width));
-    m.setFrameTop(arith::centred(H, m.frame().height));
-    ScalingEnabled = true;
-
-    // Start marks; setting them runs no handler.
-    miSimpleWithCircle->setChecked(false);
-    miDiagonalWithCircle->setChecked(false);
-    miDefault->setChecked(true);
-    miLine2Pixels->setChecked(true);
-    miCircles1Pixel->setChecked(true);
-    miReticleVisible->setChecked(true);
-    m.setReticleType(designs::design::Default);
-
-    // Rescale controls: the frame just placed is the base, and the slider shows its height.
-    // A height above the slider's range makes the change handler rescale the frame to fit.
-    TrackBar1Enter();
-    TrackBar1->setValue(m.frame().height);
-
-    show();
-    raise();
+widgets::MenuEntry* ControlPanel::designItem(Design design) const {
+    const auto it = designItems_.find(design);
+    return it == designItems_.end() ? nullptr : it->second;
 }
 
-void TControlPanelFm::setColor(Colour c) {
+widgets::MenuEntry* ControlPanel::circleItem(Design design) const {
+    const auto it = circleItems_.find(design);
+    return it == circleItems_.end() ? nullptr : it->second;
+}
+
+widgets::MenuEntry* ControlPanel::submenuOf(Design design) const {
+    const auto it = submenus_.find(design);
+    return it == submenus_.end() ? nullptr : it->second;
+}
+
+widgets::MenuEntry* ControlPanel::linePenItem(int width) const {
+    return width >= 1 && width <= 3 ? linePenItems_[width - 1] : nullptr;
+}
+
+widgets::MenuEntry* ControlPanel::circlePenItem(int width) const {
+    return width >= 1 && width <= 3 ? circlePenItems_[width - 1] : nullptr;
+}
+
+void ControlPanel::wireControls() {
+    using widgets::MenuEntry;
+    connect(exitItem, &MenuEntry::clicked, this, &ControlPanel::close);
+    // Opening the submenu of Thirds or Golden mean only moves the Type mark: the design changes
+    // when one of its items is chosen.
+    for (const auto& [design, item] : designItems_)
+        connect(item, &MenuEntry::clicked, this, [this, d = design] { chooseDesign(d); });
+    for (const auto& [design, item] : circleItems_)
+        connect(item, &MenuEntry::clicked, this, &ControlPanel::toggleCentralCircle);
+    connect(customiseItem, &MenuEntry::clicked, this, &ControlPanel::showDesignRequestNote);
+    connect(selectColourItem, &MenuEntry::clicked, this, &ControlPanel::pickColour);
+    for (int i = 0; i < 3; ++i) {
+        const int width = kPenWidths[i].width;
+        connect(linePenItems_[i], &MenuEntry::clicked, this,
+                [this, width] { setLinePenWidth(width); });
+        connect(circlePenItems_[i], &MenuEntry::clicked, this,
+                [this, width] { setCirclePenWidth(width); });
+    }
+    connect(reticleVisibleItem, &MenuEntry::clicked, this, &ControlPanel::toggleReticleVisible);
+    connect(stayOnTopItem, &MenuEntry::clicked, this, &ControlPanel::toggleStayOnTop);
+    connect(nightVisionItem, &MenuEntry::clicked, this, &ControlPanel::toggleNightVision);
+
+    connect(speedChoice, &widgets::RadioColumn::clicked, this, &ControlPanel::applySpeed);
+    for (const ButtonSpec& b : kButtons) {
+        widgets::PictureButton* button = this->*b.member;
+        if (b.action == ButtonAction::Move) {
+            connect(button, &widgets::PictureButton::mouseDown, this,
+                    [this, step = b.step] { startMoving(step); });
+            connect(button, &widgets::PictureButton::mouseUp, this, &ControlPanel::stopMoving);
+        } else {
+            const auto resize = [this, edge = b.edge, grow = b.grow] { resizeFrame(edge, grow); };
+            if (b.onPress)
+                connect(button, &widgets::PictureButton::mouseDown, this, resize);
+            else
+                connect(button, &widgets::PictureButton::clicked, this, resize);
+        }
+    }
+
+    connect(rescaleSlider, &widgets::FocusSlider::valueChanged, this,
+            &ControlPanel::rescaleFromSlider);
+    connect(rescaleSlider, &widgets::FocusSlider::entered, this, &ControlPanel::captureRescaleBase);
+    connect(stepArrows, &widgets::StepArrows::clicked, this, &ControlPanel::nudgeSlider);
+}
+
+void ControlPanel::showStartValues() {
+    // Setting a mark runs no slot.
+    for (const auto& [design, item] : circleItems_)
+        item->setChecked(model_.centralCircle());
+    if (widgets::MenuEntry* item = designItem(model_.design()))
+        item->setChecked(true);
+    if (widgets::MenuEntry* item = linePenItem(model_.linePenWidth()))
+        item->setChecked(true);
+    if (widgets::MenuEntry* item = circlePenItem(model_.circlePenWidth()))
+        item->setChecked(true);
+    reticleVisibleItem->setChecked(model_.visible());
+    stayOnTopItem->setChecked(model_.stayOnTop());
+
+    // The slider shows the frame's height, the model's rescale base. Rescaling to the height the
+    // frame already has changes nothing, but counts the position as applied.
+    rescalingEnabled = true;
+    rescaleSlider->setValue(model_.frame().height);
+}
+
+void ControlPanel::setWindowColour(Colour c) {
     colour_ = c;
     QPalette pal = QPalette();
-    if (c != clDefault)
-        pal.setColor(QPalette::Window, kit::toQColor(c));
+    if (c != colours::windowDefault)
+        pal.setColor(QPalette::Window, widgets::toQColor(c));
     setPalette(pal);
 }
 
-void TControlPanelFm::showEvent(QShowEvent* e) {
+void ControlPanel::showEvent(QShowEvent* e) {
     // A non-spontaneous show is the step from hidden to shown (not a restore from minimised).
     if (!e->spontaneous())
-        kit::centreOnDesktop(*this);
+        platform::centreOnDesktop(*this);
     QMainWindow::showEvent(e);
 }
 
-// ---- design menu
+// ---- Type menu
 
-void TControlPanelFm::ClearDecks() {
-    for (kit::MenuItem* item : {miThirdsHorizontal, miThirdsVertical, miThirdsBoth, miGoldenLeft,
-                                miGoldenRight, miGoldenTop, miGoldenBottom})
-        item->setChecked(false);
-    model_.ClearDecks();
+void ControlPanel::clearDesignShapes() {
+    for (const designs::DesignRow& row : designs::kDesigns)
+        if (row.place == designs::MenuPlace::SubmenuItem)
+            designItem(row.design)->setChecked(false);
+    model_.clearDesignShapes();
 }
 
-void TControlPanelFm::chooseDesign(kit::MenuItem* subItem, std::string_view design) {
-    ClearDecks();
-    if (subItem)
-        subItem->setChecked(true);
-    model_.setReticleType(design);
+void ControlPanel::chooseDesign(Design design) {
+    clearDesignShapes();
+    if (const designs::DesignRow* row = designs::rowOf(design);
+        row && row->place == designs::MenuPlace::SubmenuItem)
+        designItem(design)->setChecked(true);
+    model_.setDesign(design);
 }
 
-void TControlPanelFm::toggleCentralCircle(kit::MenuItem* first, kit::MenuItem* second) {
-    ClearDecks();
-    first->setChecked(!first->checked());
-    second->setChecked(first->checked());
-    model_.setCentralCircle(first->checked());
+void ControlPanel::toggleCentralCircle() {
+    clearDesignShapes();
+    // Both items always carry the same mark.
+    const bool on = !circleItems_.begin()->second->checked();
+    for (const auto& [design, item] : circleItems_)
+        item->setChecked(on);
+    model_.setCentralCircle(on);
 }
 
-void TControlPanelFm::miDefaultClick() {
-    chooseDesign(nullptr, designs::design::Default);
-}
-
-void TControlPanelFm::miSimpleCrossClick() {
-    chooseDesign(nullptr, designs::design::SimpleCross);
-}
-
-void TControlPanelFm::miSimpleWithCircleClick() {
-    toggleCentralCircle(miSimpleWithCircle, miDiagonalWithCircle);
-}
-
-void TControlPanelFm::miDiagonalCrossClick() {
-    chooseDesign(nullptr, designs::design::DiagonalCross);
-}
-
-void TControlPanelFm::miDiagonalWithCircleClick() {
-    toggleCentralCircle(miDiagonalWithCircle, miSimpleWithCircle);
-}
-
-// Opening Thirds only moves the Type mark; the design changes when a sub-item is chosen.
-void TControlPanelFm::MenuItem6Click() {}
-
-// Opening Golden mean only moves the Type mark; the design changes when a square is chosen.
-void TControlPanelFm::MenuItem7Click() {}
-
-void TControlPanelFm::miThirdsHorizontalClick() {
-    chooseDesign(miThirdsHorizontal, designs::design::ThirdsHorizontal);
-}
-
-void TControlPanelFm::miThirdsVerticalClick() {
-    chooseDesign(miThirdsVertical, designs::design::ThirdsVertical);
-}
-
-void TControlPanelFm::miThirdsBothClick() {
-    chooseDesign(miThirdsBoth, designs::design::ThirdsBoth);
-}
-
-void TControlPanelFm::miGoldenLeftClick() {
-    chooseDesign(miGoldenLeft, designs::design::GoldenMeanLeft);
-}
-
-void TControlPanelFm::miGoldenRightClick() {
-    chooseDesign(miGoldenRight, designs::design::GoldenMeanRight);
-}
-
-void TControlPanelFm::miGoldenTopClick() {
-    chooseDesign(miGoldenTop, designs::design::GoldenMeanTop);
-}
-
-void TControlPanelFm::miGoldenBottomClick() {
-    chooseDesign(miGoldenBottom, designs::design::GoldenMeanBottom);
-}
-
-void TControlPanelFm::MenuItem9Click() {
+void ControlPanel::showDesignRequestNote() {
     if (note_)
         note_->exec();
 }
 
 // ---- rescale
 
-void TControlPanelFm::TrackBar1Change() {
-    ScaleReticle();
+void ControlPanel::captureRescaleBase() {
+    model_.captureRescaleBase();
 }
 
-void TControlPanelFm::TrackBar1Enter() {
-    model_.captureBase();
-}
-
-void TControlPanelFm::ScaleReticle() {
-    if (!ScalingEnabled)
+void ControlPanel::rescaleFromSlider() {
+    if (!rescalingEnabled)
         return;
-    const int p = TrackBar1->value();
-    if (p == LastScalePosition)
+    const int p = rescaleSlider->value();
+    if (p == lastAppliedSliderValue)
         return;
     // From here on the position counts as applied, whether or not the frame could be changed.
-    const auto recordPosition = qScopeGuard([this] { LastScalePosition = TrackBar1->value(); });
+    const auto recordPosition =
+        qScopeGuard([this] { lastAppliedSliderValue = rescaleSlider->value(); });
     model_.rescale(p);
 }
 
 // ---- closing
 
-void TControlPanelFm::closeEvent(QCloseEvent* e) {
-    bool CanClose = true;
-    FormCloseQuery(CanClose);
-    if (!CanClose) {
+bool ControlPanel::confirmClose() {
+    return widgets::confirm(this, QString::fromLatin1(kConfirmClose)) != widgets::ConfirmAnswer::No;
+}
+
+void ControlPanel::closeEvent(QCloseEvent* e) {
+    if (!confirmClose()) {
         e->ignore();
         return;
     }
-    // The panel is not the main window, so an allowed close hides it unless the handler says
-    // otherwise.
-    CloseAction action = CloseAction::caHide;
-    FormClose(action);
-    switch (action) {
-    case CloseAction::caNone:
-        e->ignore();
-        break;
-    case CloseAction::caMinimize:
-        e->ignore();
-        showMinimized();
-        break;
-    case CloseAction::caHide:
-    case CloseAction::caFree: // the application owns the panel and frees it at the end
-        e->accept();
-        break;
-    }
-}
-
-void TControlPanelFm::FormCloseQuery(bool& CanClose) {
-    CanClose = kit::confirm(this, QString::fromLatin1(kConfirmClose)) != kit::MsgAnswer::No;
-}
-
-void TControlPanelFm::FormClose(CloseAction&) {
-    // exit() rather than quit(): quit() first tries to close every window, which would ask the
-    // control panel's close question again.
+    e->accept();
+    // exit() rather than quit(): quit() first tries to close every window, which would ask this
+    // question again.
     QCoreApplication::exit(0);
-}
-
-void TControlPanelFm::ExitMenuItemClick() {
-    close();
 }
 
 } // namespace qm

@@ -2,209 +2,162 @@
 #pragma once
 
 // The control panel "Quellmark": the window through which the user steers the reticle. It never
-// draws; its handlers call the reticle model, which the overlay follows. Handlers live in three
-// files by concern: ControlPanel.cpp (layout, creation, design menu, rescale, closing, customise),
+// draws; its slots call the reticle model, which the overlay follows. The code lives in three
+// files by concern: ControlPanel.cpp (layout, menus, design choice, rescale, closing),
 // ControlPanelMotion.cpp (move and resize controls) and ControlPanelAppearance.cpp (colour and
-// Options menu).
+// the Options menu).
 
-#include "widgets/ColorDialog.h"
-#include "widgets/MenuRules.h"
-#include "widgets/RadioGroup.h"
-#include "widgets/SpeedButton.h"
-#include "widgets/TrackBar.h"
-#include "widgets/UpDown.h"
-#include "model/ReticleModel.h"
 #include "designs/Colour.h"
+#include "designs/Designs.h"
+#include "model/ReticleModel.h"
+#include "widgets/ColourPicker.h"
+#include "widgets/FocusSlider.h"
+#include "widgets/MenuBuilder.h"
+#include "widgets/PictureButton.h"
+#include "widgets/RadioColumn.h"
+#include "widgets/StepArrows.h"
 
 #include <QMainWindow>
 
-#include <string_view>
+#include <map>
 
 class QDialog;
 class QFrame;
 class QLabel;
-class QMenuBar;
 
 namespace qm {
 
-// What happens to the panel once a close has been allowed (the toolkit's close action).
-enum class CloseAction { caNone, caHide, caFree, caMinimize };
-
-class TControlPanelFm : public QMainWindow {
+class ControlPanel : public QMainWindow {
     Q_OBJECT
 public:
-    // Builds the layout, then runs FormCreate (which shows the panel). The panel steers model,
+    // Builds the panel from the model's start values and shows it. The panel steers model,
     // which must outlive it.
-    explicit TControlPanelFm(ReticleModel& model, QWidget* parent = nullptr);
-    ~TControlPanelFm() override;
+    explicit ControlPanel(ReticleModel& model, QWidget* parent = nullptr);
+    ~ControlPanel() override;
 
-    // The window's colour: clDefault (the start value) or a 0x00BBGGRR colour. The panels,
-    // radio groups and labels take it from the window.
-    void setColor(Colour c);
-    Colour color() const { return colour_; }
+    // The window's colour: colours::windowDefault (the start value) or a 0x00BBGGRR colour. The
+    // panes, radio columns and labels take it from the window.
+    void setWindowColour(Colour c);
+    Colour windowColour() const { return colour_; }
 
-    // The client area under the menu bar; the three panels are its children.
+    // The client area under the menu bar; the three panes are its children.
     QWidget* client() const { return client_; }
 
     // The note Type > Customise shows; the panel is created before it.
-    void setCustomiseNote(QDialog* note) { note_ = note; }
+    void setDesignRequestNote(QDialog* note) { note_ = note; }
 
     // The reticle the panel steers.
     ReticleModel& model() const { return model_; }
 
+    // The Type menu's item of a design; the "With central circle" item under a design that
+    // offers one; the submenu a design's item sits in (nullptr where there is none).
+    widgets::MenuEntry* designItem(Design design) const;
+    widgets::MenuEntry* circleItem(Design design) const;
+    widgets::MenuEntry* submenuOf(Design design) const;
+    // The Options > Pen width items for a width of 1, 2 or 3 pixels.
+    widgets::MenuEntry* linePenItem(int width) const;
+    widgets::MenuEntry* circlePenItem(int width) const;
+
     // The panel's own state: the slider position last applied to the frame (-1 forces the
-    // next change to be applied), whether slider changes rescale at all (off while a height
-    // button moves the slider to match the frame), and the place kept across the hide and show
-    // of night vision.
-    int LastScalePosition = 0;
-    bool ScalingEnabled = false;
-    int SavedPanelLeft = 0;
-    int SavedPanelTop = 0;
+    // next change to be applied), and whether slider changes rescale at all (off while a height
+    // button moves the slider to match the frame).
+    int lastAppliedSliderValue = 0;
+    bool rescalingEnabled = false;
 
-    // --- creation (ControlPanel.cpp)
-    // Sizes and centres the reticle frame, sets the start marks and the rescale controls, and
-    // shows the panel.
-    void FormCreate();
-
-    // --- design menu (ControlPanel.cpp)
-    // Unchecks the seven design sub-items and hides the reticle's shapes other than the frame.
-    void ClearDecks();
-    void miDefaultClick();
-    void miSimpleCrossClick();
-    void miSimpleWithCircleClick();
-    void miDiagonalCrossClick();
-    void miDiagonalWithCircleClick();
-    void MenuItem6Click();
-    void MenuItem7Click();
-    void miThirdsHorizontalClick();
-    void miThirdsVerticalClick();
-    void miThirdsBothClick();
-    void miGoldenLeftClick();
-    void miGoldenRightClick();
-    void miGoldenTopClick();
-    void miGoldenBottomClick();
-    // Shows the customise note modally.
-    void MenuItem9Click();
+    // --- Type menu (ControlPanel.cpp)
+    // Unchecks the designs' submenu items and hides the reticle's shapes other than the frame.
+    void clearDesignShapes();
+    // A design item was chosen: clears the shapes, marks the item if it sits in a submenu, and
+    // sets the design.
+    void chooseDesign(Design design);
+    // "With central circle" (both items share one mark): clears the shapes and switches the
+    // cross designs' central circle.
+    void toggleCentralCircle();
+    // Shows the design request note modally.
+    void showDesignRequestNote();
 
     // --- move and resize controls (ControlPanelMotion.cpp)
-    // Sets the motion timer's interval from the Speed group.
-    void rgSpeedClick();
-    // Start moving up, right, left, down: direction, timer on, one step at once.
-    void SpeedButton1MouseDown();
-    void SpeedButton2MouseDown();
-    void SpeedButton3MouseDown();
-    void SpeedButton4MouseDown();
-    // Stops moving (release on any move button).
-    void SpeedButton1MouseUp();
-    // Height larger, height smaller, width smaller, width larger by the Change by step.
-    void SpeedButton5Click();
-    void SpeedButton6MouseDown();
-    void SpeedButton7Click();
-    void SpeedButton8Click();
-    // Nudges the slider by one after capturing the base size.
-    void UpDown1Click(kit::UpDownButton Button);
+    // Sets the motion timer's interval from the Speed column.
+    void applySpeed();
+    // A move button went down: move by step at once and then on every tick.
+    void startMoving(MoveStep step);
+    // A move button came up.
+    void stopMoving();
+    // One resize step by the Change by step; grow is +1 to enlarge, -1 to shrink.
+    void resizeFrame(Edge edge, int grow);
+    // Nudges the slider by step (+1 or -1) after capturing the base size.
+    void nudgeSlider(int step);
 
     // --- rescale (ControlPanel.cpp)
-    // The slider's position changed: rescale the frame.
-    void TrackBar1Change();
     // The slider received the focus: capture the frame's size as the rescale base.
-    void TrackBar1Enter();
+    void captureRescaleBase();
     // Applies the slider's position to the frame: height p, width in proportion, centred.
-    void ScaleReticle();
+    void rescaleFromSlider();
 
     // --- appearance (ControlPanelAppearance.cpp)
     // Colour > Select.
-    void MenuItem2Click();
-    // Options > Pen width > Lines.
-    void miLine1PixelClick();
-    void miLine2PixelsClick();
-    void miLine3PixelsClick();
-    // Options > Pen width > Circles.
-    void miCircles1PixelClick();
-    void miCircles2PixelsClick();
-    void miCircles3PixelsClick();
+    void pickColour();
+    // Options > Pen width > Lines, Circles.
+    void setLinePenWidth(int width);
+    void setCirclePenWidth(int width);
     // Options > Reticle visible, Stay on top, Night vision.
-    void miReticleVisibleClick();
-    void miStayOnTopClick();
-    void miNightVisionClick();
+    void toggleReticleVisible();
+    void toggleStayOnTop();
+    void toggleNightVision();
 
     // --- closing (ControlPanel.cpp)
-    // Asks for confirmation; CanClose false on No.
-    void FormCloseQuery(bool& CanClose);
-    // The close was allowed: ask the application to end.
-    void FormClose(CloseAction& Action);
-    // File > Exit: close the panel as its close box does.
-    void ExitMenuItemClick();
+    // Asks the user to confirm closing; false on No.
+    bool confirmClose();
 
-    // --- controls, named as in the layout
-    QFrame* Panel1 = nullptr;
-    QLabel* Label1 = nullptr;
-    kit::RadioGroup* rgSpeed = nullptr;
-    kit::SpeedButton* SpeedButton1 = nullptr;
-    kit::SpeedButton* SpeedButton3 = nullptr;
-    kit::SpeedButton* SpeedButton2 = nullptr;
-    kit::SpeedButton* SpeedButton4 = nullptr;
+    // --- controls
+    QFrame* movePane = nullptr;
+    QLabel* moveCaption = nullptr;
+    widgets::RadioColumn* speedChoice = nullptr;
+    widgets::PictureButton* moveUpButton = nullptr;
+    widgets::PictureButton* moveLeftButton = nullptr;
+    widgets::PictureButton* moveRightButton = nullptr;
+    widgets::PictureButton* moveDownButton = nullptr;
 
-    QFrame* Panel2 = nullptr;
-    QLabel* Label2 = nullptr;
-    kit::SpeedButton* SpeedButton5 = nullptr;
-    kit::SpeedButton* SpeedButton6 = nullptr;
-    kit::SpeedButton* SpeedButton7 = nullptr;
-    kit::SpeedButton* SpeedButton8 = nullptr;
-    kit::RadioGroup* rgChangeBy = nullptr;
-    QLabel* Label3 = nullptr;
-    QLabel* Label4 = nullptr;
-    QLabel* Label5 = nullptr;
-    QLabel* Label6 = nullptr;
-    QLabel* Label7 = nullptr;
-    QLabel* Label8 = nullptr;
+    QFrame* resizePane = nullptr;
+    QLabel* resizeCaption = nullptr;
+    widgets::PictureButton* tallerButton = nullptr;
+    widgets::PictureButton* shorterButton = nullptr;
+    widgets::PictureButton* narrowerButton = nullptr;
+    widgets::PictureButton* widerButton = nullptr;
+    widgets::RadioColumn* resizeStepChoice = nullptr;
+    QLabel* heightLabel = nullptr;
+    QLabel* widthLabel = nullptr;
+    QLabel* tallerSign = nullptr;
+    QLabel* widerSign = nullptr;
+    QLabel* shorterSign = nullptr;
+    QLabel* narrowerSign = nullptr;
 
-    QFrame* Panel3 = nullptr;
-    QLabel* Label9 = nullptr;
-    kit::TrackBar* TrackBar1 = nullptr;
-    kit::UpDown* UpDown1 = nullptr;
-    QLabel* Label10 = nullptr;
-    QLabel* Label11 = nullptr;
-    QLabel* Label13 = nullptr;
-    QLabel* Label14 = nullptr;
-    QLabel* Label15 = nullptr;
+    QFrame* rescalePane = nullptr;
+    QLabel* rescaleCaption = nullptr;
+    widgets::FocusSlider* rescaleSlider = nullptr;
+    widgets::StepArrows* stepArrows = nullptr;
+    QLabel* largerSign = nullptr;
+    QLabel* smallerSign = nullptr;
+    QLabel* adjustLabel = nullptr;
+    QLabel* largerLabel = nullptr;
+    QLabel* smallerLabel = nullptr;
 
-    kit::MainMenu* MainMenu1 = nullptr;
-    kit::MenuItem* FileMenu = nullptr;
-    kit::MenuItem* ExitMenuItem = nullptr;
-    kit::MenuItem* MenuItem3 = nullptr;
-    kit::MenuItem* miDefault = nullptr;
-    kit::MenuItem* miSimpleCross = nullptr;
-    kit::MenuItem* miSimpleWithCircle = nullptr;
-    kit::MenuItem* miDiagonalCross = nullptr;
-    kit::MenuItem* miDiagonalWithCircle = nullptr;
-    kit::MenuItem* MenuItem6 = nullptr;
-    kit::MenuItem* miThirdsHorizontal = nullptr;
-    kit::MenuItem* miThirdsVertical = nullptr;
-    kit::MenuItem* miThirdsBoth = nullptr;
-    kit::MenuItem* MenuItem7 = nullptr;
-    kit::MenuItem* miGoldenLeft = nullptr;
-    kit::MenuItem* miGoldenRight = nullptr;
-    kit::MenuItem* miGoldenTop = nullptr;
-    kit::MenuItem* miGoldenBottom = nullptr;
-    kit::MenuItem* MenuItem9 = nullptr;
-    kit::MenuItem* MenuItem1 = nullptr;
-    kit::MenuItem* MenuItem2 = nullptr;
-    kit::MenuItem* OptionsMenu = nullptr;
-    kit::MenuItem* MenuItem4 = nullptr;
-    kit::MenuItem* MenuItem5 = nullptr;
-    kit::MenuItem* miLine1Pixel = nullptr;
-    kit::MenuItem* miLine2Pixels = nullptr;
-    kit::MenuItem* miLine3Pixels = nullptr;
-    kit::MenuItem* MenuItem8 = nullptr;
-    kit::MenuItem* miCircles1Pixel = nullptr;
-    kit::MenuItem* miCircles2Pixels = nullptr;
-    kit::MenuItem* miCircles3Pixels = nullptr;
-    kit::MenuItem* miReticleVisible = nullptr;
-    kit::MenuItem* miStayOnTop = nullptr;
-    kit::MenuItem* miNightVision = nullptr;
+    widgets::MenuBuilder* menus = nullptr;
+    widgets::MenuEntry* fileMenu = nullptr;
+    widgets::MenuEntry* exitItem = nullptr;
+    widgets::MenuEntry* typeMenu = nullptr;
+    widgets::MenuEntry* customiseItem = nullptr;
+    widgets::MenuEntry* colourMenu = nullptr;
+    widgets::MenuEntry* selectColourItem = nullptr;
+    widgets::MenuEntry* optionsMenu = nullptr;
+    widgets::MenuEntry* penWidthMenu = nullptr;
+    widgets::MenuEntry* linePenMenu = nullptr;
+    widgets::MenuEntry* circlePenMenu = nullptr;
+    widgets::MenuEntry* reticleVisibleItem = nullptr;
+    widgets::MenuEntry* stayOnTopItem = nullptr;
+    widgets::MenuEntry* nightVisionItem = nullptr;
 
-    kit::ColorDialog* ColorDialog1 = nullptr;
+    widgets::ColourPicker* colourPicker = nullptr;
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -212,22 +165,27 @@ protected:
 
 private:
     void buildLayout();
-    // The letters of the panels' captions and items: the window's face at stretch (percent of
+    // The letters of the panes' captions and items: the window's face at stretch (percent of
     // its normal width) and shrinkPx pixels smaller than the layout's sizes.
     void setTextFont(int stretch, int shrinkPx);
     // Narrows (or, failing that, shrinks) the letters until every caption and item shows whole
     // in its fixed box.
     void fitText();
     void buildMenu();
+    void buildTypeMenu();
     void wireControls();
-    // The common steps of the design items: ClearDecks, check subItem (if any), set the design,
-    // repaint.
-    void chooseDesign(kit::MenuItem* subItem, std::string_view design);
-    // Toggles first, gives second the same mark, and makes CentralCircle follow it.
-    void toggleCentralCircle(kit::MenuItem* first, kit::MenuItem* second);
+    // Sets the start marks and the rescale controls from the model.
+    void showStartValues();
+
+    // The Type menu's entries, made from the design table.
+    std::map<Design, widgets::MenuEntry*> designItems_;
+    std::map<Design, widgets::MenuEntry*> circleItems_;
+    std::map<Design, widgets::MenuEntry*> submenus_;
+    widgets::MenuEntry* linePenItems_[3] = {};
+    widgets::MenuEntry* circlePenItems_[3] = {};
 
     QWidget* client_ = nullptr;
-    Colour colour_ = clDefault;
+    Colour colour_ = colours::windowDefault;
     ReticleModel& model_;
     QDialog* note_ = nullptr;
 };

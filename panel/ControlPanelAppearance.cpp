@@ -7,76 +7,60 @@
 
 namespace qm {
 
-void TControlPanelFm::MenuItem2Click() {
-    if (!ColorDialog1->Execute())
+void ControlPanel::pickColour() {
+    if (!colourPicker->choose())
         return;
-    model_.setColour(ColorDialog1->Color);
+    model_.setColour(colourPicker->colour);
 }
 
-void TControlPanelFm::miLine1PixelClick() {
-    model_.setLineWidth(1);
+void ControlPanel::setLinePenWidth(int width) {
+    model_.setLinePenWidth(width);
 }
 
-void TControlPanelFm::miLine2PixelsClick() {
-    model_.setLineWidth(2);
+void ControlPanel::setCirclePenWidth(int width) {
+    model_.setCirclePenWidth(width);
 }
 
-void TControlPanelFm::miLine3PixelsClick() {
-    model_.setLineWidth(3);
+void ControlPanel::toggleReticleVisible() {
+    reticleVisibleItem->setChecked(!reticleVisibleItem->checked());
+    model_.setVisible(reticleVisibleItem->checked());
 }
 
-void TControlPanelFm::miCircles1PixelClick() {
-    model_.setCirclePenWidth(1);
-}
-
-void TControlPanelFm::miCircles2PixelsClick() {
-    model_.setCirclePenWidth(2);
-}
-
-void TControlPanelFm::miCircles3PixelsClick() {
-    model_.setCirclePenWidth(3);
-}
-
-void TControlPanelFm::miReticleVisibleClick() {
-    miReticleVisible->setChecked(!miReticleVisible->checked());
-    model_.setVisible(miReticleVisible->checked());
-}
-
-void TControlPanelFm::miStayOnTopClick() {
-    miStayOnTop->setChecked(!miStayOnTop->checked());
-    const bool on = miStayOnTop->checked();
+void ControlPanel::toggleStayOnTop() {
+    stayOnTopItem->setChecked(!stayOnTopItem->checked());
+    const bool on = stayOnTopItem->checked();
     // The reticle first, as it follows the model; then the panel itself.
     model_.setStayOnTop(on);
-    kit::setStaysOnTop(this, on);
+    platform::setStaysOnTop(this, on);
 }
 
-void TControlPanelFm::miNightVisionClick() {
-    miNightVision->setChecked(!miNightVision->checked());
-    const bool night = miNightVision->checked();
-    // The panels, radio groups and labels show the window's colour through.
-    setColor(night ? clRed : clDefault);
-    for (kit::SpeedButton* b : {SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton4,
-                                SpeedButton5, SpeedButton6, SpeedButton7, SpeedButton8})
-        b->setColor(night ? clRed : kit::clBtnFace);
+void ControlPanel::toggleNightVision() {
+    nightVisionItem->setChecked(!nightVisionItem->checked());
+    const bool night = nightVisionItem->checked();
+    // The panes, radio columns and labels show the window's colour through.
+    setWindowColour(night ? colours::red : colours::windowDefault);
+    for (widgets::PictureButton* b : {moveUpButton, moveRightButton, moveLeftButton, moveDownButton,
+                                      tallerButton, shorterButton, narrowerButton, widerButton})
+        b->setColor(night ? colours::red : colours::buttonFace);
 
-    // Gaining the focus runs TrackBar1Enter, which takes the frame's size as the rescale base.
+    // Gaining the focus runs captureRescaleBase, which takes the frame's size as the rescale base.
     // Qt delivers the focus only inside the active window; a panel that is not active (with no
     // window manager nothing activates it) still gets the slider as its focus control, and the
     // base is taken here, as the focus change would have done.
-    const bool sliderHadFocus = focusWidget() == TrackBar1;
-    TrackBar1->setFocus(Qt::OtherFocusReason);
+    const bool sliderHadFocus = focusWidget() == rescaleSlider;
+    rescaleSlider->setFocus(Qt::OtherFocusReason);
     if (!sliderHadFocus && !isActiveWindow())
-        TrackBar1Enter();
+        captureRescaleBase();
 
     // Hiding and showing repaints the whole window in its new colours, but showing also centres
     // it on the desktop: the user's place is put back afterwards.
-    SavedPanelLeft = x();
-    SavedPanelTop = y();
+    const int savedLeft = x();
+    const int savedTop = y();
     hide();
     show();
     raise();
-    move(SavedPanelLeft, y());
-    move(x(), SavedPanelTop);
+    move(savedLeft, y());
+    move(x(), savedTop);
 }
 
 } // namespace qm

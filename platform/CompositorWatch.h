@@ -9,7 +9,7 @@
 
 class QWindow;
 
-namespace qm::kit {
+namespace qm::platform {
 
 class CompositorWatch : public QObject {
     Q_OBJECT
@@ -33,4 +33,4 @@ private:
     bool running_ = false;
 };
 
-} // namespace qm::kit
+} // namespace qm::platform

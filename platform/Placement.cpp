@@ -15,7 +15,7 @@
 #include <algorithm>
 #include <iterator>
 
-namespace qm::kit {
+namespace qm::platform {
 
 namespace {
 
@@ -151,4 +151,4 @@ QPoint reachableCorner(const QPoint& wanted, int width, int band, const QRegion&
     return (QRegion(strip) - reachable).isEmpty() ? wanted : fallback.topLeft();
 }
 
-} // namespace qm::kit
+} // namespace qm::platform

@@ -11,7 +11,7 @@
 
 class QWidget;
 
-namespace qm::kit {
+namespace qm::platform {
 
 // Moves the window so that it lies centred on the desktop (all monitors together), unless that
 // leaves part of its title bar or menu bar off the screens (see reachableCorner); used each time
@@ -29,4 +29,4 @@ void keepReachable(QWidget& window);
 QPoint reachableCorner(const QPoint& wanted, int width, int band, const QRegion& reachable,
                        const QRect& fallback);
 
-} // namespace qm::kit
+} // namespace qm::platform

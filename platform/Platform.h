@@ -13,7 +13,7 @@ class QScreen;
 class QSize;
 class QWindow;
 
-namespace qm::kit::platform {
+namespace qm::platform {
 
 // Whether the application runs on an X11 display (xcb platform).
 bool isX11();
@@ -81,4 +81,4 @@ QSize screenDeviceSize(const QScreen* screen);
 // requestDone(), or 0 where the platform offers no such means (nothing was moved).
 quint32 moveNative(QWindow* window, const QPoint& pos);
 
-} // namespace qm::kit::platform
+} // namespace qm::platform

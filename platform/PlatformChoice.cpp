@@ -4,7 +4,7 @@
 #include <QByteArray>
 #include <QtGlobal>
 
-namespace qm::kit::platform {
+namespace qm::platform {
 
 void preferXWayland() {
     // Qt treats an empty QT_QPA_PLATFORM as unset, and so does this.
@@ -16,4 +16,4 @@ void preferXWayland() {
     qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("xcb;wayland"));
 }
 
-} // namespace qm::kit::platform
+} // namespace qm::platform

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-namespace qm::kit::platform {
+namespace qm::platform {
 
 // Chooses X11 through XWayland on a session that offers both Wayland and X11 (WAYLAND_DISPLAY
 // and DISPLAY set), because Wayland lets no client place or stack its own windows: the move
@@ -10,4 +10,4 @@ namespace qm::kit::platform {
 // Call before the application object exists.
 void preferXWayland();
 
-} // namespace qm::kit::platform
+} // namespace qm::platform

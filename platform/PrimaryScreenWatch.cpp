@@ -4,7 +4,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-namespace qm::kit {
+namespace qm::platform {
 
 PrimaryScreenWatch::PrimaryScreenWatch(QObject* parent) : QObject(parent) {
     connect(qGuiApp, &QGuiApplication::primaryScreenChanged, this, [this](QScreen* s) {
@@ -24,4 +24,4 @@ void PrimaryScreenWatch::follow(QScreen* screen) {
     connect(screen, &QScreen::availableGeometryChanged, this, &PrimaryScreenWatch::changed);
 }
 
-} // namespace qm::kit
+} // namespace qm::platform

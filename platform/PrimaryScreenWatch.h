@@ -10,7 +10,7 @@
 
 class QScreen;
 
-namespace qm::kit {
+namespace qm::platform {
 
 class PrimaryScreenWatch : public QObject {
     Q_OBJECT
@@ -28,4 +28,4 @@ private:
     QPointer<QScreen> screen_;
 };
 
-} // namespace qm::kit
+} // namespace qm::platform

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-namespace qm::kit::stacking {
+namespace qm::platform::stacking {
 
 namespace {
 
@@ -24,7 +24,7 @@ int position(const std::vector<Child>& order, WindowId w) {
 std::vector<Child> foreignOrder(const Snapshot& s) {
     std::vector<Child> out;
     for (const Child& k : s.order) {
-        // Every window of the connection (also those the toolkit made without a window of its
+        // Every window of the connection (also those Qt made without a window of its
         // own: selection owner, client leader) carries its resource id base.
         const bool ours = contains(s.ownFrames, k.id) || (k.id & ~s.resourceMask) == s.resourceBase;
         if (k.covering && !ours)
@@ -121,4 +121,4 @@ Decision decide(const Snapshot& s, std::vector<Wish> wishes, Throttle throttle,
     return d;
 }
 
-} // namespace qm::kit::stacking
+} // namespace qm::platform::stacking

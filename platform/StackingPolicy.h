@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace qm::kit::stacking {
+namespace qm::platform::stacking {
 
 using WindowId = std::uint32_t;
 
@@ -93,4 +93,4 @@ bool giveWay(Throttle& t, std::int64_t nowMs);
 // Windows are handled lowest first, so that raising several keeps their order among themselves.
 Decision decide(const Snapshot& s, std::vector<Wish> wishes, Throttle throttle, std::int64_t nowMs);
 
-} // namespace qm::kit::stacking
+} // namespace qm::platform::stacking

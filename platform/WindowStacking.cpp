@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <QWindow>
 
-namespace qm::kit {
+namespace qm::platform {
 
 // Qt's own way, QWidget::setWindowFlags, re-creates the native window, which hides it and drops
 // the overlay's shape; the widget's flags are only brought up to date so that they tell the
@@ -18,4 +18,4 @@ void setStaysOnTop(QWidget* w, bool on) {
         window->setFlag(Qt::WindowStaysOnTopHint, on); // where the platform has no own means
 }
 
-} // namespace qm::kit
+} // namespace qm::platform

@@ -5,10 +5,10 @@
 
 class QWidget;
 
-namespace qm::kit {
+namespace qm::platform {
 
-// The "always on top" form style of a top-level window, changed in place: the native window is
+// The "always on top" state of a top-level window, changed in place: the native window is
 // not re-created, so it is neither hidden nor loses its shape.
 void setStaysOnTop(QWidget* w, bool on);
 
-} // namespace qm::kit
+} // namespace qm::platform

@@ -6,7 +6,7 @@
 #include <QPainterPath>
 #include <QPolygonF>
 
-namespace qm::kit {
+namespace qm::widgets {
 
 namespace {
 
@@ -77,4 +77,4 @@ QImage arrowPicture(ArrowStyle style, ArrowDirection direction) {
     return img;
 }
 
-} // namespace qm::kit
+} // namespace qm::widgets

@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// The 27x27 pictures of the speed buttons, drawn in code: a white arrow on a rounded square,
-// black for the move buttons, green shading to yellow-green at the foot for the resize buttons.
+// The 27x27 pictures of the panel's picture buttons, drawn in code: a white arrow on a rounded
+// square, black for the move buttons, green shading to yellow-green at the foot for the resize
+// buttons.
 
 #include <QImage>
 
-namespace qm::kit {
+namespace qm::widgets {
 
 enum class ArrowDirection { Up, Down, Left, Right };
 enum class ArrowStyle { Move, Resize };
@@ -17,4 +18,4 @@ inline constexpr int kArrowPictureSide = 27;
 // The picture for a button of the given style pointing in direction.
 QImage arrowPicture(ArrowStyle style, ArrowDirection direction);
 
-} // namespace qm::kit
+} // namespace qm::widgets

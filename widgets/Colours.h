@@ -9,9 +9,9 @@
 #include <QBrush>
 #include <QColor>
 
-namespace qm::kit {
+namespace qm::widgets {
 
-// The colour a pen or brush draws with: the low 24 bits, so clNone draws pure white.
+// The colour a pen or brush draws with: the low 24 bits, so colours::seeThrough draws pure white.
 inline QColor toQColor(Colour c) {
     return QColor(redOf(c), greenOf(c), blueOf(c));
 }
@@ -34,4 +34,4 @@ inline QBrush toBrush(Colour c, BrushStyle s) {
     return QBrush();
 }
 
-} // namespace qm::kit
+} // namespace qm::widgets

@@ -9,12 +9,12 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-namespace qm::kit {
+namespace qm::widgets {
 
 namespace {
 
-std::function<MsgAnswer(const QString&, const QString&)>& confirmHook() {
-    static std::function<MsgAnswer(const QString&, const QString&)> hook;
+std::function<ConfirmAnswer(const QString&, const QString&)>& confirmHook() {
+    static std::function<ConfirmAnswer(const QString&, const QString&)> hook;
     return hook;
 }
 
@@ -25,11 +25,11 @@ int iconSide(const QStyle* s) {
 
 } // namespace
 
-void setConfirmHook(std::function<MsgAnswer(const QString&, const QString&)> hook) {
+void setConfirmHook(std::function<ConfirmAnswer(const QString&, const QString&)> hook) {
     confirmHook() = std::move(hook);
 }
 
-MsgAnswer confirm(QWidget* parent, const QString& text) {
+ConfirmAnswer confirm(QWidget* parent, const QString& text) {
     const QString caption = QString::fromLatin1(kConfirmationCaption);
     if (confirmHook())
         return confirmHook()(caption, text);
@@ -70,7 +70,7 @@ MsgAnswer confirm(QWidget* parent, const QString& text) {
     yes->setFocus();
 
     // Escape and the close box reject the dialog, which is the No answer.
-    return box.exec() == QDialog::Accepted ? MsgAnswer::Yes : MsgAnswer::No;
+    return box.exec() == QDialog::Accepted ? ConfirmAnswer::Yes : ConfirmAnswer::No;
 }
 
-} // namespace qm::kit
+} // namespace qm::widgets

@@ -10,17 +10,17 @@
 
 class QWidget;
 
-namespace qm::kit {
+namespace qm::widgets {
 
-enum class MsgAnswer { Yes, No };
+enum class ConfirmAnswer { Yes, No };
 
 // The caption the box shows.
 inline constexpr const char* kConfirmationCaption = "Confirmation";
 
 // Asks text modally over parent and returns the answer.
-MsgAnswer confirm(QWidget* parent, const QString& text);
+ConfirmAnswer confirm(QWidget* parent, const QString& text);
 
 // Replaces the box by hook (which gets the caption and the text); an empty hook restores it.
-void setConfirmHook(std::function<MsgAnswer(const QString& caption, const QString& text)> hook);
+void setConfirmHook(std::function<ConfirmAnswer(const QString& caption, const QString& text)> hook);
 
-} // namespace qm::kit
+} // namespace qm::widgets

@@ -7,11 +7,11 @@
 
 #include <algorithm>
 
-namespace qm::kit {
+namespace qm::widgets {
 
 ShapeControl::ShapeControl(ShapeHost& host, ShapeKind kind, const QRect& bounds)
-    : host_(host), kind_(kind),
-      bounds_{bounds.x(), bounds.y(), std::max(0, bounds.width()), std::max(0, bounds.height())} {}
+    : host_(host), kind_(kind), bounds_{bounds.x(), bounds.y(), std::max(0, bounds.width()),
+                                        std::max(0, bounds.height())} {}
 
 QRect ShapeControl::outlineRect(int width, int height, int penWidth) {
     const int l = penWidth / 2;
@@ -82,7 +82,8 @@ void ShapeControl::setPenColour(Colour c) {
         return;
     penColour_ = c;
     if (visible_)
-        repaintArea(paintedArea(bounds_.left, bounds_.top, bounds_.width, bounds_.height, penWidth_));
+        repaintArea(
+            paintedArea(bounds_.left, bounds_.top, bounds_.width, bounds_.height, penWidth_));
 }
 
 void ShapeControl::setPenWidth(int w) {
@@ -100,7 +101,8 @@ void ShapeControl::setBrushColour(Colour c) {
         return;
     brushColour_ = c;
     if (visible_ && brushStyle_ != BrushStyle::Clear)
-        repaintArea(paintedArea(bounds_.left, bounds_.top, bounds_.width, bounds_.height, penWidth_));
+        repaintArea(
+            paintedArea(bounds_.left, bounds_.top, bounds_.width, bounds_.height, penWidth_));
 }
 
 void ShapeControl::setBrushStyle(BrushStyle s) {
@@ -108,7 +110,8 @@ void ShapeControl::setBrushStyle(BrushStyle s) {
         return;
     brushStyle_ = s;
     if (visible_)
-        repaintArea(paintedArea(bounds_.left, bounds_.top, bounds_.width, bounds_.height, penWidth_));
+        repaintArea(
+            paintedArea(bounds_.left, bounds_.top, bounds_.width, bounds_.height, penWidth_));
 }
 
 void ShapeControl::setVisible(bool v) {
@@ -156,4 +159,4 @@ void ShapeControl::paint(QPainter& p) const {
     p.restore();
 }
 
-} // namespace qm::kit
+} // namespace qm::widgets

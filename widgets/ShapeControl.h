@@ -16,7 +16,7 @@
 
 class QPainter;
 
-namespace qm::kit {
+namespace qm::widgets {
 
 enum class ShapeKind { Rectangle, Circle };
 enum class BrushStyle { Clear, Solid, DiagCross };
@@ -82,11 +82,11 @@ private:
     ShapeHost& host_;
     ShapeKind kind_;
     Bounds bounds_;
-    Colour penColour_ = clBlack;
+    Colour penColour_ = colours::black;
     int penWidth_ = 1;
-    Colour brushColour_ = clWhite;
+    Colour brushColour_ = colours::white;
     BrushStyle brushStyle_ = BrushStyle::Solid;
     bool visible_ = true;
 };
 
-} // namespace qm::kit
+} // namespace qm::widgets

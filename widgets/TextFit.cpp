@@ -7,7 +7,7 @@
 #include <QStyle>
 #include <QStyleOption>
 
-namespace qm::kit {
+namespace qm::widgets {
 
 namespace {
 
@@ -62,4 +62,4 @@ bool showsWholeText(const QWidget* w) {
     return true;
 }
 
-} // namespace qm::kit
+} // namespace qm::widgets

@@ -3,7 +3,7 @@
 
 class QWidget;
 
-namespace qm::kit {
+namespace qm::widgets {
 
 // Whether w shows the whole of its text as it paints it with its current font and size: a
 // label's text (word-wrapped within its box, or on one line), a radio button's text beside its
@@ -11,4 +11,4 @@ namespace qm::kit {
 // it otherwise. Widgets of other kinds count as showing their text whole.
 bool showsWholeText(const QWidget* w);
 
-} // namespace qm::kit
+} // namespace qm::widgets

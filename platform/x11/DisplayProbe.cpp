@@ -11,7 +11,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace qm::kit::platform {
+namespace qm::platform {
 
 namespace {
 
@@ -80,7 +80,7 @@ std::string waylandProblem() {
 }
 
 // Whether the X display DISPLAY names can be opened, and whether its default screen can show a
-// colour-keyed overlay: enough colour for the toolkit's style, and the SHAPE extension, without
+// colour-keyed overlay: enough colour for Qt's style, and the SHAPE extension, without
 // which no pixel of a window can be see-through or pass the mouse on (an ARGB window under a
 // compositor hides pixels, but its clicks pass only through an input shape, which is SHAPE too).
 std::string x11Problem(xcb_connection_t*& held) {
@@ -163,4 +163,4 @@ void DisplayProbe::release() {
     held_ = nullptr;
 }
 
-} // namespace qm::kit::platform
+} // namespace qm::platform

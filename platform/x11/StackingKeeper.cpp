@@ -19,7 +19,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace qm::kit::platform {
+namespace qm::platform {
 
 namespace {
 
@@ -369,4 +369,4 @@ bool setStayOnTop(QWindow* window, bool on) {
     return true;
 }
 
-} // namespace qm::kit::platform
+} // namespace qm::platform

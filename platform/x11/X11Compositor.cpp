@@ -16,7 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace qm::kit {
+namespace qm::platform {
 
 namespace {
 
@@ -65,16 +65,12 @@ bool owned(xcb_connection_t* c, xcb_atom_t atom) {
 
 } // namespace
 
-namespace platform {
-
 bool compositorRuns(QWindow* window) {
     xcb_connection_t* c = platform::x11::connection();
     if (!c)
         return false;
     return owned(c, compositorSelection(c, window).atom);
 }
-
-} // namespace platform
 
 // Hears the display server's notices about the selection's owner.
 class CompositorWatch::Filter final : public QAbstractNativeEventFilter {
@@ -138,4 +134,4 @@ void CompositorWatch::ownerChanged(bool owned) {
     emit changed(running_);
 }
 
-} // namespace qm::kit
+} // namespace qm::platform

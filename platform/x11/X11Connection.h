@@ -6,7 +6,7 @@
 
 #include <xcb/xcb.h>
 
-namespace qm::kit::platform::x11 {
+namespace qm::platform::x11 {
 
 // The application's connection to the X server; null when it does not run on X11.
 xcb_connection_t* connection();
@@ -20,4 +20,4 @@ xcb_window_t rootOf(xcb_connection_t* c);
 // Whether the window bypasses the window manager.
 bool isOverrideRedirect(xcb_connection_t* c, xcb_window_t w);
 
-} // namespace qm::kit::platform::x11
+} // namespace qm::platform::x11

@@ -16,7 +16,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace qm::kit::platform {
+namespace qm::platform {
 
 namespace x11 {
 
@@ -189,4 +189,4 @@ quint32 moveNative(QWindow* window, const QPoint& pos) {
     return token == 0 ? 1 : token;
 }
 
-} // namespace qm::kit::platform
+} // namespace qm::platform

@@ -96,8 +96,8 @@ private:
     int moveY_ = 0;
 };
 
-// A shape that behaves like the toolkit's (negative sizes are stored as 0) and logs each call,
-// with the value it was given, in its own list and in the shared log.
+// A shape that behaves like the overlay's shape controls (negative sizes are stored as 0) and logs
+// each call, with the value it was given, in its own list and in the shared log.
 class RecordingShape : public ShapeHandle {
 public:
     RecordingShape(QString name, QStringList& log, Bounds start = {})
@@ -147,7 +147,7 @@ private:
     Bounds bounds_;
     QStringList ops_;
     bool visible_ = false;
-    Colour pen_ = clRed;
+    Colour pen_ = colours::red;
 };
 
 // The overlay as the painter sees it: a canvas and the five shapes, all logging to one list. The
@@ -190,7 +190,7 @@ inline qsizetype lastWith(const QStringList& log, const QString& prefix) {
 // Paint inputs for one design and frame, everything else at its start value.
 inline PaintInputs inputs(std::string_view type, Frame frame, bool centralCircle = false) {
     PaintInputs in;
-    in.reticleType = type;
+    in.design = designFromKey(type).value_or(Design::None);
     in.frame = frame;
     in.centralCircle = centralCircle;
     return in;

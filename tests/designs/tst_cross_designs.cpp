@@ -198,12 +198,12 @@ void TestCrossDesigns::centralCircleOffLeavesShapeAlone() {
     PaintInputs in = inputs(name, kSquare, false);
     in.reticleColour = 0x00FF00;
     Scene scene;
-    scene.centre.show(); // shown by an earlier paint; only ClearDecks may hide it
+    scene.centre.show(); // shown by an earlier paint; only clearDesignShapes may hide it
     scene.paint(in);
 
     QCOMPARE(scene.centre.ops(), QStringList{"show()"});
     QCOMPARE(scene.centre.bounds(), Scene::kUntouched);
-    QCOMPARE(scene.centre.pen(), clRed);
+    QCOMPARE(scene.centre.pen(), colours::red);
 
     RecordingShape direct("centre", scene.log, Scene::kUntouched);
     placeCentralCircle(in, direct);

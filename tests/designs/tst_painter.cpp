@@ -36,10 +36,12 @@ void TestPainter::setUpPrecedesDrawing_data() {
     QTest::addColumn<uint>("colour");
     QTest::addColumn<int>("lineWidth");
 
-    QTest::newRow("Default, start values") << "Default" << uint(clNone) << uint(clRed) << 2;
+    QTest::newRow("Default, start values")
+        << "Default" << uint(colours::seeThrough) << uint(colours::red) << 2;
     QTest::newRow("golden mean, green, width 3")
-        << "GoldenMeanLeft" << uint(clNone) << uint(0x00FF00) << 3;
-    QTest::newRow("no design, white background") << "" << uint(clWhite) << uint(0x123456) << 1;
+        << "GoldenMeanLeft" << uint(colours::seeThrough) << uint(0x00FF00) << 3;
+    QTest::newRow("no design, white background")
+        << "" << uint(colours::white) << uint(0x123456) << 1;
 }
 
 // Clear with the background, keep the brush on it, then the pen: before any design step.

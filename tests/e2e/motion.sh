@@ -17,7 +17,7 @@ overlay=$(qm winid)
 
 panel_client
 
-# Centres of the controls in client coordinates: Panel1 (the move panel) is at 8,8, Panel2 (the
+# Centres of the controls in client coordinates: movePane (the move panel) is at 8,8, resizePane (the
 # resize panel) at 8,160; the speed buttons are 28 x 28.
 right_button=$((cx + 8 + 58 + 14)),$((cy + 8 + 71 + 14))
 left_button=$((cx + 8 + 10 + 14)),$((cy + 8 + 71 + 14))
@@ -96,7 +96,7 @@ sleep 1.2
 [ "$(overlay_x)" -eq "$xb" ] || fail "the overlay kept moving after a release away from the button"
 
 # Height + with "6   pixels" (selected from the start): 3 pixels more above and below, the
-# slider on the new height, the base captured, LastScalePosition left alone.
+# slider on the new height, the base captured, lastAppliedSliderValue left alone.
 read -r L T W H <<<"$(qm bounds)"
 read -r pos last _ _ <<<"$(qm rescale)"
 [ "$pos" -eq "$H" ] || fail "the slider starts at $pos, not the frame height $H"
@@ -110,7 +110,7 @@ done
 [ "$(qm bounds)" = "$L $((T - 3)) $W $((H + 6))" ] ||
     fail "height + 6 made the frame $(qm bounds) from $L $T $W $H"
 [ "$(qm rescale)" = "$((H + 6)) $last $W $((H + 6))" ] ||
-    fail "after height + the slider, LastScalePosition and base are $(qm rescale)"
+    fail "after height + the slider, lastAppliedSliderValue and base are $(qm rescale)"
 
 # On the screen: the frame's top edge is now 3 rows higher.
 qm settle >/dev/null

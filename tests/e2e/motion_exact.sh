@@ -30,7 +30,7 @@ else
 fi
 
 panel_client
-# Panel1 (the move panel) is at 8,8; "move right" at 58,71 in it (28 x 28); "Fast" is the third
+# movePane (the move panel) is at 8,8; "move right" at 58,71 in it (28 x 28); "Fast" is the third
 # of the Speed group's items (104,37, 88 x 97).
 right_button=$((cx + 8 + 58 + 14)),$((cy + 8 + 71 + 14))
 fast=$((cx + 8 + 104 + 30)),$((cy + 8 + 37 + 83))

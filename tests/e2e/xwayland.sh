@@ -34,10 +34,10 @@ hold() { # hold BUTTON: press, keep it down a moment, release
     qm settle >/dev/null
 }
 x0=$(x_of) y0=$(y_of)
-hold SpeedButton2 # right
+hold moveRightButton # right
 x1=$(x_of)
 [ "$x1" -gt "$x0" ] || fail "move right left the overlay at x $x1 (was $x0)"
-hold SpeedButton4 # down
+hold moveDownButton # down
 y1=$(y_of)
 [ "$y1" -gt "$y0" ] || fail "move down left the overlay at y $y1 (was $y0)"
 [ "$(qm pos)" = "$x1 $y1" ] || fail "the program says the overlay is at $(qm pos), X says $x1 $y1"

@@ -8,10 +8,12 @@
 #include <QTest>
 
 using qm::Edge;
-using qm::Pen;
+using qm::PenRole;
 using qm::ReticleModel;
 
 namespace {
+
+const QSize kArea(1920, 1080);
 
 QRect bounds(const ReticleModel& m) {
     const qm::designs::Frame& f = m.frame();
@@ -23,6 +25,7 @@ QRect bounds(const ReticleModel& m) {
 class TestReticleModel : public QObject {
     Q_OBJECT
 private slots:
+    void startValues_data();
     void startValues();
     void motionStep_data();
     void motionStep();
@@ -37,41 +40,65 @@ private slots:
     void designAndCircleAskForARepaint();
 };
 
+void TestReticleModel::startValues_data() {
+    QTest::addColumn<QSize>("area");
+    QTest::addColumn<QRect>("frame");
+    QTest::addColumn<int>("base"); // the side of the square rescale base
+    // A square half the area's height in its middle, each side halved on its own ...
+    QTest::newRow("1920x1080") << QSize(1920, 1080) << QRect(690, 270, 540, 540) << 540;
+    QTest::newRow("1366x768") << QSize(1366, 768) << QRect(491, 192, 384, 384) << 384;
+    QTest::newRow("7x3") << QSize(7, 3) << QRect(3, 1, 1, 1) << 1;
+    QTest::newRow("no screen") << QSize(0, 0) << QRect(0, 0, 0, 0) << 0;
+    // ... but no taller than rescaling offers: rescaled to that from the half-height base.
+    QTest::newRow("3840x2160") << QSize(3840, 2160) << QRect(1420, 580, 1000, 1000) << 1080;
+    QTest::newRow("2000 high") << QSize(2600, 2000) << QRect(800, 500, 1000, 1000) << 1000;
+}
+
 void TestReticleModel::startValues() {
-    ReticleModel m;
-    QCOMPARE(m.ReticleType(), std::string());
-    QCOMPARE(m.ReticleColour(), qm::Colour(0));
-    QCOMPARE(m.LineWidth(), 0);
-    QCOMPARE(m.CentralCircle(), false);
-    QCOMPARE(m.MoveDirection(), 0);
-    QCOMPARE(m.HalfPixelToggle(), false);
-    QCOMPARE(m.BaseHeight(), 0);
-    QCOMPARE(m.BaseWidth(), 0);
-    // The motion timer is enabled from creation with its layout interval.
-    QVERIFY(m.Timer1->enabled());
-    QCOMPARE(m.Timer1->interval(), 10);
+    QFETCH(QSize, area);
+    QFETCH(QRect, frame);
+    QFETCH(int, base);
+    ReticleModel m(area);
+    QCOMPARE(bounds(m), frame);
+    QCOMPARE(m.areaWidth(), area.width());
+    QCOMPARE(m.areaHeight(), area.height());
+    QCOMPARE(m.rescaleBase(), QSize(base, base));
+    QCOMPARE(m.design(), qm::Design::Default);
+    QCOMPARE(m.reticleColour(), qm::colours::red);
+    QCOMPARE(m.linePenWidth(), 2);
+    QCOMPARE(m.circlePenWidth(), 1);
+    QCOMPARE(m.centralCircle(), false);
+    for (PenRole p : {PenRole::Frame, PenRole::OuterCircle, PenRole::InnerCircle})
+        QCOMPARE(m.penColour(p), qm::colours::red);
+    QCOMPARE(m.penColour(PenRole::Hatch), qm::colours::black);
+    QVERIFY(m.moveStep() == qm::moves::none);
+    QCOMPARE(m.nextStepMovesLeadingEdge(), false);
+    QVERIFY(m.visible());
+    QVERIFY(!m.stayOnTop());
+    // The motion timer is enabled from creation with the start interval.
+    QVERIFY(m.motionTimer()->enabled());
+    QCOMPARE(m.motionTimer()->interval(), 20);
 }
 
 void TestReticleModel::motionStep_data() {
-    QTest::addColumn<int>("direction");
+    QTest::addColumn<QPoint>("direction");
     QTest::addColumn<QPoint>("step");
-    QTest::newRow("up") << int(qm::move::Up) << QPoint(0, -1);
-    QTest::newRow("left") << int(qm::move::Left) << QPoint(-1, 0);
-    QTest::newRow("right") << int(qm::move::Right) << QPoint(1, 0);
-    QTest::newRow("down") << int(qm::move::Down) << QPoint(0, 1);
-    QTest::newRow("none") << 0 << QPoint();
-    QTest::newRow("five") << 5 << QPoint();
-    QTest::newRow("negative") << -1 << QPoint();
+    const auto point = [](qm::MoveStep s) { return QPoint(s.dx, s.dy); };
+    QTest::newRow("up") << point(qm::moves::up) << QPoint(0, -1);
+    QTest::newRow("left") << point(qm::moves::left) << QPoint(-1, 0);
+    QTest::newRow("right") << point(qm::moves::right) << QPoint(1, 0);
+    QTest::newRow("down") << point(qm::moves::down) << QPoint(0, 1);
+    QTest::newRow("none") << point(qm::moves::none) << QPoint();
 }
 
 void TestReticleModel::motionStep() {
-    QFETCH(int, direction);
+    QFETCH(QPoint, direction);
     QFETCH(QPoint, step);
-    ReticleModel m;
+    ReticleModel m(kArea);
     QSignalSpy nudged(&m, &ReticleModel::nudged);
     QSignalSpy repaint(&m, &ReticleModel::repaintRequested);
-    m.setMoveDirection(direction);
-    m.Timer1Timer();
+    m.setMoveStep({direction.x(), direction.y()});
+    m.step();
     QCOMPARE(nudged.size(), step.isNull() ? 0 : 1);
     if (!step.isNull())
         QCOMPARE(QPoint(nudged[0][0].toInt(), nudged[0][1].toInt()), step);
@@ -79,35 +106,35 @@ void TestReticleModel::motionStep() {
 }
 
 void TestReticleModel::startAndStopMoving() {
-    ReticleModel m;
+    ReticleModel m(kArea);
     m.stopMoving();
     QSignalSpy nudged(&m, &ReticleModel::nudged);
     // The first step comes at once, before any tick.
-    m.startMoving(qm::move::Right);
+    m.startMoving(qm::moves::right);
     QCOMPARE(nudged.size(), 1);
-    QVERIFY(m.Timer1->enabled());
+    QVERIFY(m.motionTimer()->enabled());
     // The timer ticks on while held: each tick is one more step.
     QTRY_VERIFY_WITH_TIMEOUT(nudged.size() >= 3, 5000);
     m.stopMoving();
-    QVERIFY(!m.Timer1->enabled());
-    // The direction keeps its value; with the timer stopped nothing moves.
-    QCOMPARE(m.MoveDirection(), int(qm::move::Right));
+    QVERIFY(!m.motionTimer()->enabled());
+    // The step keeps its value; with the timer stopped nothing moves.
+    QVERIFY(m.moveStep() == qm::moves::right);
     const qsizetype stopped = nudged.size();
     QTest::qWait(50);
     QCOMPARE(nudged.size(), stopped);
 }
 
 void TestReticleModel::sameIntervalKeepsThePeriod() {
-    ReticleModel m;
+    ReticleModel m(kArea);
     m.setMotionInterval(500);
     QTest::qWait(100);
-    const int left = m.Timer1->remainingTime();
+    const int left = m.motionTimer()->remainingTime();
     QVERIFY(left <= 450);
     // Choosing the speed it already has must not start the period anew.
     m.setMotionInterval(500);
-    QVERIFY(m.Timer1->remainingTime() <= left);
+    QVERIFY(m.motionTimer()->remainingTime() <= left);
     m.setMotionInterval(20);
-    QCOMPARE(m.Timer1->interval(), 20);
+    QCOMPARE(m.motionTimer()->interval(), 20);
 }
 
 void TestReticleModel::resizeSteps_data() {
@@ -134,15 +161,15 @@ void TestReticleModel::resizeSteps() {
     QFETCH(int, grow);
     QFETCH(int, times);
     QFETCH(QRect, after);
-    ReticleModel m;
+    ReticleModel m(kArea);
     m.setFrameBounds(700, 290, 400, 500);
     for (int i = 0; i < times; ++i)
-        m.resizeEdge(edge == 0 ? Edge::Height : Edge::Width, step, grow);
+        m.resizeFrame(edge == 0 ? Edge::Height : Edge::Width, step, grow);
     QCOMPARE(bounds(m), after);
     // What the user made is the base of the next rescale.
-    QCOMPARE(m.BaseHeight(), after.height());
-    QCOMPARE(m.BaseWidth(), after.width());
-    QCOMPARE(m.HalfPixelToggle(), step == 1 && times % 2 == 1);
+    QCOMPARE(m.rescaleBase().height(), after.height());
+    QCOMPARE(m.rescaleBase().width(), after.width());
+    QCOMPARE(m.nextStepMovesLeadingEdge(), step == 1 && times % 2 == 1);
 }
 
 void TestReticleModel::rescale_data() {
@@ -163,17 +190,17 @@ void TestReticleModel::rescale() {
     QFETCH(int, p);
     QFETCH(bool, applied);
     QFETCH(QRect, after);
-    ReticleModel m;
+    ReticleModel m(kArea);
     m.setArea(1920, 1080);
     m.setFrameBounds(0, 0, base.width(), base.height());
-    m.captureBase();
+    m.captureRescaleBase();
     m.setFrameBounds(700, 290, 400, 500);
     QCOMPARE(m.rescale(p), applied);
     QCOMPARE(bounds(m), after);
 }
 
 void TestReticleModel::frameSizeNeverBelowZero() {
-    ReticleModel m;
+    ReticleModel m(kArea);
     QSignalSpy changed(&m, &ReticleModel::frameChanged);
     m.setFrameBounds(-5, -6, -7, -8);
     QCOMPARE(bounds(m), QRect(-5, -6, 0, 0));
@@ -183,34 +210,34 @@ void TestReticleModel::frameSizeNeverBelowZero() {
 }
 
 void TestReticleModel::colourReachesThePensInOrder() {
-    ReticleModel m;
+    ReticleModel m(kArea);
     QStringList seen;
-    connect(&m, &ReticleModel::penChanged, this, [&](Pen p) {
-        seen << QStringLiteral("%1:%2").arg(int(p)).arg(m.ReticleColour() == 0x123456);
+    connect(&m, &ReticleModel::penColourChanged, this, [&](PenRole p) {
+        seen << QStringLiteral("%1:%2").arg(int(p)).arg(m.reticleColour() == 0x123456);
     });
     QSignalSpy repaint(&m, &ReticleModel::repaintRequested);
     m.setColour(0x123456);
     // Frame, then hatch, then the reticle colour, then outer and inner circle.
     QCOMPARE(seen, QStringList({"0:0", "1:0", "2:1", "3:1"}));
-    for (Pen p : {Pen::Frame, Pen::Hatch, Pen::Outer, Pen::Inner})
+    for (PenRole p : {PenRole::Frame, PenRole::Hatch, PenRole::OuterCircle, PenRole::InnerCircle})
         QCOMPARE(m.penColour(p), qm::Colour(0x123456));
     // The lines take the colour at the next paint; no repaint is asked for.
     QCOMPARE(repaint.size(), 0);
 }
 
 void TestReticleModel::designAndCircleAskForARepaint() {
-    ReticleModel m;
-    QSignalSpy cleared(&m, &ReticleModel::decksCleared);
+    ReticleModel m(kArea);
+    QSignalSpy cleared(&m, &ReticleModel::designShapesCleared);
     QSignalSpy repaint(&m, &ReticleModel::repaintRequested);
-    m.chooseDesign(qm::designs::design::GoldenMeanTop);
-    QCOMPARE(m.ReticleType(), std::string("GoldenMeanTop"));
+    m.chooseDesign(qm::Design::GoldenTop);
+    QCOMPARE(m.design(), qm::Design::GoldenTop);
     QCOMPARE(cleared.size(), 1);
     QCOMPARE(repaint.size(), 1);
     m.setCentralCircle(true);
-    QVERIFY(m.CentralCircle());
+    QVERIFY(m.centralCircle());
     QCOMPARE(repaint.size(), 2);
-    m.setLineWidth(3);
-    QCOMPARE(m.LineWidth(), 3);
+    m.setLinePenWidth(3);
+    QCOMPARE(m.linePenWidth(), 3);
     QCOMPARE(repaint.size(), 3);
 }
 

@@ -30,7 +30,7 @@ void KeyedImage::pixels() {
         QImage scene(3, 2, f);
         scene.fill(Qt::white);
         scene.setPixel(1, 1, in);
-        const QImage k = qm::kit::keyedImage(scene);
+        const QImage k = qm::keyedImage(scene);
         QCOMPARE(k.pixel(1, 1), out);
         QCOMPARE(qAlpha(k.pixel(0, 0)), 0);
         QCOMPARE(qAlpha(k.pixel(2, 1)), 0);
@@ -43,7 +43,7 @@ void KeyedImage::keepsSizeAndOddWidths() {
     scene.fill(Qt::red);
     for (int y = 0; y < 3; ++y)
         scene.setPixel(6, y, qRgb(255, 255, 255));
-    const QImage k = qm::kit::keyedImage(scene);
+    const QImage k = qm::keyedImage(scene);
     QCOMPARE(k.size(), scene.size());
     for (int y = 0; y < 3; ++y) {
         QCOMPARE(qAlpha(k.pixel(5, y)), 255);

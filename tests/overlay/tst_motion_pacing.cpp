@@ -4,7 +4,7 @@
 // Both are driven here by a fake clock and fake acknowledgements.
 #include "overlay/MoveCoalescer.h"
 #include "model/TickPacer.h"
-#include "model/Timer.h"
+#include "model/MotionTimer.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -21,7 +21,7 @@ constexpr qint64 ms(double v) {
 }
 
 // A display server that takes moves only when told to.
-struct FakeLink final : qm::kit::MoveCoalescer::Link {
+struct FakeLink final : qm::MoveCoalescer::Link {
     bool up = true;
     std::vector<QPoint> sent;
     std::set<quint32> taken;
@@ -77,7 +77,7 @@ void MotionPacing::pacerCountsWholeIntervals() {
     QFETCH(int, interval);
     QFETCH(QList<double>, wakes);
     QFETCH(QList<int>, due);
-    qm::kit::TickPacer pacer;
+    qm::TickPacer pacer;
     const qint64 t0 = ms(1000);
     pacer.start(t0, interval);
     for (int i = 0; i < wakes.size(); ++i)
@@ -87,7 +87,7 @@ void MotionPacing::pacerCountsWholeIntervals() {
 }
 
 void MotionPacing::pacerUntilNext() {
-    qm::kit::TickPacer pacer;
+    qm::TickPacer pacer;
     pacer.start(0, 20);
     QCOMPARE(pacer.untilNext(ms(5)), ms(15));
     QCOMPARE(pacer.untilNext(ms(25)), qint64(0)); // one is due and not yet counted
@@ -97,8 +97,8 @@ void MotionPacing::pacerUntilNext() {
 
 void MotionPacing::timerCatchesUpOnLateWakeUps() {
     qint64 now = 0;
-    qm::kit::Timer timer(nullptr, [&now] { return now; });
-    QSignalSpy ticks(&timer, &qm::kit::Timer::timeout);
+    qm::MotionTimer timer(nullptr, [&now] { return now; });
+    QSignalSpy ticks(&timer, &qm::MotionTimer::timeout);
     timer.setInterval(1);
     timer.setEnabled(true);
     now = ms(5.5);
@@ -123,8 +123,8 @@ void MotionPacing::timerCatchesUpOnLateWakeUps() {
 
 void MotionPacing::timerEnableKeepsPeriodAndIntervalRestartsIt() {
     qint64 now = 0;
-    qm::kit::Timer timer(nullptr, [&now] { return now; });
-    QSignalSpy ticks(&timer, &qm::kit::Timer::timeout);
+    qm::MotionTimer timer(nullptr, [&now] { return now; });
+    QSignalSpy ticks(&timer, &qm::MotionTimer::timeout);
     timer.setInterval(500);
     timer.setEnabled(true);
     now = ms(300);
@@ -150,10 +150,10 @@ void MotionPacing::timerEnableKeepsPeriodAndIntervalRestartsIt() {
 
 void MotionPacing::timerStopsMidCatchUp() {
     qint64 now = 0;
-    qm::kit::Timer timer(nullptr, [&now] { return now; });
+    qm::MotionTimer timer(nullptr, [&now] { return now; });
     timer.setInterval(1);
     int count = 0;
-    connect(&timer, &qm::kit::Timer::timeout, [&] {
+    connect(&timer, &qm::MotionTimer::timeout, [&] {
         if (++count == 3)
             timer.setEnabled(false); // the release, handled between two ticks
     });
@@ -164,9 +164,9 @@ void MotionPacing::timerStopsMidCatchUp() {
 
     // A handler that changes the interval ends the ticks owed to the old period too.
     count = 0;
-    qm::kit::Timer other(nullptr, [&now] { return now; });
+    qm::MotionTimer other(nullptr, [&now] { return now; });
     other.setInterval(1);
-    connect(&other, &qm::kit::Timer::timeout, [&] {
+    connect(&other, &qm::MotionTimer::timeout, [&] {
         if (++count == 2)
             other.setInterval(20);
     });
@@ -180,10 +180,10 @@ void MotionPacing::timerStopsMidCatchUp() {
 void MotionPacing::timerRealClockNeverRunsAhead() {
     // On the real clock the ticks are the whole milliseconds passed: never more, and (even on a
     // loaded machine) far more than the wake-ups a bare 1 ms timer manages.
-    qm::kit::Timer timer;
+    qm::MotionTimer timer;
     timer.setInterval(1);
     long ticks = 0;
-    connect(&timer, &qm::kit::Timer::timeout, [&ticks] { ++ticks; });
+    connect(&timer, &qm::MotionTimer::timeout, [&ticks] { ++ticks; });
     QElapsedTimer clock;
     clock.start();
     timer.setEnabled(true);
@@ -200,7 +200,7 @@ void MotionPacing::timerRealClockNeverRunsAhead() {
 void MotionPacing::coalescerSendsAtOnceWhenIdle() {
     auto link = std::make_unique<FakeLink>();
     FakeLink& server = *link;
-    qm::kit::MoveCoalescer mover(std::move(link));
+    qm::MoveCoalescer mover(std::move(link));
     QVERIFY(mover.moveTo({10, 20}));
     QCOMPARE(server.sent, (std::vector<QPoint>{{10, 20}}));
     QVERIFY(mover.busy());
@@ -215,8 +215,8 @@ void MotionPacing::coalescerSendsAtOnceWhenIdle() {
 void MotionPacing::coalescerKeepsOneInFlightAndSendsNewest() {
     auto link = std::make_unique<FakeLink>();
     FakeLink& server = *link;
-    qm::kit::MoveCoalescer mover(std::move(link));
-    QSignalSpy placed(&mover, &qm::kit::MoveCoalescer::placed);
+    qm::MoveCoalescer mover(std::move(link));
+    QSignalSpy placed(&mover, &qm::MoveCoalescer::placed);
     mover.moveTo({1, 0});
     for (int x = 2; x <= 200; ++x)
         mover.moveTo({x, 0});
@@ -241,7 +241,7 @@ void MotionPacing::coalescerKeepsOneInFlightAndSendsNewest() {
 void MotionPacing::coalescerSkipsAWishBackToThePlaceInFlight() {
     auto link = std::make_unique<FakeLink>();
     FakeLink& server = *link;
-    qm::kit::MoveCoalescer mover(std::move(link));
+    qm::MoveCoalescer mover(std::move(link));
     mover.moveTo({5, 5});
     mover.moveTo({6, 5});
     mover.moveTo({5, 5}); // right, then left again: the server already goes there
@@ -254,7 +254,7 @@ void MotionPacing::coalescerSkipsAWishBackToThePlaceInFlight() {
 void MotionPacing::coalescerFlushDeliversTheNewest() {
     auto link = std::make_unique<FakeLink>();
     FakeLink& server = *link;
-    qm::kit::MoveCoalescer mover(std::move(link));
+    qm::MoveCoalescer mover(std::move(link));
     mover.moveTo({0, 1});
     mover.moveTo({0, 2});
     mover.moveTo({0, 3});
@@ -269,7 +269,7 @@ void MotionPacing::coalescerUnavailableLinkLeavesItToTheCaller() {
     auto link = std::make_unique<FakeLink>();
     FakeLink& server = *link;
     server.up = false;
-    qm::kit::MoveCoalescer mover(std::move(link));
+    qm::MoveCoalescer mover(std::move(link));
     QVERIFY(!mover.moveTo({3, 4}));
     QVERIFY(server.sent.empty());
     QVERIFY(!mover.busy());
@@ -278,7 +278,7 @@ void MotionPacing::coalescerUnavailableLinkLeavesItToTheCaller() {
 void MotionPacing::coalescerResetForgetsTheMoveInFlight() {
     auto link = std::make_unique<FakeLink>();
     FakeLink& server = *link;
-    qm::kit::MoveCoalescer mover(std::move(link));
+    qm::MoveCoalescer mover(std::move(link));
     mover.moveTo({1, 1});
     mover.moveTo({2, 2});
     // The native window was re-created: its predecessor's move will never be reported.

@@ -4,15 +4,15 @@
 // hold for each design, and that painting comes to rest.
 #include "model/ReticleModel.h"
 #include "overlay/ColourKey.h"
-#include "overlay/ReticleUnit.h"
+#include "overlay/OverlayWindow.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
+using qm::OverlayWindow;
 using qm::ReticleModel;
-using qm::TReticleDisplay;
 
 namespace {
 
@@ -28,7 +28,7 @@ constexpr QRgb kWhite = 0xFFFFFFFF;
 constexpr QRgb kRed = 0xFFFF0000;
 
 // Lets every posted paint run and renders what is still stale.
-void settle(TReticleDisplay& w) {
+void settle(OverlayWindow& w) {
     for (int i = 0; i < 3; ++i) {
         QCoreApplication::processEvents();
         w.renderIfStale();
@@ -41,8 +41,8 @@ bool maskBit(const QImage& mask, int x, int y) {
 
 // The overlay as the program composes it: over a fresh reticle model.
 struct Overlay {
-    ReticleModel m;
-    TReticleDisplay w{m};
+    ReticleModel m{OverlayWindow::screenDeviceSize()};
+    OverlayWindow w{m};
 };
 
 } // namespace
@@ -50,70 +50,71 @@ struct Overlay {
 class TestOverlay : public QObject {
     Q_OBJECT
 private slots:
-    void formCreateFigures_data() {
+    // The overlay shows the model's start values: the frame half the screen's height, in its
+    // middle, with the Default design.
+    void startFigures_data() {
         QTest::addColumn<QSize>("screen");
         QTest::addColumn<QRect>("frame");
-        QTest::newRow("1366x768") << QSize(1366, 768) << QRect(433, 134, 500, 500);
+        QTest::newRow("1366x768") << QSize(1366, 768) << QRect(491, 192, 384, 384);
         // The odd pixel goes to the right and the bottom.
-        QTest::newRow("1365x767") << QSize(1365, 767) << QRect(432, 133, 500, 500);
-        // Smaller than the start frame: the frame starts off the screen's edges.
-        QTest::newRow("640x480") << QSize(640, 480) << QRect(70, -10, 500, 500);
-        QTest::newRow("7x3") << QSize(7, 3) << QRect(-247, -249, 500, 500);
+        QTest::newRow("1365x767") << QSize(1365, 767) << QRect(491, 192, 383, 383);
+        QTest::newRow("640x480") << QSize(640, 480) << QRect(200, 120, 240, 240);
+        QTest::newRow("7x3") << QSize(7, 3) << QRect(3, 1, 1, 1);
     }
-    void formCreateFigures() {
+    void startFigures() {
         QFETCH(QSize, screen);
         QFETCH(QRect, frame);
         if (screen != screenUnderTest())
             QSKIP("figures for another screen size");
         Overlay o;
-        TReticleDisplay& w = o.w;
+        OverlayWindow& w = o.w;
         ReticleModel& model = o.m;
         QCOMPARE(QSize(model.areaWidth(), model.areaHeight()), screen);
-        QCOMPARE(QSize(w.Width(), w.Height()), screen);
-        QCOMPARE(QPoint(w.Left(), w.Top()), QPoint(0, 0));
-        QCOMPARE(w.Shape1.bounds(), frame);
-        QCOMPARE(w.Shape1.penWidth(), 2);
-        QCOMPARE(w.Shape1.penColour(), qm::clRed);
-        QCOMPARE(w.Shape1.brushStyle(), qm::kit::BrushStyle::Clear);
-        QCOMPARE(model.LineWidth(), 2);
-        QCOMPARE(model.ReticleColour(), qm::clRed);
-        QCOMPARE(model.CentralCircle(), false);
-        QCOMPARE(model.Timer1->interval(), 20);
-        QVERIFY(model.Timer1->enabled());
+        QCOMPARE(QSize(w.deviceWidth(), w.deviceHeight()), screen);
+        QCOMPARE(QPoint(w.left(), w.top()), QPoint(0, 0));
+        QCOMPARE(w.frameShape.bounds(), frame);
+        QCOMPARE(w.frameShape.penWidth(), 2);
+        QCOMPARE(w.frameShape.penColour(), qm::colours::red);
+        QCOMPARE(w.frameShape.brushStyle(), qm::widgets::BrushStyle::Clear);
+        QCOMPARE(model.linePenWidth(), 2);
+        QCOMPARE(model.reticleColour(), qm::colours::red);
+        QCOMPARE(model.centralCircle(), false);
+        QCOMPARE(model.motionTimer()->interval(), 20);
+        QVERIFY(model.motionTimer()->enabled());
         QVERIFY(w.isVisible());
-        QVERIFY(!w.shpblankCentre.isVisible());
-        QVERIFY(!w.shpCentre.isVisible());
-        QVERIFY(!w.Shape4.isVisible());
-        QVERIFY(!w.shpOuter.isVisible());
-        QVERIFY(w.shpInner.isVisible());
+        QCOMPARE(model.design(), qm::Design::Default);
+        settle(w);
+        QVERIFY(w.blankCentreShape.isVisible());
+        QVERIFY(!w.centralCircleShape.isVisible());
+        QVERIFY(!w.hatchShape.isVisible());
+        QVERIFY(w.outerCircleShape.isVisible());
+        QVERIFY(w.innerCircleShape.isVisible());
     }
 
-    // One tick moves the whole window one pixel in the direction; other values move nothing.
+    // One tick moves the whole window one pixel along the step; no step moves nothing.
     void motionStep_data() {
-        QTest::addColumn<int>("direction");
+        QTest::addColumn<QPoint>("direction");
         QTest::addColumn<QPoint>("offset");
-        QTest::newRow("up") << 1 << QPoint(0, -1);
-        QTest::newRow("left") << 2 << QPoint(-1, 0);
-        QTest::newRow("right") << 3 << QPoint(1, 0);
-        QTest::newRow("down") << 4 << QPoint(0, 1);
-        QTest::newRow("none") << 0 << QPoint(0, 0);
-        QTest::newRow("five") << 5 << QPoint(0, 0);
-        QTest::newRow("negative") << -1 << QPoint(0, 0);
+        QTest::newRow("up") << QPoint(0, -1) << QPoint(0, -1);
+        QTest::newRow("left") << QPoint(-1, 0) << QPoint(-1, 0);
+        QTest::newRow("right") << QPoint(1, 0) << QPoint(1, 0);
+        QTest::newRow("down") << QPoint(0, 1) << QPoint(0, 1);
+        QTest::newRow("none") << QPoint(0, 0) << QPoint(0, 0);
     }
     void motionStep() {
-        QFETCH(int, direction);
+        QFETCH(QPoint, direction);
         QFETCH(QPoint, offset);
         Overlay o;
-        TReticleDisplay& w = o.w;
+        OverlayWindow& w = o.w;
         ReticleModel& model = o.m;
-        model.Timer1->setEnabled(false);
+        model.motionTimer()->setEnabled(false);
         settle(w);
         const int paints = w.paintCount();
-        model.setMoveDirection(direction);
-        const QPoint before(w.Left(), w.Top());
-        model.Timer1Timer();
-        model.Timer1Timer();
-        QCOMPARE(QPoint(w.Left(), w.Top()), before + 2 * offset);
+        model.setMoveStep({direction.x(), direction.y()});
+        const QPoint before(w.left(), w.top());
+        model.step();
+        model.step();
+        QCOMPARE(QPoint(w.left(), w.top()), before + 2 * offset);
         QCOMPARE(w.pos(), before + 2 * offset);
         settle(w);
         QCOMPARE(w.paintCount(), paints); // moving asks for no repaint
@@ -122,16 +123,16 @@ private slots:
     // Hiding and showing places the window at the screen's centre again, undoing every move.
     void showPlacesAtCentre() {
         Overlay o;
-        TReticleDisplay& w = o.w;
+        OverlayWindow& w = o.w;
         ReticleModel& model = o.m;
-        model.Timer1->setEnabled(false);
-        model.setMoveDirection(2);
+        model.motionTimer()->setEnabled(false);
+        model.setMoveStep(qm::moves::left);
         for (int i = 0; i < 30; ++i)
-            model.Timer1Timer();
-        QCOMPARE(w.Left(), -30);
+            model.step();
+        QCOMPARE(w.left(), -30);
         w.hide();
         w.showAndRaise();
-        QCOMPARE(QPoint(w.Left(), w.Top()), QPoint(0, 0));
+        QCOMPARE(QPoint(w.left(), w.top()), QPoint(0, 0));
     }
 
     // The key holds exactly the non-white scene pixels, 0xFEFFFF and 0xFFFFFE included.
@@ -142,7 +143,7 @@ private slots:
         scene.setPixel(2, 1, 0xFFFFFFFE);
         scene.setPixel(9, 2, kRed);
         scene.setPixel(15, 3, 0xFF000000);
-        const QImage m = qm::kit::ColourKey::maskOf(scene);
+        const QImage m = qm::ColourKey::maskOf(scene);
         int shown = 0;
         for (int y = 0; y < 4; ++y)
             for (int x = 0; x < 16; ++x)
@@ -162,24 +163,24 @@ private slots:
         scene.fill(kWhite);
         scene.setPixel(4, 1, kRed);
         QImage mask;
-        QVERIFY(qm::kit::ColourKey::maskInto(scene, mask));
+        QVERIFY(qm::ColourKey::maskInto(scene, mask));
         const uchar* memory = mask.constBits();
-        QVERIFY(!qm::kit::ColourKey::maskInto(scene, mask));
+        QVERIFY(!qm::ColourKey::maskInto(scene, mask));
         QCOMPARE(mask.constBits(), memory);
 
         const QImage held = mask;
         scene.setPixel(12, 2, kRed);
-        QVERIFY(qm::kit::ColourKey::maskInto(scene, mask));
+        QVERIFY(qm::ColourKey::maskInto(scene, mask));
         QVERIFY(maskBit(mask, 12, 2));
         QVERIFY(!maskBit(held, 12, 2));
-        QCOMPARE(mask, qm::kit::ColourKey::maskOf(scene));
+        QCOMPARE(mask, qm::ColourKey::maskOf(scene));
 
         scene.setPixel(4, 1, kWhite);
-        QVERIFY(qm::kit::ColourKey::maskInto(scene, mask));
+        QVERIFY(qm::ColourKey::maskInto(scene, mask));
         QVERIFY(!maskBit(mask, 4, 1));
 
         const QImage wider = scene.copy(0, 0, 14, 3);
-        QVERIFY(qm::kit::ColourKey::maskInto(wider, mask));
+        QVERIFY(qm::ColourKey::maskInto(wider, mask));
         QCOMPARE(mask.size(), QSize(14, 3));
     }
 
@@ -188,9 +189,9 @@ private slots:
         if (screenUnderTest().width() < 402 || screenUnderTest().height() < 251)
             QSKIP("needs a screen that holds the frame at 100,50 301x200");
         Overlay o;
-        TReticleDisplay& w = o.w;
+        OverlayWindow& w = o.w;
         ReticleModel& model = o.m;
-        w.shpInner.hide();
+        model.chooseDesign(qm::Design::None);
         model.setFrameBounds(100, 50, 301, 200);
         settle(w);
         const QImage& s = w.scene();
@@ -230,11 +231,11 @@ private slots:
         if (screenUnderTest().width() < 1300 || screenUnderTest().height() < 800)
             QSKIP("needs a screen that holds the 500x500 frame at 710,290");
         Overlay o;
-        TReticleDisplay& w = o.w;
+        OverlayWindow& w = o.w;
         ReticleModel& model = o.m;
         model.setFrameBounds(710, 290, 500, 500);
-        model.setLineWidth(1);
-        model.chooseDesign(design.toLatin1().constData());
+        model.setLinePenWidth(1);
+        model.chooseDesign(*qm::designs::designFromKey(design.toStdString()));
         settle(w);
         for (const QPoint& p : drawn)
             QVERIFY2(w.scene().pixel(p) == kRed,
@@ -250,10 +251,10 @@ private slots:
         if (screenUnderTest().width() < 1300 || screenUnderTest().height() < 800)
             QSKIP("needs a screen that holds the 500x500 frame at 710,290");
         Overlay o;
-        TReticleDisplay& w = o.w;
+        OverlayWindow& w = o.w;
         ReticleModel& model = o.m;
         model.setFrameBounds(710, 290, 500, 500);
-        model.chooseDesign("SimpleCross");
+        model.chooseDesign(*qm::designs::designFromKey("SimpleCross"));
         settle(w);
         const QImage& m = w.colourKey().mask();
         QVERIFY(maskBit(m, 960, 520));  // the vertical line above the hole
@@ -261,10 +262,11 @@ private slots:
         QVERIFY(!maskBit(m, 955, 540)); // the horizontal line inside the hole
         QVERIFY(maskBit(m, 940, 540));
 
-        model.chooseDesign("GoldenMeanTop"); // short case: hatch right of x = 710 + 309
+        model.chooseDesign(*qm::designs::designFromKey(
+            "GoldenMeanTop")); // short case: hatch right of x = 710 + 309
         settle(w);
-        QVERIFY(w.Shape4.isVisible());
-        const QRect h = w.Shape4.bounds().adjusted(2, 2, -2, -2);
+        QVERIFY(w.hatchShape.isVisible());
+        const QRect h = w.hatchShape.bounds().adjusted(2, 2, -2, -2);
         int shown = 0, hidden = 0;
         for (int y = h.top(); y < h.top() + 40; ++y)
             for (int x = h.left(); x < h.left() + 40; ++x)
@@ -284,21 +286,21 @@ private slots:
     void paintingComesToRest() {
         QFETCH(QString, change);
         Overlay o;
-        TReticleDisplay& w = o.w;
+        OverlayWindow& w = o.w;
         ReticleModel& model = o.m;
-        model.Timer1->setEnabled(false);
-        model.chooseDesign("SimpleCross");
+        model.motionTimer()->setEnabled(false);
+        model.chooseDesign(*qm::designs::designFromKey("SimpleCross"));
         settle(w);
         const int before = w.paintCount();
         if (change == QLatin1String("design"))
-            model.chooseDesign("Default");
+            model.chooseDesign(*qm::designs::designFromKey("Default"));
         else if (change == QLatin1String("frame"))
-            model.setFrameBounds(w.Shape1.left() + 3, w.Shape1.top(), 301, 200);
+            model.setFrameBounds(w.frameShape.left() + 3, w.frameShape.top(), 301, 200);
         else if (change == QLatin1String("circle")) {
-            w.shpCentre.hide();
+            w.centralCircleShape.hide();
             model.setCentralCircle(true);
         } else
-            model.chooseDesign("GoldenMeanLeft");
+            model.chooseDesign(*qm::designs::designFromKey("GoldenMeanLeft"));
         for (int i = 0; i < 20; ++i) {
             QCoreApplication::processEvents();
             QTest::qWait(5);

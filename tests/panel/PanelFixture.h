@@ -5,9 +5,9 @@
 // overlay, panel, note) for one test function, and destroyed again in reverse order.
 
 #include "model/ReticleModel.h"
-#include "overlay/ReticleUnit.h"
+#include "overlay/OverlayWindow.h"
 #include "panel/ControlPanel.h"
-#include "panel/Customise.h"
+#include "panel/DesignRequestNote.h"
 
 #include <QMenu>
 #include <QMenuBar>
@@ -20,9 +20,9 @@ namespace qmtest {
 // handed them.
 struct Current {
     qm::ReticleModel* model = nullptr;
-    qm::TReticleDisplay* overlay = nullptr;
-    qm::TControlPanelFm* panel = nullptr;
-    qm::TfmCustomise* note = nullptr;
+    qm::OverlayWindow* overlay = nullptr;
+    qm::ControlPanel* panel = nullptr;
+    qm::DesignRequestNote* note = nullptr;
 };
 inline Current& current() {
     static Current c;
@@ -31,17 +31,17 @@ inline Current& current() {
 inline qm::ReticleModel& model() {
     return *current().model;
 }
-inline qm::TReticleDisplay& overlay() {
+inline qm::OverlayWindow& overlay() {
     return *current().overlay;
 }
 
 struct Windows {
     Windows() {
-        model = std::make_unique<qm::ReticleModel>();
-        overlay = std::make_unique<qm::TReticleDisplay>(*model);
-        panel = std::make_unique<qm::TControlPanelFm>(*model);
-        note = std::make_unique<qm::TfmCustomise>();
-        panel->setCustomiseNote(note.get());
+        model = std::make_unique<qm::ReticleModel>(qm::OverlayWindow::screenDeviceSize());
+        overlay = std::make_unique<qm::OverlayWindow>(*model);
+        panel = std::make_unique<qm::ControlPanel>(*model);
+        note = std::make_unique<qm::DesignRequestNote>();
+        panel->setDesignRequestNote(note.get());
         current() = {model.get(), overlay.get(), panel.get(), note.get()};
     }
     ~Windows() {
@@ -52,9 +52,9 @@ struct Windows {
         current() = {};
     }
     std::unique_ptr<qm::ReticleModel> model;
-    std::unique_ptr<qm::TReticleDisplay> overlay;
-    std::unique_ptr<qm::TControlPanelFm> panel;
-    std::unique_ptr<qm::TfmCustomise> note;
+    std::unique_ptr<qm::OverlayWindow> overlay;
+    std::unique_ptr<qm::ControlPanel> panel;
+    std::unique_ptr<qm::DesignRequestNote> note;
 };
 
 // The action reached from the menu bar by following captions, e.g. {"Type", "Quarters"}.

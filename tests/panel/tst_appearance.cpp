@@ -24,10 +24,10 @@
 #include <vector>
 
 using qm::Colour;
-using qm::TControlPanelFm;
-using qm::TReticleDisplay;
-using qm::kit::ColorDialog;
-using qm::kit::ShapeControl;
+using qm::ControlPanel;
+using qm::OverlayWindow;
+using qm::widgets::ColourPicker;
+using qm::widgets::ShapeControl;
 using qmtest::menuAction;
 using qmtest::Windows;
 
@@ -39,7 +39,7 @@ const Colour kSlots[16] = {0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x8
                            0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF};
 
 // Chooses the item at path ("Options/Pen width/Lines/3 pixels") as a click on it does.
-void choose(TControlPanelFm& p, const QString& path) {
+void choose(ControlPanel& p, const QString& path) {
     QAction* a = menuAction(p.menuBar(), path.split(QLatin1Char('/')));
     QVERIFY2(a, qPrintable(path));
     a->trigger();
@@ -62,8 +62,8 @@ bool repaintRequested() {
     return qmtest::overlay().paintCount() != before;
 }
 
-// The pens of the six shapes, in the overlay's paint order: Shape1, shpOuter, shpCentre, Shape4,
-// shpInner, shpblankCentre.
+// The pens of the six shapes, in the overlay's paint order: frameShape, outerCircleShape,
+// centralCircleShape, hatchShape, innerCircleShape, blankCentreShape.
 struct Pens {
     Colour colour[6];
     int width[6];
@@ -85,20 +85,20 @@ struct DialogScript {
     std::vector<std::vector<Colour>> palettes;
     std::optional<Colour> answer;
     DialogScript() {
-        ColorDialog::setExecuteHook([this](Colour current, const std::vector<Colour>& palette) {
+        ColourPicker::setChooseHook([this](Colour current, const std::vector<Colour>& palette) {
             preselected.push_back(current);
             palettes.push_back(palette);
             return answer;
         });
     }
-    ~DialogScript() { ColorDialog::setExecuteHook({}); }
+    ~DialogScript() { ColourPicker::setChooseHook({}); }
 };
 
 // The overlay as the program creates it, noting the state of the colour steps each time a shape
 // asks for a repaint: that shows in which order the handler changed them.
-class RecordingOverlay : public TReticleDisplay {
+class RecordingOverlay : public OverlayWindow {
 public:
-    explicit RecordingOverlay(qm::ReticleModel& m) : TReticleDisplay(m) {}
+    explicit RecordingOverlay(qm::ReticleModel& m) : OverlayWindow(m) {}
     struct Snapshot {
         Colour frame, hatch, setting, outer, inner;
     };
@@ -106,10 +106,10 @@ public:
     bool recording = false;
     void shapeAreaChanged(const QRect& area) override {
         if (recording)
-            snapshots.push_back({Shape1.penColour(), Shape4.penColour(),
-                                 qmtest::model().ReticleColour(), shpOuter.penColour(),
-                                 shpInner.penColour()});
-        TReticleDisplay::shapeAreaChanged(area);
+            snapshots.push_back({frameShape.penColour(), hatchShape.penColour(),
+                                 qmtest::model().reticleColour(), outerCircleShape.penColour(),
+                                 innerCircleShape.penColour()});
+        OverlayWindow::shapeAreaChanged(area);
     }
 };
 
@@ -177,8 +177,8 @@ void Appearance::initTestCase() {
 void Appearance::colourPreselectsBlackThenLastAccepted() {
     Windows w;
     DialogScript dialog;
-    QCOMPARE(qmtest::model().ReticleColour(),
-             qm::clRed); // the reticle is red, yet black comes first
+    QCOMPARE(qmtest::model().reticleColour(),
+             qm::colours::red); // the reticle is red, yet black comes first
     dialog.answer = 0x00FF8040;
     choose(*w.panel, "Colour/Select");
     dialog.answer = std::nullopt; // cancelled: the last accepted colour stays preselected
@@ -187,20 +187,21 @@ void Appearance::colourPreselectsBlackThenLastAccepted() {
     choose(*w.panel, "Colour/Select");
     choose(*w.panel, "Colour/Select");
 
-    const std::vector<Colour> expected{qm::clBlack, 0x00FF8040, 0x00FF8040, 0x00123456};
+    const std::vector<Colour> expected{qm::colours::black, 0x00FF8040, 0x00FF8040, 0x00123456};
     QCOMPARE(dialog.preselected, expected);
     for (const std::vector<Colour>& palette : dialog.palettes)
         QCOMPARE(palette, std::vector<Colour>(std::begin(kSlots), std::end(kSlots)));
 }
 
 void Appearance::colourGoesToTheShapesInOrder() {
-    auto model = std::make_unique<qm::ReticleModel>();
+    auto model = std::make_unique<qm::ReticleModel>(qm::OverlayWindow::screenDeviceSize());
     auto overlay = std::make_unique<RecordingOverlay>(*model);
-    auto panel = std::make_unique<TControlPanelFm>(*model);
+    auto panel = std::make_unique<ControlPanel>(*model);
     qmtest::current() = {model.get(), overlay.get(), panel.get()};
     DialogScript dialog;
     // Every shape the handler colours is shown, so each reports its change.
-    for (ShapeControl* s : {&overlay->Shape4, &overlay->shpOuter, &overlay->shpInner})
+    for (ShapeControl* s :
+         {&overlay->hatchShape, &overlay->outerCircleShape, &overlay->innerCircleShape})
         s->show();
     const Pens before = pens();
     const Colour c = 0x00A0B0C0;
@@ -209,7 +210,7 @@ void Appearance::colourGoesToTheShapesInOrder() {
     choose(*panel, "Colour/Select");
     overlay->recording = false;
 
-    const Colour red = qm::clRed, black = qm::clBlack;
+    const Colour red = qm::colours::red, black = qm::colours::black;
     using S = RecordingOverlay::Snapshot;
     // Frame first, then the hatch, then the setting, then outer and inner circle.
     const std::vector<S> expected{
@@ -227,7 +228,7 @@ void Appearance::colourGoesToTheShapesInOrder() {
     // The blank centre and the central circle keep their pens; no width changes.
     const Pens after = pens();
     QCOMPARE(after.colour[5], before.colour[5]);
-    QCOMPARE(after.colour[5], qm::clNone);
+    QCOMPARE(after.colour[5], qm::colours::seeThrough);
     QCOMPARE(after.colour[2], before.colour[2]);
     for (int i = 0; i < 6; ++i)
         QCOMPARE(after.width[i], before.width[i]);
@@ -265,9 +266,9 @@ void Appearance::colourCancelChangesNothing() {
     }
     settleOverlay();
     const Pens was = pens();
-    const Colour colourWas = qmtest::model().ReticleColour();
-    const int lineWidthWas = qmtest::model().LineWidth();
-    const Colour preselect = w.panel->ColorDialog1->Color;
+    const Colour colourWas = qmtest::model().reticleColour();
+    const int lineWidthWas = qmtest::model().linePenWidth();
+    const Colour preselect = w.panel->colourPicker->colour;
 
     dialog.answer = std::nullopt;
     choose(*w.panel, "Colour/Select");
@@ -277,9 +278,9 @@ void Appearance::colourCancelChangesNothing() {
         QCOMPARE(now.colour[i], was.colour[i]);
         QCOMPARE(now.width[i], was.width[i]);
     }
-    QCOMPARE(qmtest::model().ReticleColour(), colourWas);
-    QCOMPARE(qmtest::model().LineWidth(), lineWidthWas);
-    QCOMPARE(w.panel->ColorDialog1->Color, preselect);
+    QCOMPARE(qmtest::model().reticleColour(), colourWas);
+    QCOMPARE(qmtest::model().linePenWidth(), lineWidthWas);
+    QCOMPARE(w.panel->colourPicker->colour, preselect);
     QVERIFY(!repaintRequested());
 }
 
@@ -289,19 +290,19 @@ void Appearance::colourReachesTheCentralCircleAtItsNextPaint() {
     emit menuAction(w.panel->menuBar(), {"Type", "Quarters"})->menu()->aboutToShow();
     choose(*w.panel, "Type/Quarters/With central circle");
     settleOverlay();
-    QVERIFY(qmtest::overlay().shpCentre.isVisible());
-    QCOMPARE(qmtest::overlay().shpCentre.penColour(), qm::clRed);
+    QVERIFY(qmtest::overlay().centralCircleShape.isVisible());
+    QCOMPARE(qmtest::overlay().centralCircleShape.penColour(), qm::colours::red);
 
     dialog.answer = 0x00808000;
     choose(*w.panel, "Colour/Select");
     // Not by the handler: the painter gives the circle the reticle colour when it draws it.
-    QCOMPARE(qmtest::overlay().shpCentre.penColour(), qm::clRed);
-    qmtest::overlay().Invalidate();
+    QCOMPARE(qmtest::overlay().centralCircleShape.penColour(), qm::colours::red);
+    qmtest::overlay().invalidate();
     settleOverlay();
-    QCOMPARE(qmtest::overlay().shpCentre.penColour(), Colour(0x00808000));
+    QCOMPARE(qmtest::overlay().centralCircleShape.penColour(), Colour(0x00808000));
     // And the scene shows it: the painted lines take the new colour too.
     const QImage& scene = qmtest::overlay().scene();
-    const QRect f = qmtest::overlay().Shape1.bounds();
+    const QRect f = qmtest::overlay().frameShape.bounds();
     const QRgb teal = qRgb(0x00, 0x80, 0x80);
     QCOMPARE(scene.pixel(f.center().x(), f.top() + 10), teal); // the vertical line
 }
@@ -315,7 +316,7 @@ void Appearance::realDialogShowsPreselectionAndSlots_data() {
 void Appearance::realDialogShowsPreselectionAndSlots() {
     QFETCH(bool, accept);
     Windows w;
-    ColorDialog& d = *w.panel->ColorDialog1;
+    ColourPicker& d = *w.panel->colourPicker;
     const QColor picked(0x12, 0x34, 0x56);
 
     QColor shownColour;
@@ -344,7 +345,7 @@ void Appearance::realDialogShowsPreselectionAndSlots() {
         }
     });
     answerer.start();
-    const bool accepted = d.Execute();
+    const bool accepted = d.choose();
     answerer.stop();
 
     QVERIFY(answered);
@@ -352,9 +353,9 @@ void Appearance::realDialogShowsPreselectionAndSlots() {
     QCOMPARE(shownColour, QColor(Qt::black));
     QCOMPARE(shownSlots.size(), std::size_t(16));
     for (int i = 0; i < 16; ++i)
-        QCOMPARE(shownSlots[std::size_t(i)], qm::kit::toQColor(kSlots[i]));
+        QCOMPARE(shownSlots[std::size_t(i)], qm::widgets::toQColor(kSlots[i]));
     QVERIFY(customPartShown);
-    QCOMPARE(d.Color, accept ? qm::kit::fromQColor(picked) : qm::clBlack);
+    QCOMPARE(d.colour, accept ? qm::widgets::fromQColor(picked) : qm::colours::black);
     // Nothing was written for a later run.
     QCOMPARE(QDir(config_.path())
                  .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)
@@ -390,12 +391,12 @@ void Appearance::linePens() {
 
     const Pens now = pens();
     QCOMPARE(now.width[0], n); // the frame
-    QCOMPARE(qmtest::model().LineWidth(), n);
+    QCOMPARE(qmtest::model().linePenWidth(), n);
     for (int i = 1; i < 6; ++i)
         QCOMPARE(now.width[i], was.width[i]);
     for (int i = 0; i < 6; ++i)
         QCOMPARE(now.colour[i], was.colour[i]);
-    // Asked to repaint even when the frame's pen did not change: the lines follow LineWidth.
+    // Asked to repaint even when the frame's pen did not change: the lines follow linePenWidth.
     QVERIFY(repaintRequested());
     // The radio group shows the choice.
     for (const char* other : {"1 pixel", "2 pixels", "3 pixels"})
@@ -404,7 +405,7 @@ void Appearance::linePens() {
     // The painted lines are n pixels wide: count the red columns of the Default design's
     // vertical centre line away from the circles.
     const QImage& scene = qmtest::overlay().scene();
-    const QRect f = qmtest::overlay().Shape1.bounds();
+    const QRect f = qmtest::overlay().frameShape.bounds();
     const int y = f.top() + 5;
     int red = 0;
     for (int x = f.left() + f.width() / 2 - 8; x <= f.left() + f.width() / 2 + 8; ++x)
@@ -426,26 +427,26 @@ void Appearance::circlePens() {
     Windows w;
     settleOverlay();
     const Pens was = pens();
-    const int lineWidth = qmtest::model().LineWidth();
+    const int lineWidth = qmtest::model().linePenWidth();
 
     choose(*w.panel, "Options/Pen width/Circles/" + item);
 
     const Pens now = pens();
-    TReticleDisplay& rd = qmtest::overlay();
-    QCOMPARE(rd.shpInner.penWidth(), n);
-    QCOMPARE(rd.shpOuter.penWidth(), n);
-    QCOMPARE(rd.shpCentre.penWidth(), n);
-    QCOMPARE(rd.Shape1.penWidth(), was.width[0]);
-    QCOMPARE(rd.Shape4.penWidth(), was.width[3]);
-    QCOMPARE(rd.shpblankCentre.penWidth(), was.width[5]);
-    QCOMPARE(qmtest::model().LineWidth(), lineWidth);
+    OverlayWindow& rd = qmtest::overlay();
+    QCOMPARE(rd.innerCircleShape.penWidth(), n);
+    QCOMPARE(rd.outerCircleShape.penWidth(), n);
+    QCOMPARE(rd.centralCircleShape.penWidth(), n);
+    QCOMPARE(rd.frameShape.penWidth(), was.width[0]);
+    QCOMPARE(rd.hatchShape.penWidth(), was.width[3]);
+    QCOMPARE(rd.blankCentreShape.penWidth(), was.width[5]);
+    QCOMPARE(qmtest::model().linePenWidth(), lineWidth);
     for (int i = 0; i < 6; ++i)
         QCOMPARE(now.colour[i], was.colour[i]);
     // The Default design shows both circles: they redraw themselves when their pen changed.
     QCOMPARE(repaintRequested(), n != was.width[4]);
     // The outer circle's ring is n pixels thick at its top, just beside the vertical line.
     const QImage& scene = rd.scene();
-    const QRect o = rd.shpOuter.bounds();
+    const QRect o = rd.outerCircleShape.bounds();
     int red = 0;
     for (int y = o.top(); y < o.top() + 6; ++y)
         red += scene.pixel(o.center().x() + 6, y) == qRgb(255, 0, 0);
@@ -456,7 +457,7 @@ void Appearance::circlePenWithoutCirclesShowsLater() {
     Windows w;
     choose(*w.panel, "Type/Thirds/Both");
     settleOverlay();
-    QVERIFY(!qmtest::overlay().shpOuter.isVisible());
+    QVERIFY(!qmtest::overlay().outerCircleShape.isVisible());
     const QImage before = qmtest::overlay().scene().copy();
 
     choose(*w.panel, "Options/Pen width/Circles/3 pixels");
@@ -466,28 +467,28 @@ void Appearance::circlePenWithoutCirclesShowsLater() {
 
     choose(*w.panel, "Type/Default");
     settleOverlay();
-    QCOMPARE(qmtest::overlay().shpOuter.penWidth(), 3);
-    QCOMPARE(qmtest::overlay().shpInner.penWidth(), 3);
+    QCOMPARE(qmtest::overlay().outerCircleShape.penWidth(), 3);
+    QCOMPARE(qmtest::overlay().innerCircleShape.penWidth(), 3);
 }
 
 // ---- Reticle visible
 
 void Appearance::reticleVisibleUndoesTheMove() {
     Windows w;
-    TReticleDisplay& rd = qmtest::overlay();
+    OverlayWindow& rd = qmtest::overlay();
     choose(*w.panel, "Type/Golden mean/Square at left");
     // Moved with the move buttons: each tick moves the whole window.
     qm::ReticleModel& m = qmtest::model();
-    m.setMoveDirection(3);
+    m.setMoveStep(qm::moves::right);
     for (int i = 0; i < 7; ++i)
-        m.Timer1Timer();
-    m.setMoveDirection(4);
+        m.step();
+    m.setMoveStep(qm::moves::down);
     for (int i = 0; i < 4; ++i)
-        m.Timer1Timer();
-    m.setMoveDirection(0);
-    QCOMPARE(QPoint(rd.Left(), rd.Top()), QPoint(7, 4));
+        m.step();
+    m.setMoveStep(qm::moves::none);
+    QCOMPARE(QPoint(rd.left(), rd.top()), QPoint(7, 4));
     settleOverlay();
-    const QRect frame = rd.Shape1.bounds();
+    const QRect frame = rd.frameShape.bounds();
     const QImage mask = rd.colourKey().mask().copy();
     QAction* item = menuAction(w.panel->menuBar(), {"Options", "Reticle visible"});
 
@@ -498,40 +499,41 @@ void Appearance::reticleVisibleUndoesTheMove() {
     choose(*w.panel, "Options/Reticle visible");
     QVERIFY(rd.isVisible());
     QVERIFY(item->isChecked());
-    QCOMPARE(QPoint(rd.Left(), rd.Top()), QPoint(0, 0));
+    QCOMPARE(QPoint(rd.left(), rd.top()), QPoint(0, 0));
     QCOMPARE(rd.pos(), QPoint(0, 0));
-    QCOMPARE(rd.Shape1.bounds(), frame);
-    QCOMPARE(qmtest::model().ReticleType(), std::string("GoldenMeanLeft"));
-    QVERIFY(rd.Shape4.isVisible());
+    QCOMPARE(rd.frameShape.bounds(), frame);
+    QCOMPARE(std::string(qm::designs::keyOf(qmtest::model().design())),
+             std::string("GoldenMeanLeft"));
+    QVERIFY(rd.hatchShape.isVisible());
     // The colour key is the same: white still see-through, the design still solid.
     settleOverlay();
     QCOMPARE(rd.colourKey().mask(), mask);
-    QCOMPARE(rd.colourKey().mask(), qm::kit::ColourKey::maskOf(rd.scene()));
+    QCOMPARE(rd.colourKey().mask(), qm::ColourKey::maskOf(rd.scene()));
 }
 
 void Appearance::reticleHiddenStillFollowsResize() {
     Windows w;
-    TReticleDisplay& rd = qmtest::overlay();
+    OverlayWindow& rd = qmtest::overlay();
     choose(*w.panel, "Options/Reticle visible");
     QVERIFY(!rd.isVisible());
     // The resize buttons work on the hidden overlay.
-    const QRect before = rd.Shape1.bounds();
-    w.panel->SpeedButton8Click(); // width larger by 6
-    QCOMPARE(rd.Shape1.width(), before.width() + 6);
+    const QRect before = rd.frameShape.bounds();
+    w.panel->widerButton->click(); // width larger by 6
+    QCOMPARE(rd.frameShape.width(), before.width() + 6);
     choose(*w.panel, "Options/Reticle visible");
     settleOverlay();
-    QCOMPARE(rd.Shape1.width(), before.width() + 6);
+    QCOMPARE(rd.frameShape.width(), before.width() + 6);
     // The shown scene has the frame's right edge where the new width puts it.
-    const QRect f = rd.Shape1.bounds();
+    const QRect f = rd.frameShape.bounds();
     QCOMPARE(rd.scene().pixel(f.right(), f.center().y()), qRgb(255, 0, 0));
-    QCOMPARE(rd.colourKey().mask(), qm::kit::ColourKey::maskOf(rd.scene()));
+    QCOMPARE(rd.colourKey().mask(), qm::ColourKey::maskOf(rd.scene()));
 }
 
 // ---- Stay on top
 
 void Appearance::stayOnTopInPlace() {
     Windows w;
-    TReticleDisplay& rd = qmtest::overlay();
+    OverlayWindow& rd = qmtest::overlay();
     settleOverlay();
     QWidget* windows[] = {&rd, w.panel.get()};
     struct Before {
@@ -582,17 +584,18 @@ void Appearance::nightVisionLooks_data() {
 void Appearance::nightVisionLooks() {
     QFETCH(int, toggles);
     Windows w;
-    TControlPanelFm& p = *w.panel;
+    ControlPanel& p = *w.panel;
     const QImage day = p.grab().toImage();
     for (int i = 0; i < toggles; ++i)
         choose(p, "Options/Night vision");
     const bool night = toggles % 2 == 1;
     QCOMPARE(menuAction(p.menuBar(), {"Options", "Night vision"})->isChecked(), night);
 
-    QCOMPARE(p.color(), night ? qm::clRed : qm::clDefault);
-    for (qm::kit::SpeedButton* b : {p.SpeedButton1, p.SpeedButton2, p.SpeedButton3, p.SpeedButton4,
-                                    p.SpeedButton5, p.SpeedButton6, p.SpeedButton7, p.SpeedButton8})
-        QCOMPARE(b->color(), night ? qm::clRed : qm::kit::clBtnFace);
+    QCOMPARE(p.windowColour(), night ? qm::colours::red : qm::colours::windowDefault);
+    for (qm::widgets::PictureButton* b :
+         {p.moveUpButton, p.moveRightButton, p.moveLeftButton, p.moveDownButton, p.tallerButton,
+          p.shorterButton, p.narrowerButton, p.widerButton})
+        QCOMPARE(b->color(), night ? qm::colours::red : qm::colours::buttonFace);
 
     // What the user sees: the window, the panels, the radio groups, the labels and the button
     // faces red, or exactly the day look again.
@@ -601,14 +604,14 @@ void Appearance::nightVisionLooks() {
         QPoint at;
     };
     const Spot spots[] = {
-        {p.client(), {3, 3}},                   // the window between the panels
-        {p.Panel1, {60, 138}},                  // inside the move panel
-        {p.Panel3, {10, 150}},                  // inside the rescale panel
-        {p.rgSpeed, {75, 40}},                  // inside the Speed group
-        {p.rgChangeBy, {78, 100}},              // inside the Change by group
-        {p.Label3, {p.Label3->width() - 1, 1}}, // behind the label "Height"
-        {p.SpeedButton1, {1, 1}},               // a move button's face, in a corner of its picture
-        {p.SpeedButton8, {26, 26}},             // a resize button's face
+        {p.client(), {3, 3}},                             // the window between the panels
+        {p.movePane, {60, 138}},                          // inside the move panel
+        {p.rescalePane, {10, 150}},                       // inside the rescale panel
+        {p.speedChoice, {75, 40}},                        // inside the Speed group
+        {p.resizeStepChoice, {78, 100}},                  // inside the Change by group
+        {p.heightLabel, {p.heightLabel->width() - 1, 1}}, // behind the label "Height"
+        {p.moveUpButton, {1, 1}},  // a move button's face, in a corner of its picture
+        {p.widerButton, {26, 26}}, // a resize button's face
     };
     const QImage now = p.grab().toImage();
     if (qEnvironmentVariableIsSet("QM_SAVE_GRAB"))
@@ -630,9 +633,9 @@ void Appearance::nightVisionLooks() {
 }
 
 void Appearance::nightVisionFocusAndBase_data() {
-    QTest::addColumn<QString>("focusBefore"); // "rgSpeed", "slider" or "" (panel not active)
+    QTest::addColumn<QString>("focusBefore"); // "speedChoice", "slider" or "" (panel not active)
     QTest::addColumn<bool>("baseTaken");
-    QTest::newRow("focus on the Speed group") << "rgSpeed" << true;
+    QTest::newRow("focus on the Speed group") << "speedChoice" << true;
     QTest::newRow("slider had the focus") << "slider" << false;
     QTest::newRow("panel not the active window") << "" << true;
 }
@@ -641,7 +644,7 @@ void Appearance::nightVisionFocusAndBase() {
     QFETCH(QString, focusBefore);
     QFETCH(bool, baseTaken);
     Windows w;
-    TControlPanelFm& p = *w.panel;
+    ControlPanel& p = *w.panel;
     if (focusBefore.isEmpty()) {
         // Another window is active (without a window manager nothing activates the panel).
         qmtest::overlay().activateWindow();
@@ -651,23 +654,24 @@ void Appearance::nightVisionFocusAndBase() {
         p.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&p));
         if (focusBefore == QLatin1String("slider"))
-            p.TrackBar1->setFocus(Qt::TabFocusReason);
+            p.rescaleSlider->setFocus(Qt::TabFocusReason);
         else
-            p.rgSpeed->button(1)->setFocus(Qt::TabFocusReason);
+            p.speedChoice->button(1)->setFocus(Qt::TabFocusReason);
     }
     // The frame now differs from the base taken at start-up.
     qmtest::model().setFrameBounds(700, 300, 431, 377);
-    const int baseHeight = qmtest::model().BaseHeight(), baseWidth = qmtest::model().BaseWidth();
+    const int baseHeight = qmtest::model().rescaleBase().height(),
+              baseWidth = qmtest::model().rescaleBase().width();
     QVERIFY(baseHeight != 377 && baseWidth != 431);
 
     choose(p, "Options/Night vision");
     // Taken at once, by the handler, before the event loop runs again.
-    QCOMPARE(qmtest::model().BaseHeight(), baseTaken ? 377 : baseHeight);
-    QCOMPARE(qmtest::model().BaseWidth(), baseTaken ? 431 : baseWidth);
-    QCOMPARE(p.focusWidget(), p.TrackBar1);
+    QCOMPARE(qmtest::model().rescaleBase().height(), baseTaken ? 377 : baseHeight);
+    QCOMPARE(qmtest::model().rescaleBase().width(), baseTaken ? 431 : baseWidth);
+    QCOMPARE(p.focusWidget(), p.rescaleSlider);
     // The frame itself is left alone, and the slider was not moved.
-    QCOMPARE(qmtest::overlay().Shape1.bounds(), QRect(700, 300, 431, 377));
-    QCOMPARE(p.TrackBar1->value(), 540);
+    QCOMPARE(qmtest::overlay().frameShape.bounds(), QRect(700, 300, 431, 377));
+    QCOMPARE(p.rescaleSlider->value(), 540);
 }
 
 void Appearance::nightVisionWithThePointerKeepsTheBase() {
@@ -675,15 +679,16 @@ void Appearance::nightVisionWithThePointerKeepsTheBase() {
     // and gives it back, and the panel is hidden and shown, yet the slider never stops being the
     // focused control, so no new base is taken.
     Windows w;
-    TControlPanelFm& p = *w.panel;
+    ControlPanel& p = *w.panel;
     p.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&p));
     choose(p, "Options/Night vision");
     // Shown again, the panel is active again (a window manager activates it); the offscreen
     // platform needs another window activated in between to notice.
     reactivate(p);
-    QTRY_VERIFY(p.TrackBar1->hasFocus());
-    const int baseHeight = qmtest::model().BaseHeight(), baseWidth = qmtest::model().BaseWidth();
+    QTRY_VERIFY(p.rescaleSlider->hasFocus());
+    const int baseHeight = qmtest::model().rescaleBase().height(),
+              baseWidth = qmtest::model().rescaleBase().width();
     // The frame no longer matches the base (as a slider move between two bases leaves it).
     qmtest::model().setFrameWidth(baseWidth + 6);
 
@@ -694,25 +699,23 @@ void Appearance::nightVisionWithThePointerKeepsTheBase() {
     QTRY_VERIFY(menu->isVisible());
     QAction* night = menuAction(bar, {"Options", "Night vision"});
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(night).center());
-    QTRY_COMPARE(p.color(), qm::clDefault);
+    QTRY_COMPARE(p.windowColour(), qm::colours::windowDefault);
     reactivate(p);
     QTest::qWait(50);
-    QVERIFY(p.TrackBar1->hasFocus());
-    QCOMPARE(qmtest::model().BaseHeight(), baseHeight);
-    QCOMPARE(qmtest::model().BaseWidth(), baseWidth);
+    QVERIFY(p.rescaleSlider->hasFocus());
+    QCOMPARE(qmtest::model().rescaleBase().height(), baseHeight);
+    QCOMPARE(qmtest::model().rescaleBase().width(), baseWidth);
 }
 
 void Appearance::nightVisionKeepsThePanelWhereItWas() {
     Windows w;
-    TControlPanelFm& p = *w.panel;
+    ControlPanel& p = *w.panel;
     const QPoint centred = p.pos();
     for (const QPoint where : {QPoint(123, 77), QPoint(0, 0), QPoint(1500, 700), centred}) {
         p.move(where);
         choose(p, "Options/Night vision");
         QCOMPARE(p.pos(), where);
         QVERIFY(p.isVisible());
-        QCOMPARE(qmtest::current().panel->SavedPanelLeft, where.x());
-        QCOMPARE(qmtest::current().panel->SavedPanelTop, where.y());
         choose(p, "Options/Night vision");
         QCOMPARE(p.pos(), where);
     }
@@ -721,7 +724,7 @@ void Appearance::nightVisionKeepsThePanelWhereItWas() {
 void Appearance::optionsAreIndependent() {
     // Each check item is a state of its own: toggling one leaves the others and the radio groups.
     Windows w;
-    TControlPanelFm& p = *w.panel;
+    ControlPanel& p = *w.panel;
     choose(p, "Options/Pen width/Lines/3 pixels");
     choose(p, "Options/Pen width/Circles/2 pixels");
     choose(p, "Options/Stay on top");
@@ -737,9 +740,9 @@ void Appearance::optionsAreIndependent() {
     QVERIFY(checked("Options/Pen width/Circles/2 pixels"));
     QVERIFY(!qmtest::overlay().isVisible());
     QVERIFY(qmtest::overlay().windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-    QCOMPARE(p.color(), qm::clRed);
-    QCOMPARE(qmtest::model().LineWidth(), 3);
-    QCOMPARE(qmtest::overlay().shpInner.penWidth(), 2);
+    QCOMPARE(p.windowColour(), qm::colours::red);
+    QCOMPARE(qmtest::model().linePenWidth(), 3);
+    QCOMPARE(qmtest::overlay().innerCircleShape.penWidth(), 2);
 
     choose(p, "Options/Night vision");
     QVERIFY(!qmtest::overlay().isVisible());

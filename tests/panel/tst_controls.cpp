@@ -5,10 +5,10 @@
 
 #include "PanelFixture.h"
 
-#include "widgets/ColorDialog.h"
-#include "widgets/RadioGroup.h"
-#include "widgets/SpeedButton.h"
-#include "widgets/UpDown.h"
+#include "widgets/ColourPicker.h"
+#include "widgets/RadioColumn.h"
+#include "widgets/PictureButton.h"
+#include "widgets/StepArrows.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -19,8 +19,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
-
-using qm::kit::UpDownButton;
 
 class KitControls : public QObject {
     Q_OBJECT
@@ -52,15 +50,15 @@ void KitControls::speedButtonSignals() {
     QFETCH(int, button);
     QFETCH(bool, clicks);
     QWidget host;
-    qm::kit::SpeedButton b(&host);
+    qm::widgets::PictureButton b(&host);
     b.setGeometry(10, 10, 28, 28);
     host.show();
     QVERIFY(QTest::qWaitForWindowExposed(&host));
     QCOMPARE(b.focusPolicy(), Qt::NoFocus);
 
-    QSignalSpy down(&b, &qm::kit::SpeedButton::mouseDown);
-    QSignalSpy up(&b, &qm::kit::SpeedButton::mouseUp);
-    QSignalSpy clicked(&b, &qm::kit::SpeedButton::clicked);
+    QSignalSpy down(&b, &qm::widgets::PictureButton::mouseDown);
+    QSignalSpy up(&b, &qm::widgets::PictureButton::mouseUp);
+    QSignalSpy clicked(&b, &qm::widgets::PictureButton::clicked);
     QTest::mousePress(&b, Qt::MouseButton(button), {}, QPoint(5, 5));
     QCOMPARE(down.count(), 1);
     QCOMPARE(up.count(), 0);
@@ -72,7 +70,7 @@ void KitControls::speedButtonSignals() {
 void KitControls::speedButtonCapturesTheMouse() {
     QWidget host;
     host.resize(200, 100);
-    qm::kit::SpeedButton b(&host);
+    qm::widgets::PictureButton b(&host);
     b.setGeometry(10, 10, 28, 28);
     QWidget elsewhere(&host);
     elsewhere.setGeometry(100, 10, 50, 50);
@@ -81,8 +79,8 @@ void KitControls::speedButtonCapturesTheMouse() {
 
     // Through the window, so that Qt routes the events as it does for real input.
     QWindow* win = host.windowHandle();
-    QSignalSpy up(&b, &qm::kit::SpeedButton::mouseUp);
-    QSignalSpy clicked(&b, &qm::kit::SpeedButton::clicked);
+    QSignalSpy up(&b, &qm::widgets::PictureButton::mouseUp);
+    QSignalSpy clicked(&b, &qm::widgets::PictureButton::clicked);
     QTest::mousePress(win, Qt::LeftButton, {}, QPoint(15, 15));
     QTest::mouseMove(win, QPoint(120, 30));
     // Released over another widget: the button still gets the release, but it is no click.
@@ -93,48 +91,48 @@ void KitControls::speedButtonCapturesTheMouse() {
 
 void KitControls::speedButtonColour() {
     QWidget host;
-    qm::kit::SpeedButton b(&host);
+    qm::widgets::PictureButton b(&host);
     b.setGeometry(0, 0, 28, 28);
-    QCOMPARE(b.color(), qm::kit::clBtnFace);
+    QCOMPARE(b.color(), qm::colours::buttonFace);
     QCOMPARE(b.paintedColour(), b.palette().color(QPalette::Button));
     const QPoint face(3, 3); // inside the bevel, outside the picture
     QCOMPARE(b.grab().toImage().pixelColor(face), b.palette().color(QPalette::Button));
-    b.setColor(qm::clRed);
-    QCOMPARE(b.color(), qm::clRed);
+    b.setColor(qm::colours::red);
+    QCOMPARE(b.color(), qm::colours::red);
     QCOMPARE(b.grab().toImage().pixelColor(face), QColor(255, 0, 0));
-    b.setColor(qm::kit::clBtnFace);
+    b.setColor(qm::colours::buttonFace);
     QCOMPARE(b.grab().toImage().pixelColor(face), b.palette().color(QPalette::Button));
 }
 
 void KitControls::upDownClickPerPress() {
     QWidget host;
-    qm::kit::UpDown u(&host);
+    qm::widgets::StepArrows u(&host);
     u.setGeometry(0, 0, 42, 21);
     host.show();
     QVERIFY(QTest::qWaitForWindowExposed(&host));
     QCOMPARE(u.prevArrow()->geometry().right() < u.nextArrow()->geometry().left(), true);
 
-    QSignalSpy spy(&u, &qm::kit::UpDown::clicked);
+    QSignalSpy spy(&u, &qm::widgets::StepArrows::clicked);
     QTest::mouseClick(u.nextArrow(), Qt::LeftButton);
     QTest::mouseClick(u.prevArrow(), Qt::LeftButton);
     QTest::mouseClick(u.nextArrow(), Qt::LeftButton);
     QCOMPARE(spy.count(), 3);
-    QCOMPARE(spy[0][0].value<UpDownButton>(), UpDownButton::btNext);
-    QCOMPARE(spy[1][0].value<UpDownButton>(), UpDownButton::btPrev);
-    QCOMPARE(spy[2][0].value<UpDownButton>(), UpDownButton::btNext);
+    QCOMPARE(spy[0][0].toInt(), +1);
+    QCOMPARE(spy[1][0].toInt(), -1);
+    QCOMPARE(spy[2][0].toInt(), +1);
 }
 
 void KitControls::upDownRepeats() {
     QWidget host;
-    qm::kit::UpDown u(&host);
+    qm::widgets::StepArrows u(&host);
     u.setGeometry(0, 0, 42, 21);
     host.show();
     QVERIFY(QTest::qWaitForWindowExposed(&host));
 
     QElapsedTimer clock;
     QList<qint64> at;
-    connect(&u, &qm::kit::UpDown::clicked, [&](UpDownButton b) {
-        QCOMPARE(b, UpDownButton::btPrev);
+    connect(&u, &qm::widgets::StepArrows::clicked, [&](int step) {
+        QCOMPARE(step, -1);
         at << clock.elapsed();
     });
     clock.start();
@@ -160,7 +158,7 @@ void KitControls::upDownRepeats() {
 void KitControls::upDownRepeatNeedsThePointer() {
     QWidget host;
     host.resize(200, 100);
-    qm::kit::UpDown u(&host);
+    qm::widgets::StepArrows u(&host);
     u.setGeometry(0, 0, 42, 21);
     host.show();
     QVERIFY(QTest::qWaitForWindowExposed(&host));
@@ -168,7 +166,7 @@ void KitControls::upDownRepeatNeedsThePointer() {
     // Through the window, so that the held arrow gets the moves as it does for real input.
     QWindow* win = host.windowHandle();
     const QPoint onNext = u.nextArrow()->geometry().center();
-    QSignalSpy spy(&u, &qm::kit::UpDown::clicked);
+    QSignalSpy spy(&u, &qm::widgets::StepArrows::clicked);
     QTest::mousePress(win, Qt::LeftButton, {}, onNext);
     QCOMPARE(spy.count(), 1);
     // Off the arrow while held: no repeats.
@@ -183,11 +181,11 @@ void KitControls::upDownRepeatNeedsThePointer() {
 
 void KitControls::radioGroup() {
     QWidget host;
-    qm::kit::RadioGroup g("Speed", {"Slow", "Medium", "Fast"}, &host);
+    qm::widgets::RadioColumn g("Speed", {"Slow", "Medium", "Fast"}, &host);
     g.setGeometry(0, 0, 88, 97);
     host.show();
     QVERIFY(QTest::qWaitForWindowExposed(&host));
-    QSignalSpy clicked(&g, &qm::kit::RadioGroup::clicked);
+    QSignalSpy clicked(&g, &qm::widgets::RadioColumn::clicked);
 
     QCOMPARE(g.itemIndex(), -1);
     g.setItemIndex(1);
@@ -219,16 +217,16 @@ void KitControls::radioGroupPick_data() {
 void KitControls::radioGroupPick() {
     QFETCH(QString, how);
     QWidget host;
-    qm::kit::RadioGroup g("Change by", {"1   pixel", "6   pixels", "10 pixels", "50 pixels"},
-                          &host);
+    qm::widgets::RadioColumn g("Change by", {"1   pixel", "6   pixels", "10 pixels", "50 pixels"},
+                               &host);
     g.setGeometry(0, 0, 84, 109);
     g.setItemIndex(1);
     host.show();
     host.activateWindow(); // keys reach the focused item of the active window only
     QVERIFY(QTest::qWaitForWindowActive(&host));
-    QSignalSpy clicked(&g, &qm::kit::RadioGroup::clicked);
+    QSignalSpy clicked(&g, &qm::widgets::RadioColumn::clicked);
     QList<int> indexAtClick;
-    connect(&g, &qm::kit::RadioGroup::clicked, this, [&] { indexAtClick << g.itemIndex(); });
+    connect(&g, &qm::widgets::RadioColumn::clicked, this, [&] { indexAtClick << g.itemIndex(); });
 
     const auto pick = [&](int index) {
         QRadioButton* b = g.button(index);
@@ -276,37 +274,37 @@ void KitControls::radioGroupPick() {
 
 void KitControls::colourDialogSetUp() {
     qmtest::Windows w;
-    qm::kit::ColorDialog* d = w.panel->ColorDialog1;
-    QCOMPARE(d->Color, qm::clBlack);
+    qm::widgets::ColourPicker* d = w.panel->colourPicker;
+    QCOMPARE(d->colour, qm::colours::black);
     // Sixteen slots from the first sixteen entries; the last four entries have none.
     const std::vector<qm::Colour> expected{
         0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080, 0x808000, 0x808080,
         0xC0C0C0, 0x0000FF, 0x00FF00, 0x00FFFF, 0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF};
-    QCOMPARE(d->CustomColors.size(), 20);
-    QCOMPARE(d->CustomColors.last(), QStringLiteral("ColorT=A4A0A0"));
+    QCOMPARE(d->customColours.size(), 20);
+    QCOMPARE(d->customColours.last(), QStringLiteral("ColorT=A4A0A0"));
     QVERIFY(d->customSlots() == expected);
 
     // Accepting makes the choice the next preselection; cancelling keeps it.
     std::vector<qm::Colour> preselected;
     std::optional<qm::Colour> answer = 0x123456;
-    qm::kit::ColorDialog::setExecuteHook(
+    qm::widgets::ColourPicker::setChooseHook(
         [&](qm::Colour current, const std::vector<qm::Colour>& slots16) {
             preselected.push_back(current);
             [&] { QVERIFY(slots16 == expected); }();
             return answer;
         });
-    QVERIFY(d->Execute());
-    QCOMPARE(d->Color, qm::Colour(0x123456));
+    QVERIFY(d->choose());
+    QCOMPARE(d->colour, qm::Colour(0x123456));
     answer.reset();
-    QVERIFY(!d->Execute());
-    QCOMPARE(d->Color, qm::Colour(0x123456));
-    qm::kit::ColorDialog::setExecuteHook({});
-    QCOMPARE(preselected, (std::vector<qm::Colour>{qm::clBlack, 0x123456}));
+    QVERIFY(!d->choose());
+    QCOMPARE(d->colour, qm::Colour(0x123456));
+    qm::widgets::ColourPicker::setChooseHook({});
+    QCOMPARE(preselected, (std::vector<qm::Colour>{qm::colours::black, 0x123456}));
 }
 
 void KitControls::colourDialogRuns() {
     qmtest::Windows w;
-    qm::kit::ColorDialog* d = w.panel->ColorDialog1;
+    qm::widgets::ColourPicker* d = w.panel->colourPicker;
     QColor current;
     QColor slot1, slot9;
     QTimer::singleShot(0, [&] {
@@ -318,11 +316,11 @@ void KitControls::colourDialogRuns() {
         slot9 = QColorDialog::customColor(9);
         dlg->reject();
     });
-    QVERIFY(!d->Execute());
+    QVERIFY(!d->choose());
     QCOMPARE(current, QColor(Qt::black));
     QCOMPARE(slot1, QColor(0x80, 0, 0)); // "000080" is BBGGRR: dark red
     QCOMPARE(slot9, QColor(0xFF, 0, 0)); // "0000FF": red
-    QCOMPARE(d->Color, qm::clBlack);
+    QCOMPARE(d->colour, qm::colours::black);
 }
 
 QTEST_MAIN(KitControls)

@@ -16,13 +16,22 @@
 #include <QWindow>
 
 #include <map>
-using qm::TControlPanelFm;
+using qm::ControlPanel;
 using qmtest::Windows;
 
 namespace {
 
+// A motion step as a point, for comparisons.
+QPoint stepOf(qm::MoveStep s) {
+    return {s.dx, s.dy};
+}
+
+} // namespace
+
+namespace {
+
 // The slider position that the panel's start-up applies on a 1920 x 1080 screen (the frame's
-// start height): what LastScalePosition holds until a rescale really runs.
+// start height): what lastAppliedSliderValue holds until a rescale really runs.
 constexpr int kStartPosition = 540;
 
 QWindow* windowOf(QWidget* w) {
@@ -51,7 +60,7 @@ void click(QWidget* w, Qt::MouseButton b = Qt::LeftButton) {
     QTest::mouseClick(windowOf(w), b, {}, windowPos(w, centreOf(w)));
 }
 
-QRadioButton* itemWithText(qm::kit::RadioGroup* g, const QString& prefix) {
+QRadioButton* itemWithText(qm::widgets::RadioColumn* g, const QString& prefix) {
     for (int i = 0; i < g->items().size(); ++i)
         if (g->items()[i].startsWith(prefix))
             return g->button(i);
@@ -59,17 +68,17 @@ QRadioButton* itemWithText(qm::kit::RadioGroup* g, const QString& prefix) {
 }
 
 // Gives the slider the keyboard focus as a user does, from another control if it has it now.
-bool focusSlider(TControlPanelFm& p) {
-    if (p.TrackBar1->hasFocus())
-        p.rgChangeBy->button(p.rgChangeBy->itemIndex())->setFocus(Qt::TabFocusReason);
-    p.TrackBar1->setFocus(Qt::TabFocusReason);
-    return p.TrackBar1->hasFocus();
+bool focusSlider(ControlPanel& p) {
+    if (p.rescaleSlider->hasFocus())
+        p.resizeStepChoice->button(p.resizeStepChoice->itemIndex())->setFocus(Qt::TabFocusReason);
+    p.rescaleSlider->setFocus(Qt::TabFocusReason);
+    return p.rescaleSlider->hasFocus();
 }
 
 // Opens the File menu from the menu bar and closes it with Escape: Qt takes the keyboard focus
 // from the panel's focused control while the popup is open, and while the menu bar is driven by
 // the keyboard, and gives it back afterwards.
-void openAndCloseMenu(TControlPanelFm& p) {
+void openAndCloseMenu(ControlPanel& p) {
     QAction* file = qmtest::menuAction(p.menuBar(), {QStringLiteral("File")});
     QVERIFY(file && file->menu());
     QMenu* menu = file->menu();
@@ -89,7 +98,7 @@ void openAndCloseMenu(TControlPanelFm& p) {
 }
 
 // Another window takes the activation and hands it back, as switching to another program does.
-void leaveAndReturn(TControlPanelFm& p) {
+void leaveAndReturn(ControlPanel& p) {
     QWidget other;
     other.resize(100, 100);
     other.show();
@@ -108,7 +117,7 @@ void leaveAndReturn(TControlPanelFm& p) {
 //   "up+" "up-"           click the right or left up-down arrow
 //   "menu"                open the File menu and close it again (the slider keeps the focus)
 //   "away"                activate another window, then the panel again
-void act(TControlPanelFm& p, const QString& action) {
+void act(ControlPanel& p, const QString& action) {
     const QStringList w = action.split(QLatin1Char(' '));
     const QString& verb = w[0];
     if (verb == QLatin1String("frame")) {
@@ -116,24 +125,24 @@ void act(TControlPanelFm& p, const QString& action) {
     } else if (verb == QLatin1String("enter")) {
         QVERIFY(focusSlider(p));
     } else if (verb == QLatin1String("by")) {
-        QRadioButton* item = itemWithText(p.rgChangeBy, w[1] + QLatin1Char(' '));
+        QRadioButton* item = itemWithText(p.resizeStepChoice, w[1] + QLatin1Char(' '));
         QVERIFY2(item, qPrintable(action));
         click(item);
         QVERIFY(item->isChecked());
     } else if (verb == QLatin1String("h+")) {
-        click(p.SpeedButton5);
+        click(p.tallerButton);
     } else if (verb == QLatin1String("h-")) {
-        click(p.SpeedButton6);
+        click(p.shorterButton);
     } else if (verb == QLatin1String("w-")) {
-        click(p.SpeedButton7);
+        click(p.narrowerButton);
     } else if (verb == QLatin1String("w+")) {
-        click(p.SpeedButton8);
+        click(p.widerButton);
     } else if (verb == QLatin1String("slider")) {
-        p.TrackBar1->setValue(w[1].toInt());
+        p.rescaleSlider->setValue(w[1].toInt());
     } else if (verb == QLatin1String("up+")) {
-        click(p.UpDown1->nextArrow());
+        click(p.stepArrows->nextArrow());
     } else if (verb == QLatin1String("up-")) {
-        click(p.UpDown1->prevArrow());
+        click(p.stepArrows->prevArrow());
     } else if (verb == QLatin1String("menu")) {
         openAndCloseMenu(p);
     } else if (verb == QLatin1String("away")) {
@@ -145,13 +154,13 @@ void act(TControlPanelFm& p, const QString& action) {
 
 // The frame size a resize button changes, and which way: +1 grows it.
 struct ResizeButton {
-    qm::kit::SpeedButton* TControlPanelFm::*button;
+    qm::widgets::PictureButton* ControlPanel::*button;
     bool height;
     int grow;
 };
 
 int sizeFor(const ResizeButton& r) {
-    const qm::kit::ShapeControl& f = qmtest::overlay().Shape1;
+    const qm::widgets::ShapeControl& f = qmtest::overlay().frameShape;
     return r.height ? f.height() : f.width();
 }
 
@@ -182,7 +191,7 @@ private slots:
 
 private:
     // The panel made active, so focus and pointer input reach it.
-    static void activate(TControlPanelFm& p) {
+    static void activate(ControlPanel& p) {
         p.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&p));
     }
@@ -190,8 +199,9 @@ private:
 
 void Motion::initTestCase() {
     Windows w;
-    QCOMPARE(QSize(qmtest::overlay().Width(), qmtest::overlay().Height()), QSize(1920, 1080));
-    QCOMPARE(qmtest::current().panel->LastScalePosition, kStartPosition);
+    QCOMPARE(QSize(qmtest::overlay().deviceWidth(), qmtest::overlay().deviceHeight()),
+             QSize(1920, 1080));
+    QCOMPARE(qmtest::current().panel->lastAppliedSliderValue, kStartPosition);
 }
 
 void Motion::figures_data() {
@@ -315,7 +325,8 @@ void Motion::figures_data() {
         << QSize(800, 994) << -1 << false;
     QTest::newRow("up-down _ at 0") << L{b, "enter", "slider 0", "up-"} << QRect(960, 540, 0, 0)
                                     << 0 << QSize(0, 0) << -1 << false;
-    // The height button left LastScalePosition at 250; only the forced rescale applies 250 again.
+    // The height button left lastAppliedSliderValue at 250; only the forced rescale applies 250
+    // again.
     QTest::newRow("up-down onto the position applied last")
         << L{b, "enter", "slider 250", "by 1", "h-", "up+"} << QRect(860, 415, 201, 250) << 250
         << QSize(200, 249) << 250 << true;
@@ -333,7 +344,7 @@ void Motion::figures_data() {
         << L{b, "enter", "slider 0", "enter", "slider 300", "by 6", "h+"} << QRect(960, 537, 0, 6)
         << 6 << QSize(0, 6) << 300 << false;
 
-    // The height button moved the slider without rescaling, so LastScalePosition is still 250
+    // The height button moved the slider without rescaling, so lastAppliedSliderValue is still 250
     // and a user's move back onto 250 is skipped.
     QTest::newRow("height button, then the slider onto the last position")
         << L{b, "enter", "slider 250", "by 6", "h+"} << QRect(860, 412, 200, 256) << 256
@@ -357,13 +368,14 @@ void Motion::figures() {
         act(*w.panel, action);
         if (QTest::currentTestFailed())
             return;
-        QVERIFY2(qmtest::current().panel->ScalingEnabled, qPrintable(action));
+        QVERIFY2(qmtest::current().panel->rescalingEnabled, qPrintable(action));
     }
-    QCOMPARE(qmtest::overlay().Shape1.bounds(), frame);
-    QCOMPARE(w.panel->TrackBar1->value(), slider);
-    QCOMPARE(QSize(qmtest::model().BaseWidth(), qmtest::model().BaseHeight()), base);
-    QCOMPARE(qmtest::current().panel->LastScalePosition, lastScalePosition);
-    QCOMPARE(qmtest::model().HalfPixelToggle(), halfPixelToggle);
+    QCOMPARE(qmtest::overlay().frameShape.bounds(), frame);
+    QCOMPARE(w.panel->rescaleSlider->value(), slider);
+    QCOMPARE(QSize(qmtest::model().rescaleBase().width(), qmtest::model().rescaleBase().height()),
+             base);
+    QCOMPARE(qmtest::current().panel->lastAppliedSliderValue, lastScalePosition);
+    QCOMPARE(qmtest::model().nextStepMovesLeadingEdge(), halfPixelToggle);
 }
 
 void Motion::resizeActsOn_data() {
@@ -373,10 +385,10 @@ void Motion::resizeActsOn_data() {
     QTest::addColumn<int>("stepsOnFirstPress");
     QTest::addColumn<int>("steps");
 
-    const ResizeButton heightUp{&TControlPanelFm::SpeedButton5, true, +1};
-    const ResizeButton heightDown{&TControlPanelFm::SpeedButton6, true, -1};
-    const ResizeButton widthDown{&TControlPanelFm::SpeedButton7, false, -1};
-    const ResizeButton widthUp{&TControlPanelFm::SpeedButton8, false, +1};
+    const ResizeButton heightUp{&ControlPanel::tallerButton, true, +1};
+    const ResizeButton heightDown{&ControlPanel::shorterButton, true, -1};
+    const ResizeButton widthDown{&ControlPanel::narrowerButton, false, -1};
+    const ResizeButton widthUp{&ControlPanel::widerButton, false, +1};
     const int left = Qt::LeftButton, right = Qt::RightButton, middle = Qt::MiddleButton;
 
     // Height - acts as soon as any button goes down; the other three on a left click only.
@@ -407,7 +419,7 @@ void Motion::resizeActsOn() {
 
     Windows w;
     activate(*w.panel);
-    qm::kit::SpeedButton* button = w.panel.get()->*resize.button;
+    qm::widgets::PictureButton* button = w.panel.get()->*resize.button;
     const auto b = Qt::MouseButton(mouse);
     const int step = 6; // "6   pixels" is selected from the start
     const int size0 = sizeFor(resize);
@@ -415,7 +427,7 @@ void Motion::resizeActsOn() {
     press(button, b);
     QCOMPARE(sizeFor(resize), size0 + resize.grow * step * stepsOnFirstPress);
     if (gesture == QLatin1String("release elsewhere")) {
-        release(w.panel->TrackBar1, b);
+        release(w.panel->rescaleSlider, b);
     } else {
         release(button, b);
         if (gesture == QLatin1String("double click"))
@@ -427,36 +439,33 @@ void Motion::resizeActsOn() {
 void Motion::moveWhileHeld_data() {
     QTest::addColumn<QString>("button");
     QTest::addColumn<int>("mouse");
-    QTest::addColumn<int>("direction");
     QTest::addColumn<QPoint>("step");
 
-    QTest::newRow("up, left button") << "SpeedButton1" << int(Qt::LeftButton) << 1 << QPoint(0, -1);
+    QTest::newRow("up, left button") << "moveUpButton" << int(Qt::LeftButton) << QPoint(0, -1);
     QTest::newRow("left, right button")
-        << "SpeedButton3" << int(Qt::RightButton) << 2 << QPoint(-1, 0);
+        << "moveLeftButton" << int(Qt::RightButton) << QPoint(-1, 0);
     QTest::newRow("right, middle button")
-        << "SpeedButton2" << int(Qt::MiddleButton) << 3 << QPoint(1, 0);
-    QTest::newRow("down, left button")
-        << "SpeedButton4" << int(Qt::LeftButton) << 4 << QPoint(0, 1);
+        << "moveRightButton" << int(Qt::MiddleButton) << QPoint(1, 0);
+    QTest::newRow("down, left button") << "moveDownButton" << int(Qt::LeftButton) << QPoint(0, 1);
 }
 
 void Motion::moveWhileHeld() {
     QFETCH(QString, button);
     QFETCH(int, mouse);
-    QFETCH(int, direction);
     QFETCH(QPoint, step);
 
     Windows w;
     activate(*w.panel);
-    auto* b = w.panel->findChild<qm::kit::SpeedButton*>(button);
+    auto* b = w.panel->findChild<qm::widgets::PictureButton*>(button);
     QVERIFY(b);
-    qm::kit::Timer* timer = qmtest::model().Timer1;
-    const QPoint start(qmtest::overlay().Left(), qmtest::overlay().Top());
-    auto moved = [&] { return QPoint(qmtest::overlay().Left(), qmtest::overlay().Top()) - start; };
+    qm::MotionTimer* timer = qmtest::model().motionTimer();
+    const QPoint start(qmtest::overlay().left(), qmtest::overlay().top());
+    auto moved = [&] { return QPoint(qmtest::overlay().left(), qmtest::overlay().top()) - start; };
 
     // One step at the press, then one per tick while held.
-    QSignalSpy ticks(timer, &qm::kit::Timer::timeout);
+    QSignalSpy ticks(timer, &qm::MotionTimer::timeout);
     press(b, Qt::MouseButton(mouse));
-    QCOMPARE(qmtest::model().MoveDirection(), direction);
+    QCOMPARE(stepOf(qmtest::model().moveStep()), step);
     QVERIFY(timer->enabled());
     QCOMPARE(moved(), step * int(ticks.count() + 1));
     QTest::qWait(250);
@@ -466,7 +475,7 @@ void Motion::moveWhileHeld() {
 
     // Released: the timer stops and the direction stays.
     QVERIFY(!timer->enabled());
-    QCOMPARE(qmtest::model().MoveDirection(), direction);
+    QCOMPARE(stepOf(qmtest::model().moveStep()), step);
     const QPoint stopped = moved();
     QTest::qWait(100);
     QCOMPARE(moved(), stopped);
@@ -481,78 +490,79 @@ void Motion::moveWhileHeld() {
 void Motion::moveStopsWhereverReleased() {
     Windows w;
     activate(*w.panel);
-    qm::kit::Timer* timer = qmtest::model().Timer1;
+    qm::MotionTimer* timer = qmtest::model().motionTimer();
     // A left press grabs the mouse: the release stops the motion over another control, over
     // another move button, or outside the panel's client area.
-    for (QWidget* over :
-         {static_cast<QWidget*>(w.panel->TrackBar1), static_cast<QWidget*>(w.panel->SpeedButton2),
-          static_cast<QWidget*>(w.panel->menuBar())}) {
-        press(w.panel->SpeedButton4);
+    for (QWidget* over : {static_cast<QWidget*>(w.panel->rescaleSlider),
+                          static_cast<QWidget*>(w.panel->moveRightButton),
+                          static_cast<QWidget*>(w.panel->menuBar())}) {
+        press(w.panel->moveDownButton);
         QVERIFY(timer->enabled());
         QTest::mouseMove(windowOf(over), windowPos(over, centreOf(over)));
         QVERIFY(timer->enabled());
         release(over);
         QVERIFY2(!timer->enabled(), qPrintable(over->objectName()));
-        QCOMPARE(qmtest::model().MoveDirection(), 4);
+        QCOMPARE(stepOf(qmtest::model().moveStep()), QPoint(0, 1));
     }
 }
 
 void Motion::otherButtonsReleaseAnywhereStops() {
     Windows w;
     activate(*w.panel);
-    TControlPanelFm& p = *w.panel;
-    qm::kit::Timer* timer = qmtest::model().Timer1;
+    ControlPanel& p = *w.panel;
+    qm::MotionTimer* timer = qmtest::model().motionTimer();
     // Letting go of a held move button stops the motion whichever mouse button held it and
     // wherever the pointer went: over another control, over another speed button or over the
     // pressed button itself.
     for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
         for (QWidget* over :
-             {static_cast<QWidget*>(p.TrackBar1), static_cast<QWidget*>(p.SpeedButton5),
-              static_cast<QWidget*>(p.SpeedButton1)}) {
-            QTest::mouseMove(windowOf(p.SpeedButton1),
-                             windowPos(p.SpeedButton1, centreOf(p.SpeedButton1)));
-            press(p.SpeedButton1, b);
+             {static_cast<QWidget*>(p.rescaleSlider), static_cast<QWidget*>(p.tallerButton),
+              static_cast<QWidget*>(p.moveUpButton)}) {
+            QTest::mouseMove(windowOf(p.moveUpButton),
+                             windowPos(p.moveUpButton, centreOf(p.moveUpButton)));
+            press(p.moveUpButton, b);
             QVERIFY(timer->enabled());
             QTest::mouseMove(windowOf(over), windowPos(over, centreOf(over)));
             release(over, b);
             QVERIFY2(!timer->enabled(), qPrintable(over->objectName()));
-            QCOMPARE(qmtest::model().MoveDirection(), 1);
+            QCOMPARE(stepOf(qmtest::model().moveStep()), QPoint(0, -1));
         }
     }
 
     // A second button pressed and released while the left one holds the button stops it too.
-    press(p.SpeedButton3);
-    press(p.SpeedButton3, Qt::RightButton);
-    QTest::mouseMove(windowOf(p.TrackBar1), windowPos(p.TrackBar1, centreOf(p.TrackBar1)));
-    release(p.TrackBar1, Qt::RightButton);
+    press(p.moveLeftButton);
+    press(p.moveLeftButton, Qt::RightButton);
+    QTest::mouseMove(windowOf(p.rescaleSlider),
+                     windowPos(p.rescaleSlider, centreOf(p.rescaleSlider)));
+    release(p.rescaleSlider, Qt::RightButton);
     QVERIFY(!timer->enabled());
-    release(p.TrackBar1);
-    QCOMPARE(qmtest::model().MoveDirection(), 2);
+    release(p.rescaleSlider);
+    QCOMPARE(stepOf(qmtest::model().moveStep()), QPoint(-1, 0));
 }
 
 void Motion::pressRestartsOnlyAStoppedTimer() {
     Windows w;
     activate(*w.panel);
-    qm::kit::Timer* timer = qmtest::model().Timer1;
-    click(itemWithText(w.panel->rgSpeed, QStringLiteral("Slow")));
+    qm::MotionTimer* timer = qmtest::model().motionTimer();
+    click(itemWithText(w.panel->speedChoice, QStringLiteral("Slow")));
     QCOMPARE(timer->interval(), 500);
     QVERIFY(timer->enabled()); // running since the overlay's creation
 
     // The very first press finds the timer running and leaves its period alone.
     QTest::qWait(300);
-    press(w.panel->SpeedButton3);
+    press(w.panel->moveLeftButton);
     QVERIFY2(timer->remainingTime() < 400, qPrintable(QString::number(timer->remainingTime())));
-    release(w.panel->SpeedButton3);
+    release(w.panel->moveLeftButton);
 
     // After a release a press starts a full period: a click shorter than it moves one pixel.
-    QSignalSpy ticks(timer, &qm::kit::Timer::timeout);
-    const int left = qmtest::overlay().Left();
-    press(w.panel->SpeedButton3);
+    QSignalSpy ticks(timer, &qm::MotionTimer::timeout);
+    const int left = qmtest::overlay().left();
+    press(w.panel->moveLeftButton);
     QVERIFY2(timer->remainingTime() > 400, qPrintable(QString::number(timer->remainingTime())));
     QTest::qWait(150);
-    release(w.panel->SpeedButton3);
+    release(w.panel->moveLeftButton);
     QCOMPARE(ticks.count(), 0);
-    QCOMPARE(qmtest::overlay().Left(), left - 1);
+    QCOMPARE(qmtest::overlay().left(), left - 1);
 }
 
 void Motion::speed_data() {
@@ -568,17 +578,18 @@ void Motion::speed() {
     QFETCH(int, interval);
     Windows w;
     activate(*w.panel);
-    qm::kit::Timer* timer = qmtest::model().Timer1;
+    qm::MotionTimer* timer = qmtest::model().motionTimer();
     // Start from another speed than the one under test.
-    click(itemWithText(w.panel->rgSpeed, item == QLatin1String("Slow") ? QStringLiteral("Fast")
-                                                                       : QStringLiteral("Slow")));
+    click(itemWithText(w.panel->speedChoice, item == QLatin1String("Slow")
+                                                 ? QStringLiteral("Fast")
+                                                 : QStringLiteral("Slow")));
     QVERIFY(timer->interval() != interval);
-    click(itemWithText(w.panel->rgSpeed, item));
+    click(itemWithText(w.panel->speedChoice, item));
     QCOMPARE(timer->interval(), interval);
 
     // With no item selected the interval stays.
-    w.panel->rgSpeed->setItemIndex(-1);
-    w.panel->rgSpeedClick();
+    w.panel->speedChoice->setItemIndex(-1);
+    w.panel->applySpeed();
     QCOMPARE(timer->interval(), interval);
 }
 
@@ -586,37 +597,37 @@ void Motion::speed() {
 void Motion::sameSpeedKeepsThePeriod() {
     Windows w;
     activate(*w.panel);
-    qm::kit::Timer* timer = qmtest::model().Timer1;
-    QRadioButton* slow = itemWithText(w.panel->rgSpeed, QStringLiteral("Slow"));
+    qm::MotionTimer* timer = qmtest::model().motionTimer();
+    QRadioButton* slow = itemWithText(w.panel->speedChoice, QStringLiteral("Slow"));
     click(slow);
-    press(w.panel->SpeedButton2); // after the release below every press restarts the timer
-    release(w.panel->SpeedButton2);
-    press(w.panel->SpeedButton2);
+    press(w.panel->moveRightButton); // after the release below every press restarts the timer
+    release(w.panel->moveRightButton);
+    press(w.panel->moveRightButton);
     QTest::qWait(250);
     click(slow);
     QVERIFY2(timer->remainingTime() < 300, qPrintable(QString::number(timer->remainingTime())));
-    click(itemWithText(w.panel->rgSpeed, QStringLiteral("Medium")));
+    click(itemWithText(w.panel->speedChoice, QStringLiteral("Medium")));
     click(slow);
     QVERIFY2(timer->remainingTime() > 400, qPrintable(QString::number(timer->remainingTime())));
     QVERIFY(timer->enabled());
-    release(w.panel->SpeedButton2);
+    release(w.panel->moveRightButton);
 }
 
 void Motion::upDownHeldNudgesOncePerRepeat() {
     Windows w;
     activate(*w.panel);
-    TControlPanelFm& p = *w.panel;
+    ControlPanel& p = *w.panel;
     act(p, QStringLiteral("frame 0 0 400 500"));
     act(p, QStringLiteral("enter"));
     act(p, QStringLiteral("slider 500"));
-    QSignalSpy clicks(p.UpDown1, &qm::kit::UpDown::clicked);
-    press(p.UpDown1->nextArrow());
+    QSignalSpy clicks(p.stepArrows, &qm::widgets::StepArrows::clicked);
+    press(p.stepArrows->nextArrow());
     QTest::qWait(900); // the press, then repeats after 300, 575 and 825 ms
-    release(p.UpDown1->nextArrow());
+    release(p.stepArrows->nextArrow());
     QVERIFY2(clicks.count() >= 3, qPrintable(QString::number(clicks.count())));
-    QCOMPARE(p.TrackBar1->value(), 500 + clicks.count());
-    QCOMPARE(qmtest::overlay().Shape1.height(), p.TrackBar1->value());
-    QCOMPARE(qmtest::current().panel->LastScalePosition, p.TrackBar1->value());
+    QCOMPARE(p.rescaleSlider->value(), 500 + clicks.count());
+    QCOMPARE(qmtest::overlay().frameShape.height(), p.rescaleSlider->value());
+    QCOMPARE(qmtest::current().panel->lastAppliedSliderValue, p.rescaleSlider->value());
 }
 
 // A held arrow repeats first 300 ms after the press, then 25 ms sooner each time down to 100 ms,
@@ -625,27 +636,28 @@ void Motion::upDownHeldNudgesOncePerRepeat() {
 void Motion::upDownRepeatTiming() {
     Windows w;
     activate(*w.panel);
-    TControlPanelFm& p = *w.panel;
+    ControlPanel& p = *w.panel;
     act(p, QStringLiteral("frame 0 0 400 500"));
     act(p, QStringLiteral("enter"));
     act(p, QStringLiteral("slider 500"));
     QElapsedTimer clock;
     QList<qint64> at;
-    connect(p.UpDown1, &qm::kit::UpDown::clicked, this, [&] { at.append(clock.elapsed()); });
+    connect(p.stepArrows, &qm::widgets::StepArrows::clicked, this,
+            [&] { at.append(clock.elapsed()); });
     clock.start();
-    press(p.UpDown1->prevArrow());
+    press(p.stepArrows->prevArrow());
     QTest::qWait(2300);
     // Pointer off the arrow: the repeats go on unseen, back on it they click again.
-    QWidget* off = p.TrackBar1;
+    QWidget* off = p.rescaleSlider;
     QTest::mouseMove(windowOf(off), windowPos(off, centreOf(off)));
     const qsizetype beforeOff = at.size();
     const qint64 offAt = clock.elapsed();
     QTest::qWait(400);
     QCOMPARE(at.size(), beforeOff);
-    QTest::mouseMove(windowOf(p.UpDown1),
-                     windowPos(p.UpDown1->prevArrow(), centreOf(p.UpDown1->prevArrow())));
+    QTest::mouseMove(windowOf(p.stepArrows),
+                     windowPos(p.stepArrows->prevArrow(), centreOf(p.stepArrows->prevArrow())));
     QTest::qWait(400);
-    release(p.UpDown1->prevArrow());
+    release(p.stepArrows->prevArrow());
     const qsizetype total = at.size();
     QTest::qWait(250);
     QCOMPARE(at.size(), total);
@@ -666,8 +678,8 @@ void Motion::upDownRepeatTiming() {
         QVERIFY2(at[i] - at[i - 1] >= least - 5, qPrintable(gaps));
     }
     QVERIFY2(total > beforeOff, "back on the arrow, the repeats click again");
-    QCOMPARE(p.TrackBar1->value(), 500 - int(total));
-    QCOMPARE(qmtest::overlay().Shape1.height(), p.TrackBar1->value());
+    QCOMPARE(p.rescaleSlider->value(), 500 - int(total));
+    QCOMPARE(qmtest::overlay().frameShape.height(), p.rescaleSlider->value());
 }
 
 // For random bases and random slider paths: whenever the slider comes back to a position, the
@@ -680,8 +692,8 @@ void Motion::rescaleReturnsToTheSameFrame() {
 
     Windows w;
     activate(*w.panel);
-    TControlPanelFm& p = *w.panel;
-    qm::kit::TrackBar* slider = p.TrackBar1;
+    ControlPanel& p = *w.panel;
+    qm::widgets::FocusSlider* slider = p.rescaleSlider;
     constexpr int kBases = 150, kMoves = 60;
     const int keys[] = {Qt::Key_Up, Qt::Key_Down, Qt::Key_PageUp, Qt::Key_PageDown};
 
@@ -720,7 +732,7 @@ void Motion::rescaleReturnsToTheSameFrame() {
             const int at = slider->value();
             if (at == before)
                 continue;
-            const QRect frame = qmtest::overlay().Shape1.bounds();
+            const QRect frame = qmtest::overlay().frameShape.bounds();
             QVERIFY2(frame.height() == at, qPrintable(reproduce));
             const auto [it, first] = seen.emplace(at, frame);
             QVERIFY2(first || it->second == frame,

@@ -11,7 +11,7 @@
 #include <QTest>
 #include <QTimer>
 
-using qm::kit::MsgAnswer;
+using qm::widgets::ConfirmAnswer;
 using qmtest::Windows;
 
 namespace {
@@ -23,8 +23,8 @@ struct Asked {
 };
 
 // Answers every confirmation with answer and records what was asked.
-void answerWith(MsgAnswer answer, Asked& asked) {
-    qm::kit::setConfirmHook([answer, &asked](const QString& caption, const QString& text) {
+void answerWith(ConfirmAnswer answer, Asked& asked) {
+    qm::widgets::setConfirmHook([answer, &asked](const QString& caption, const QString& text) {
         ++asked.count;
         asked.caption = caption;
         asked.text = text;
@@ -35,12 +35,12 @@ void answerWith(MsgAnswer answer, Asked& asked) {
 // The reticle's state and the panel's own, as comparable values.
 auto snapshot() {
     const qm::ReticleModel& m = qmtest::model();
-    const qm::TControlPanelFm& p = *qmtest::current().panel;
+    const qm::ControlPanel& p = *qmtest::current().panel;
     const qm::designs::Frame& f = m.frame();
-    return std::make_tuple(m.ReticleType(), m.ReticleColour(), m.LineWidth(), m.CentralCircle(),
-                           m.MoveDirection(), m.HalfPixelToggle(), m.BaseHeight(), m.BaseWidth(),
-                           p.LastScalePosition, p.ScalingEnabled, p.SavedPanelLeft, p.SavedPanelTop,
-                           f.left, f.top, f.width, f.height);
+    return std::make_tuple(qm::designs::keyOf(m.design()), m.reticleColour(), m.linePenWidth(),
+                           m.centralCircle(), m.moveStep().dx, m.moveStep().dy,
+                           m.nextStepMovesLeadingEdge(), m.rescaleBase(), p.lastAppliedSliderValue,
+                           p.rescalingEnabled, p.pos(), f.left, f.top, f.width, f.height);
 }
 
 } // namespace
@@ -49,7 +49,7 @@ class PanelClose : public QObject {
     Q_OBJECT
 
 private slots:
-    void cleanup() { qm::kit::setConfirmHook({}); }
+    void cleanup() { qm::widgets::setConfirmHook({}); }
     void noKeepsEverything_data();
     void noKeepsEverything();
     void yesEndsTheLoop_data();
@@ -67,11 +67,11 @@ void PanelClose::noKeepsEverything_data() {
 void PanelClose::noKeepsEverything() {
     QFETCH(bool, byMenu);
     Windows w;
-    qm::TControlPanelFm* p = w.panel.get();
+    qm::ControlPanel* p = w.panel.get();
     Asked asked;
-    answerWith(MsgAnswer::No, asked);
+    answerWith(ConfirmAnswer::No, asked);
     const auto before = snapshot();
-    const QRect frame = qmtest::overlay().Shape1.bounds();
+    const QRect frame = qmtest::overlay().frameShape.bounds();
     const QPoint at = p->pos();
 
     bool loopEnded = false;
@@ -79,7 +79,7 @@ void PanelClose::noKeepsEverything() {
     connect(qApp, &QCoreApplication::aboutToQuit, &guard, [&] { loopEnded = true; });
     for (int round = 1; round <= 2; ++round) { // closing again asks again
         if (byMenu)
-            p->ExitMenuItem->action()->trigger();
+            p->exitItem->action()->trigger();
         else
             QVERIFY(!p->close());
         QCOMPARE(asked.count, round);
@@ -89,7 +89,7 @@ void PanelClose::noKeepsEverything() {
     QVERIFY(p->isVisible());
     QCOMPARE(p->pos(), at);
     QVERIFY(qmtest::overlay().isVisible());
-    QCOMPARE(qmtest::overlay().Shape1.bounds(), frame);
+    QCOMPARE(qmtest::overlay().frameShape.bounds(), frame);
     QVERIFY(snapshot() == before);
     QCoreApplication::processEvents();
     QVERIFY(!loopEnded);
@@ -102,14 +102,14 @@ void PanelClose::yesEndsTheLoop_data() {
 void PanelClose::yesEndsTheLoop() {
     QFETCH(bool, byMenu);
     Windows w;
-    qm::TControlPanelFm* p = w.panel.get();
+    qm::ControlPanel* p = w.panel.get();
     Asked asked;
-    answerWith(MsgAnswer::Yes, asked);
+    answerWith(ConfirmAnswer::Yes, asked);
 
     // Close from inside the running loop; a watchdog fails the test if the loop does not end.
     QTimer::singleShot(0, p, [p, byMenu] {
         if (byMenu)
-            p->ExitMenuItem->action()->trigger();
+            p->exitItem->action()->trigger();
         else
             p->close();
     });
@@ -140,7 +140,7 @@ void PanelClose::confirmationBox() {
     QFETCH(int, key);
     QFETCH(bool, closes);
     Windows w;
-    qm::TControlPanelFm* p = w.panel.get();
+    qm::ControlPanel* p = w.panel.get();
 
     // The real box: inspect it once it is up, then answer it by key or by closing it.
     QString title;
@@ -162,14 +162,13 @@ void PanelClose::confirmationBox() {
         else
             box->close();
     });
-    bool CanClose = !closes;
-    p->FormCloseQuery(CanClose);
+    const bool canClose = p->confirmClose();
     QCOMPARE(title, QStringLiteral("Confirmation"));
     QCOMPARE(yesText, QStringLiteral("Yes"));
     QCOMPARE(noText, QStringLiteral("No"));
     QVERIFY(yesFirst);
     QVERIFY(yesDefault);
-    QCOMPARE(CanClose, closes);
+    QCOMPARE(canClose, closes);
 }
 
 QTEST_MAIN(PanelClose)

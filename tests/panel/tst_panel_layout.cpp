@@ -43,7 +43,7 @@ private slots:
 
 void PanelLayout::window() {
     Windows w;
-    qm::TControlPanelFm* p = w.panel.get();
+    qm::ControlPanel* p = w.panel.get();
     QCOMPARE(p->windowTitle(), QStringLiteral("Quellmark"));
     QVERIFY(p->isVisible());
 
@@ -69,7 +69,7 @@ void PanelLayout::window() {
 
 void PanelLayout::centredEachTimeShown() {
     Windows w;
-    qm::TControlPanelFm* p = w.panel.get();
+    qm::ControlPanel* p = w.panel.get();
     const QRect desk = QGuiApplication::primaryScreen()->virtualGeometry();
     const QPoint centred(desk.width() / 2 - p->width() / 2, desk.height() / 2 - p->height() / 2);
     QCOMPARE(p->pos(), centred);
@@ -96,35 +96,35 @@ void PanelLayout::geometry_data() {
         QTest::newRow(c) << QString::fromLatin1(c) << QString::fromLatin1(parent)
                          << QRect(x, y, w, h);
     };
-    row("Panel1", "client", 8, 8, 224, 147);
-    row("Panel2", "client", 8, 160, 226, 160);
-    row("Panel3", "client", 240, 8, 90, 312);
-    row("rgSpeed", "Panel1", 104, 37, 88, 97);
-    row("SpeedButton1", "Panel1", 33, 44, 28, 28);
-    row("SpeedButton3", "Panel1", 10, 71, 28, 28);
-    row("SpeedButton2", "Panel1", 58, 71, 28, 28);
-    row("SpeedButton4", "Panel1", 34, 103, 28, 28);
-    row("SpeedButton5", "Panel2", 72, 38, 28, 28);
-    row("SpeedButton6", "Panel2", 72, 70, 28, 28);
-    row("SpeedButton7", "Panel2", 56, 102, 28, 28);
-    row("SpeedButton8", "Panel2", 88, 102, 28, 28);
-    row("rgChangeBy", "Panel2", 132, 34, 84, 109);
-    row("TrackBar1", "Panel3", 48, 37, 25, 219);
-    row("UpDown1", "Panel3", 24, 281, 42, 21);
-    row("Label1", "Panel1", 6, 3, 153, 37);
-    row("Label2", "Panel2", 6, 2, 146, 40);
-    row("Label9", "Panel3", 5, 3, 75, 40);
-    row("Label3", "Panel2", 11, 61, 0, 0);
-    row("Label4", "Panel2", 11, 110, 0, 0);
-    row("Label5", "Panel2", 112, 38, 0, 0);
-    row("Label6", "Panel2", 96, 126, 0, 0);
-    row("Label7", "Panel2", 117, 62, 0, 0);
-    row("Label8", "Panel2", 66, 118, 0, 0);
-    row("Label10", "Panel3", 70, 277, 0, 0);
-    row("Label11", "Panel3", 8, 269, 0, 0);
-    row("Label13", "Panel3", 1, 259, 0, 0);
-    row("Label14", "Panel3", 5, 72, 0, 0);
-    row("Label15", "Panel3", 5, 198, 0, 0);
+    row("movePane", "client", 8, 8, 224, 147);
+    row("resizePane", "client", 8, 160, 226, 160);
+    row("rescalePane", "client", 240, 8, 90, 312);
+    row("speedChoice", "movePane", 104, 37, 88, 97);
+    row("moveUpButton", "movePane", 33, 44, 28, 28);
+    row("moveLeftButton", "movePane", 10, 71, 28, 28);
+    row("moveRightButton", "movePane", 58, 71, 28, 28);
+    row("moveDownButton", "movePane", 34, 103, 28, 28);
+    row("tallerButton", "resizePane", 72, 38, 28, 28);
+    row("shorterButton", "resizePane", 72, 70, 28, 28);
+    row("narrowerButton", "resizePane", 56, 102, 28, 28);
+    row("widerButton", "resizePane", 88, 102, 28, 28);
+    row("resizeStepChoice", "resizePane", 132, 34, 84, 109);
+    row("rescaleSlider", "rescalePane", 48, 37, 25, 219);
+    row("stepArrows", "rescalePane", 24, 281, 42, 21);
+    row("moveCaption", "movePane", 6, 3, 153, 37);
+    row("resizeCaption", "resizePane", 6, 2, 146, 40);
+    row("rescaleCaption", "rescalePane", 5, 3, 75, 40);
+    row("heightLabel", "resizePane", 11, 61, 0, 0);
+    row("widthLabel", "resizePane", 11, 110, 0, 0);
+    row("tallerSign", "resizePane", 112, 38, 0, 0);
+    row("widerSign", "resizePane", 96, 126, 0, 0);
+    row("shorterSign", "resizePane", 117, 62, 0, 0);
+    row("narrowerSign", "resizePane", 66, 118, 0, 0);
+    row("largerSign", "rescalePane", 70, 277, 0, 0);
+    row("smallerSign", "rescalePane", 8, 269, 0, 0);
+    row("adjustLabel", "rescalePane", 1, 259, 0, 0);
+    row("largerLabel", "rescalePane", 5, 72, 0, 0);
+    row("smallerLabel", "rescalePane", 5, 198, 0, 0);
 }
 
 void PanelLayout::geometry() {
@@ -159,20 +159,20 @@ void PanelLayout::labelTexts_data() {
         QTest::newRow(c) << QString::fromLatin1(c) << QString::fromLatin1(text) << px << b << i
                          << wrap;
     };
-    row("Label1", "Use the black buttons to move the reticle", 13, true, false, true);
-    row("Label2", "Use the green buttons to resize the reticle", 13, true, false, true);
-    row("Label3", "Height", 13, false, false, false);
-    row("Label4", "Width", 13, false, false, false);
-    row("Label5", "+", 19, true, false, false);
-    row("Label6", "+", 19, true, false, false);
-    row("Label7", "_", 19, true, false, false);
-    row("Label8", "_", 19, true, false, false);
-    row("Label9", "Rescale the reticle", 13, true, false, true);
-    row("Label10", "+", 19, true, false, false);
-    row("Label11", "_", 19, true, false, false);
-    row("Label13", "Adjust x 1 pixel", 13, false, false, false);
-    row("Label14", "Larger", 13, false, true, false);
-    row("Label15", "Smaller", 13, false, true, false);
+    row("moveCaption", "Use the black buttons to move the reticle", 13, true, false, true);
+    row("resizeCaption", "Use the green buttons to resize the reticle", 13, true, false, true);
+    row("heightLabel", "Height", 13, false, false, false);
+    row("widthLabel", "Width", 13, false, false, false);
+    row("tallerSign", "+", 19, true, false, false);
+    row("widerSign", "+", 19, true, false, false);
+    row("shorterSign", "_", 19, true, false, false);
+    row("narrowerSign", "_", 19, true, false, false);
+    row("rescaleCaption", "Rescale the reticle", 13, true, false, true);
+    row("largerSign", "+", 19, true, false, false);
+    row("smallerSign", "_", 19, true, false, false);
+    row("adjustLabel", "Adjust x 1 pixel", 13, false, false, false);
+    row("largerLabel", "Larger", 13, false, true, false);
+    row("smallerLabel", "Smaller", 13, false, true, false);
 }
 
 void PanelLayout::labelTexts() {
@@ -199,18 +199,18 @@ void PanelLayout::labelTexts() {
 
 void PanelLayout::radioGroups() {
     Windows w;
-    qm::TControlPanelFm* p = w.panel.get();
-    QCOMPARE(p->rgSpeed->title(), QStringLiteral("Speed"));
-    QCOMPARE(p->rgSpeed->items(), (QStringList{"Slow", "Medium", "Fast"}));
-    QCOMPARE(p->rgSpeed->itemIndex(), 1);
-    QCOMPARE(p->rgChangeBy->title(), QStringLiteral("Change by"));
-    QCOMPARE(p->rgChangeBy->items(),
+    qm::ControlPanel* p = w.panel.get();
+    QCOMPARE(p->speedChoice->title(), QStringLiteral("Speed"));
+    QCOMPARE(p->speedChoice->items(), (QStringList{"Slow", "Medium", "Fast"}));
+    QCOMPARE(p->speedChoice->itemIndex(), 1);
+    QCOMPARE(p->resizeStepChoice->title(), QStringLiteral("Change by"));
+    QCOMPARE(p->resizeStepChoice->items(),
              (QStringList{"1   pixel", "6   pixels", "10 pixels", "50 pixels"}));
-    QCOMPARE(p->rgChangeBy->itemIndex(), 1);
-    QCOMPARE(p->rgChangeBy->font().pixelSize(), 13);
+    QCOMPARE(p->resizeStepChoice->itemIndex(), 1);
+    QCOMPARE(p->resizeStepChoice->font().pixelSize(), 13);
 
     // One column: each item straight below the one before it.
-    for (const qm::kit::RadioGroup* g : {p->rgSpeed, p->rgChangeBy}) {
+    for (const qm::widgets::RadioColumn* g : {p->speedChoice, p->resizeStepChoice}) {
         for (int i = 1; i < g->items().size(); ++i) {
             QCOMPARE(g->button(i)->x(), g->button(0)->x());
             QVERIFY(g->button(i)->y() >= g->button(i - 1)->geometry().bottom());
@@ -223,50 +223,73 @@ namespace {
 
 enum Kind { Submenu, Command, Radio, RadioSubmenu, Check };
 
+using P = qm::ControlPanel;
+using Entry = qm::widgets::MenuEntry;
+using qm::Design;
+
+// How a row finds its entry on the panel.
+template <Entry* P::*M> Entry* member(const P& p) {
+    return p.*M;
+}
+template <Design D> Entry* design(const P& p) {
+    return p.designItem(D);
+}
+template <Design D> Entry* circle(const P& p) {
+    return p.circleItem(D);
+}
+template <Design D> Entry* submenu(const P& p) {
+    return p.submenuOf(D);
+}
+template <int W> Entry* linePen(const P& p) {
+    return p.linePenItem(W);
+}
+template <int W> Entry* circlePen(const P& p) {
+    return p.circlePenItem(W);
+}
+
 struct MenuRow {
-    qm::kit::MenuItem* qm::TControlPanelFm::*item;
+    Entry* (*item)(const P&);
     const char* path; // captions joined by '/'
     Kind kind;
     int group;
     bool startChecked;
 };
 
-using P = qm::TControlPanelFm;
 // The whole tree, depth first, in menu order.
 const MenuRow kMenu[] = {
-    {&P::FileMenu, "File", Submenu, -1, false},
-    {&P::ExitMenuItem, "File/Exit", Command, -1, false},
-    {&P::MenuItem3, "Type", Submenu, -1, false},
-    {&P::miDefault, "Type/Default", Radio, 0, true},
-    {&P::miSimpleCross, "Type/Quarters", RadioSubmenu, 0, false},
-    {&P::miSimpleWithCircle, "Type/Quarters/With central circle", Check, -1, false},
-    {&P::miDiagonalCross, "Type/Diagonal cross", RadioSubmenu, 0, false},
-    {&P::miDiagonalWithCircle, "Type/Diagonal cross/With central circle", Check, -1, false},
-    {&P::MenuItem6, "Type/Thirds", RadioSubmenu, 0, false},
-    {&P::miThirdsHorizontal, "Type/Thirds/Horizontal", Check, -1, false},
-    {&P::miThirdsVertical, "Type/Thirds/Vertical", Check, -1, false},
-    {&P::miThirdsBoth, "Type/Thirds/Both", Check, -1, false},
-    {&P::MenuItem7, "Type/Golden mean", RadioSubmenu, 0, false},
-    {&P::miGoldenLeft, "Type/Golden mean/Square at left", Check, -1, false},
-    {&P::miGoldenRight, "Type/Golden mean/Square at right", Check, -1, false},
-    {&P::miGoldenTop, "Type/Golden mean/Square at top", Check, -1, false},
-    {&P::miGoldenBottom, "Type/Golden mean/Square at bottom", Check, -1, false},
-    {&P::MenuItem9, "Type/Customise", Command, -1, false},
-    {&P::MenuItem1, "Colour", Submenu, -1, false},
-    {&P::MenuItem2, "Colour/Select", Command, -1, false},
-    {&P::OptionsMenu, "Options", Submenu, -1, false},
-    {&P::MenuItem4, "Options/Pen width", Submenu, -1, false},
-    {&P::MenuItem5, "Options/Pen width/Lines", Submenu, -1, false},
-    {&P::miLine1Pixel, "Options/Pen width/Lines/1 pixel", Radio, 1, false},
-    {&P::miLine2Pixels, "Options/Pen width/Lines/2 pixels", Radio, 1, true},
-    {&P::miLine3Pixels, "Options/Pen width/Lines/3 pixels", Radio, 1, false},
-    {&P::MenuItem8, "Options/Pen width/Circles", Submenu, -1, false},
-    {&P::miCircles1Pixel, "Options/Pen width/Circles/1 pixel", Radio, 2, true},
-    {&P::miCircles2Pixels, "Options/Pen width/Circles/2 pixels", Radio, 2, false},
-    {&P::miCircles3Pixels, "Options/Pen width/Circles/3 pixels", Radio, 2, false},
-    {&P::miReticleVisible, "Options/Reticle visible", Check, -1, true},
-    {&P::miStayOnTop, "Options/Stay on top", Check, -1, false},
-    {&P::miNightVision, "Options/Night vision", Check, -1, false},
+    {member<&P::fileMenu>, "File", Submenu, -1, false},
+    {member<&P::exitItem>, "File/Exit", Command, -1, false},
+    {member<&P::typeMenu>, "Type", Submenu, -1, false},
+    {design<Design::Default>, "Type/Default", Radio, 0, true},
+    {design<Design::Quarters>, "Type/Quarters", RadioSubmenu, 0, false},
+    {circle<Design::Quarters>, "Type/Quarters/With central circle", Check, -1, false},
+    {design<Design::DiagonalCross>, "Type/Diagonal cross", RadioSubmenu, 0, false},
+    {circle<Design::DiagonalCross>, "Type/Diagonal cross/With central circle", Check, -1, false},
+    {submenu<Design::ThirdsBoth>, "Type/Thirds", RadioSubmenu, 0, false},
+    {design<Design::ThirdsHorizontal>, "Type/Thirds/Horizontal", Check, -1, false},
+    {design<Design::ThirdsVertical>, "Type/Thirds/Vertical", Check, -1, false},
+    {design<Design::ThirdsBoth>, "Type/Thirds/Both", Check, -1, false},
+    {submenu<Design::GoldenLeft>, "Type/Golden mean", RadioSubmenu, 0, false},
+    {design<Design::GoldenLeft>, "Type/Golden mean/Square at left", Check, -1, false},
+    {design<Design::GoldenRight>, "Type/Golden mean/Square at right", Check, -1, false},
+    {design<Design::GoldenTop>, "Type/Golden mean/Square at top", Check, -1, false},
+    {design<Design::GoldenBottom>, "Type/Golden mean/Square at bottom", Check, -1, false},
+    {member<&P::customiseItem>, "Type/Customise", Command, -1, false},
+    {member<&P::colourMenu>, "Colour", Submenu, -1, false},
+    {member<&P::selectColourItem>, "Colour/Select", Command, -1, false},
+    {member<&P::optionsMenu>, "Options", Submenu, -1, false},
+    {member<&P::penWidthMenu>, "Options/Pen width", Submenu, -1, false},
+    {member<&P::linePenMenu>, "Options/Pen width/Lines", Submenu, -1, false},
+    {linePen<1>, "Options/Pen width/Lines/1 pixel", Radio, 1, false},
+    {linePen<2>, "Options/Pen width/Lines/2 pixels", Radio, 1, true},
+    {linePen<3>, "Options/Pen width/Lines/3 pixels", Radio, 1, false},
+    {member<&P::circlePenMenu>, "Options/Pen width/Circles", Submenu, -1, false},
+    {circlePen<1>, "Options/Pen width/Circles/1 pixel", Radio, 2, true},
+    {circlePen<2>, "Options/Pen width/Circles/2 pixels", Radio, 2, false},
+    {circlePen<3>, "Options/Pen width/Circles/3 pixels", Radio, 2, false},
+    {member<&P::reticleVisibleItem>, "Options/Reticle visible", Check, -1, true},
+    {member<&P::stayOnTopItem>, "Options/Stay on top", Check, -1, false},
+    {member<&P::nightVisionItem>, "Options/Night vision", Check, -1, false},
 };
 
 void listTree(const QList<QAction*>& actions, const QString& prefix, QStringList& out) {
@@ -290,11 +313,11 @@ void PanelLayout::menuTree() {
     QFETCH(int, row);
     const MenuRow& r = kMenu[row];
     Windows w;
-    qm::TControlPanelFm* p = w.panel.get();
+    qm::ControlPanel* p = w.panel.get();
     const QStringList path = QString::fromLatin1(r.path).split('/');
     QAction* a = menuAction(p->menuBar(), path);
     QVERIFY2(a, r.path);
-    qm::kit::MenuItem* item = p->*r.item;
+    qm::widgets::MenuEntry* item = r.item(*p);
     QCOMPARE(item->action(), a);
     QCOMPARE(item->caption(), path.last());
     QVERIFY(a->shortcut().isEmpty());
@@ -344,19 +367,19 @@ void PanelLayout::accessibleNames_data() {
     const auto row = [](const char* c, const char* n) {
         QTest::newRow(c) << QString::fromLatin1(c) << QString::fromLatin1(n);
     };
-    row("SpeedButton1", "Move up");
-    row("SpeedButton3", "Move left");
-    row("SpeedButton2", "Move right");
-    row("SpeedButton4", "Move down");
-    row("SpeedButton5", "Height larger");
-    row("SpeedButton6", "Height smaller");
-    row("SpeedButton7", "Width smaller");
-    row("SpeedButton8", "Width larger");
-    row("TrackBar1", "Rescale");
-    row("UpDown1", "Adjust by one pixel");
-    row("Panel1", "Move panel");
-    row("Panel2", "Resize panel");
-    row("Panel3", "Rescale panel");
+    row("moveUpButton", "Move up");
+    row("moveLeftButton", "Move left");
+    row("moveRightButton", "Move right");
+    row("moveDownButton", "Move down");
+    row("tallerButton", "Height larger");
+    row("shorterButton", "Height smaller");
+    row("narrowerButton", "Width smaller");
+    row("widerButton", "Width larger");
+    row("rescaleSlider", "Rescale");
+    row("stepArrows", "Adjust by one pixel");
+    row("movePane", "Move panel");
+    row("resizePane", "Resize panel");
+    row("rescalePane", "Rescale panel");
 }
 
 void PanelLayout::accessibleNames() {
@@ -402,15 +425,15 @@ void PanelLayout::everyControlNamed() {
 
 void PanelLayout::focus() {
     Windows w;
-    qm::TControlPanelFm* p = w.panel.get();
-    for (QWidget* b : p->findChildren<qm::kit::SpeedButton*>())
+    qm::ControlPanel* p = w.panel.get();
+    for (QWidget* b : p->findChildren<qm::widgets::PictureButton*>())
         QCOMPARE(b->focusPolicy(), Qt::NoFocus);
-    QCOMPARE(p->findChildren<qm::kit::SpeedButton*>().size(), 8);
+    QCOMPARE(p->findChildren<qm::widgets::PictureButton*>().size(), 8);
     QCOMPARE(
-        QAccessible::queryAccessibleInterface(p->UpDown1->prevArrow())->text(QAccessible::Name),
+        QAccessible::queryAccessibleInterface(p->stepArrows->prevArrow())->text(QAccessible::Name),
         QStringLiteral("Smaller by one pixel"));
     QCOMPARE(
-        QAccessible::queryAccessibleInterface(p->UpDown1->nextArrow())->text(QAccessible::Name),
+        QAccessible::queryAccessibleInterface(p->stepArrows->nextArrow())->text(QAccessible::Name),
         QStringLiteral("Larger by one pixel"));
 
     // Tab order: the move panel's group, the resize panel's group, then slider and up-down.
@@ -424,10 +447,10 @@ void PanelLayout::focus() {
                 return i;
         return -1;
     };
-    const int speed = firstOf(p->rgSpeed);
-    const int changeBy = firstOf(p->rgChangeBy);
-    const int slider = firstOf(p->TrackBar1);
-    const int upDown = firstOf(p->UpDown1);
+    const int speed = firstOf(p->speedChoice);
+    const int changeBy = firstOf(p->resizeStepChoice);
+    const int slider = firstOf(p->rescaleSlider);
+    const int upDown = firstOf(p->stepArrows);
     QVERIFY(speed >= 0);
     QVERIFY(speed < changeBy);
     QVERIFY(changeBy < slider);
@@ -438,14 +461,14 @@ void PanelLayout::speedButtonPictures_data() {
     QTest::addColumn<QString>("control");
     QTest::addColumn<bool>("resize");
     QTest::addColumn<QPoint>("towardTip"); // unit vector from the centre to the arrow's tip
-    QTest::newRow("SpeedButton1") << "SpeedButton1" << false << QPoint(0, -1);
-    QTest::newRow("SpeedButton3") << "SpeedButton3" << false << QPoint(-1, 0);
-    QTest::newRow("SpeedButton2") << "SpeedButton2" << false << QPoint(1, 0);
-    QTest::newRow("SpeedButton4") << "SpeedButton4" << false << QPoint(0, 1);
-    QTest::newRow("SpeedButton5") << "SpeedButton5" << true << QPoint(0, -1);
-    QTest::newRow("SpeedButton6") << "SpeedButton6" << true << QPoint(0, 1);
-    QTest::newRow("SpeedButton7") << "SpeedButton7" << true << QPoint(-1, 0);
-    QTest::newRow("SpeedButton8") << "SpeedButton8" << true << QPoint(1, 0);
+    QTest::newRow("moveUpButton") << "moveUpButton" << false << QPoint(0, -1);
+    QTest::newRow("moveLeftButton") << "moveLeftButton" << false << QPoint(-1, 0);
+    QTest::newRow("moveRightButton") << "moveRightButton" << false << QPoint(1, 0);
+    QTest::newRow("moveDownButton") << "moveDownButton" << false << QPoint(0, 1);
+    QTest::newRow("tallerButton") << "tallerButton" << true << QPoint(0, -1);
+    QTest::newRow("shorterButton") << "shorterButton" << true << QPoint(0, 1);
+    QTest::newRow("narrowerButton") << "narrowerButton" << true << QPoint(-1, 0);
+    QTest::newRow("widerButton") << "widerButton" << true << QPoint(1, 0);
 }
 
 void PanelLayout::speedButtonPictures() {
@@ -453,7 +476,7 @@ void PanelLayout::speedButtonPictures() {
     QFETCH(bool, resize);
     QFETCH(QPoint, towardTip);
     Windows w;
-    auto* b = w.panel->findChild<qm::kit::SpeedButton*>(control);
+    auto* b = w.panel->findChild<qm::widgets::PictureButton*>(control);
     QVERIFY(b);
     QVERIFY(b->text().isEmpty());
     QVERIFY(b->toolTip().isEmpty());

@@ -25,15 +25,15 @@ void settleOverlay() {
     }
 }
 
-std::vector<qm::kit::ShapeControl*> decks() {
-    qm::TReticleDisplay& rd = qmtest::overlay();
+std::vector<qm::widgets::ShapeControl*> decks() {
+    qm::OverlayWindow& rd = qmtest::overlay();
     const auto shapes = rd.designShapes();
     return {shapes.begin(), shapes.end()};
 }
 
 // "open Type/Quarters" shows a submenu (as the mouse or keyboard would); "choose Type/Default"
 // picks an item.
-void perform(qm::TControlPanelFm* p, const QString& step) {
+void perform(qm::ControlPanel* p, const QString& step) {
     const qsizetype space = step.indexOf(' ');
     const QString verb = step.left(space);
     const QStringList path = step.mid(space + 1).split('/');
@@ -74,15 +74,15 @@ private slots:
 
 void PanelMenus::startState() {
     Windows w;
-    qm::TControlPanelFm* p = w.panel.get();
-    QCOMPARE(qmtest::model().ReticleType(), std::string("Default"));
-    QVERIFY(!qmtest::model().CentralCircle());
-    QVERIFY(qmtest::current().panel->ScalingEnabled);
-    QVERIFY(p->miDefault->checked());
+    qm::ControlPanel* p = w.panel.get();
+    QCOMPARE(std::string(qm::designs::keyOf(qmtest::model().design())), std::string("Default"));
+    QVERIFY(!qmtest::model().centralCircle());
+    QVERIFY(qmtest::current().panel->rescalingEnabled);
+    QVERIFY(p->designItem(qm::Design::Default)->checked());
     for (const char* sub : kSubItems)
         QVERIFY2(!menuAction(p->menuBar(), QString(sub).split('/'))->isChecked(), sub);
-    QVERIFY(!p->miSimpleWithCircle->checked());
-    QVERIFY(!p->miDiagonalWithCircle->checked());
+    QVERIFY(!p->circleItem(qm::Design::Quarters)->checked());
+    QVERIFY(!p->circleItem(qm::Design::DiagonalCross)->checked());
 }
 
 void PanelMenus::designMenu_data() {
@@ -91,7 +91,8 @@ void PanelMenus::designMenu_data() {
     QTest::addColumn<QStringList>("subItems"); // the checked design sub-items
     QTest::addColumn<QString>("design");
     QTest::addColumn<bool>("circle");
-    // Whether the last step ran ClearDecks and asked for a repaint; if not, it changed nothing.
+    // Whether the last step ran clearDesignShapes and asked for a repaint; if not, it changed
+    // nothing.
     QTest::addColumn<bool>("acts");
 
     const QStringList none;
@@ -201,13 +202,13 @@ void PanelMenus::designMenu() {
     QFETCH(bool, acts);
 
     Windows w;
-    qm::TControlPanelFm* p = w.panel.get();
+    qm::ControlPanel* p = w.panel.get();
     for (qsizetype i = 0; i + 1 < steps.size(); ++i)
         perform(p, steps[i]);
 
     // Before the last step every shape is shown and the overlay has nothing left to paint, so
     // the last step's effect on both can be seen.
-    for (qm::kit::ShapeControl* s : decks())
+    for (qm::widgets::ShapeControl* s : decks())
         s->show();
     settleOverlay();
     const int paints = qmtest::overlay().paintCount();
@@ -215,12 +216,13 @@ void PanelMenus::designMenu() {
     if (QTest::currentTestFailed())
         return;
 
-    for (qm::kit::ShapeControl* s : decks())
+    for (qm::widgets::ShapeControl* s : decks())
         QCOMPARE(s->isVisible(), !acts);
     qmtest::overlay().renderIfStale();
     QCOMPARE(qmtest::overlay().paintCount() > paints, acts);
 
-    const QAction* checkedType = p->miDefault->action()->actionGroup()->checkedAction();
+    const QAction* checkedType =
+        p->designItem(qm::Design::Default)->action()->actionGroup()->checkedAction();
     QVERIFY(checkedType);
     QCOMPARE(checkedType->text(), typeItem);
     QStringList checkedSubs;
@@ -228,20 +230,21 @@ void PanelMenus::designMenu() {
         if (menuAction(p->menuBar(), QString(sub).split('/'))->isChecked())
             checkedSubs << QString(sub);
     QCOMPARE(checkedSubs, subItems);
-    QCOMPARE(QString::fromStdString(qmtest::model().ReticleType()), design);
-    QCOMPARE(qmtest::model().CentralCircle(), circle);
-    QCOMPARE(p->miSimpleWithCircle->checked(), circle);
-    QCOMPARE(p->miDiagonalWithCircle->checked(), circle);
+    QCOMPARE(QString::fromStdString(std::string(qm::designs::keyOf(qmtest::model().design()))),
+             design);
+    QCOMPARE(qmtest::model().centralCircle(), circle);
+    QCOMPARE(p->circleItem(qm::Design::Quarters)->checked(), circle);
+    QCOMPARE(p->circleItem(qm::Design::DiagonalCross)->checked(), circle);
 
     // The design menu never touches the other menus' marks.
-    QVERIFY(p->miLine2Pixels->checked());
-    QVERIFY(p->miCircles1Pixel->checked());
-    QVERIFY(p->miReticleVisible->checked());
+    QVERIFY(p->linePenItem(2)->checked());
+    QVERIFY(p->circlePenItem(1)->checked());
+    QVERIFY(p->reticleVisibleItem->checked());
 }
 
 void PanelMenus::customiseChangesNothing() {
     Windows w;
-    qm::TControlPanelFm* p = w.panel.get();
+    qm::ControlPanel* p = w.panel.get();
     perform(p, "open Type/Golden mean");
     perform(p, "choose Type/Golden mean/Square at bottom");
     bool shown = false;
@@ -252,64 +255,67 @@ void PanelMenus::customiseChangesNothing() {
     perform(p, "choose Type/Customise");
     QVERIFY(shown);
     QVERIFY(!w.note.get()->isVisible());
-    QCOMPARE(p->MenuItem7->action()->actionGroup()->checkedAction(), p->MenuItem7->action());
-    QVERIFY(p->miGoldenBottom->checked());
-    QCOMPARE(qmtest::model().ReticleType(), std::string("GoldenMeanBottom"));
+    QCOMPARE(p->submenuOf(qm::Design::GoldenLeft)->action()->actionGroup()->checkedAction(),
+             p->submenuOf(qm::Design::GoldenLeft)->action());
+    QVERIFY(p->designItem(qm::Design::GoldenBottom)->checked());
+    QCOMPARE(std::string(qm::designs::keyOf(qmtest::model().design())),
+             std::string("GoldenMeanBottom"));
 }
 
 void PanelMenus::driveByMouse() {
     Windows w;
-    qm::TControlPanelFm* p = w.panel.get();
+    qm::ControlPanel* p = w.panel.get();
     QVERIFY(QTest::qWaitForWindowExposed(p));
     QMenuBar* bar = p->menuBar();
 
     // Click Type in the menu bar, then hover over Quarters: its submenu opens.
-    QTest::mouseClick(bar, Qt::LeftButton, {},
-                      bar->actionGeometry(p->MenuItem3->action()).center());
-    QMenu* type = p->MenuItem3->menu();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(p->typeMenu->action()).center());
+    QMenu* type = p->typeMenu->menu();
     QTRY_VERIFY(type->isVisible());
-    const QPoint quarters = type->actionGeometry(p->miSimpleCross->action()).center();
+    const QPoint quarters =
+        type->actionGeometry(p->designItem(qm::Design::Quarters)->action()).center();
     QTest::mouseMove(type, quarters);
     QTest::mouseClick(type, Qt::LeftButton, {}, quarters);
-    QTRY_VERIFY(p->miSimpleCross->menu()->isVisible());
-    QCOMPARE(qmtest::model().ReticleType(), std::string("SimpleCross"));
-    QVERIFY(p->miSimpleCross->checked());
+    QTRY_VERIFY(p->designItem(qm::Design::Quarters)->menu()->isVisible());
+    QCOMPARE(std::string(qm::designs::keyOf(qmtest::model().design())), std::string("SimpleCross"));
+    QVERIFY(p->designItem(qm::Design::Quarters)->checked());
 
     // Choose With central circle in it.
-    QMenu* sub = p->miSimpleCross->menu();
+    QMenu* sub = p->designItem(qm::Design::Quarters)->menu();
     QTest::mouseClick(sub, Qt::LeftButton, {},
-                      sub->actionGeometry(p->miSimpleWithCircle->action()).center());
+                      sub->actionGeometry(p->circleItem(qm::Design::Quarters)->action()).center());
     QTRY_VERIFY(!type->isVisible());
-    QVERIFY(qmtest::model().CentralCircle());
-    QVERIFY(p->miSimpleWithCircle->checked());
-    QVERIFY(p->miDiagonalWithCircle->checked());
+    QVERIFY(qmtest::model().centralCircle());
+    QVERIFY(p->circleItem(qm::Design::Quarters)->checked());
+    QVERIFY(p->circleItem(qm::Design::DiagonalCross)->checked());
 }
 
 void PanelMenus::driveByKeyboard() {
     Windows w;
-    qm::TControlPanelFm* p = w.panel.get();
+    qm::ControlPanel* p = w.panel.get();
     QVERIFY(QTest::qWaitForWindowExposed(p));
     QMenuBar* bar = p->menuBar();
-    QTest::mouseClick(bar, Qt::LeftButton, {},
-                      bar->actionGeometry(p->MenuItem3->action()).center());
-    QMenu* type = p->MenuItem3->menu();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(p->typeMenu->action()).center());
+    QMenu* type = p->typeMenu->menu();
     QTRY_VERIFY(type->isVisible());
 
     // Down to Golden mean (the fifth item), Right opens it, Return picks its first item.
-    type->setActiveAction(p->miDefault->action());
+    type->setActiveAction(p->designItem(qm::Design::Default)->action());
     for (int i = 0; i < 4; ++i)
         QTest::keyClick(type, Qt::Key_Down);
-    QCOMPARE(type->activeAction(), p->MenuItem7->action());
-    QCOMPARE(qmtest::model().ReticleType(), std::string("Default")); // passing over opens nothing
+    QCOMPARE(type->activeAction(), p->submenuOf(qm::Design::GoldenLeft)->action());
+    QCOMPARE(std::string(qm::designs::keyOf(qmtest::model().design())),
+             std::string("Default")); // passing over opens nothing
     QTest::keyClick(type, Qt::Key_Right);
-    QMenu* golden = p->MenuItem7->menu();
+    QMenu* golden = p->submenuOf(qm::Design::GoldenLeft)->menu();
     QTRY_VERIFY(golden->isVisible());
-    QVERIFY(p->MenuItem7->checked());
-    QTRY_COMPARE(golden->activeAction(), p->miGoldenLeft->action());
+    QVERIFY(p->submenuOf(qm::Design::GoldenLeft)->checked());
+    QTRY_COMPARE(golden->activeAction(), p->designItem(qm::Design::GoldenLeft)->action());
     QTest::keyClick(golden, Qt::Key_Return);
     QTRY_VERIFY(!type->isVisible());
-    QCOMPARE(qmtest::model().ReticleType(), std::string("GoldenMeanLeft"));
-    QVERIFY(p->miGoldenLeft->checked());
+    QCOMPARE(std::string(qm::designs::keyOf(qmtest::model().design())),
+             std::string("GoldenMeanLeft"));
+    QVERIFY(p->designItem(qm::Design::GoldenLeft)->checked());
 }
 
 QTEST_MAIN(PanelMenus)

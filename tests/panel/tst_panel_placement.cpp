@@ -61,13 +61,13 @@ void PanelPlacement::rule() {
     QFETCH(QRegion, reachable);
     QFETCH(QRect, fallback);
     QFETCH(QPoint, place);
-    QCOMPARE(qm::kit::reachableCorner(centred, width, band, reachable, fallback), place);
+    QCOMPARE(qm::platform::reachableCorner(centred, width, band, reachable, fallback), place);
 }
 
 void PanelPlacement::panelOnThisScreen() {
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     Windows w;
-    qm::TControlPanelFm& panel = *w.panel;
+    qm::ControlPanel& panel = *w.panel;
     QVERIFY(panel.isVisible());
     const QPoint centred(screen.width() / 2 - panel.width() / 2,
                          screen.height() / 2 - panel.height() / 2);

@@ -26,17 +26,18 @@ private slots:
 namespace {
 
 // Gives the frame a size and captures it as the rescale base.
-void setBase(qm::TControlPanelFm* p, int width, int height) {
+void setBase(qm::ControlPanel* p, int width, int height) {
     qmtest::model().setFrameWidth(width);
     qmtest::model().setFrameHeight(height);
-    p->TrackBar1Enter();
+    p->captureRescaleBase();
 }
 
 } // namespace
 
 void PanelRescale::initTestCase() {
     Windows w;
-    QCOMPARE(QSize(qmtest::overlay().Width(), qmtest::overlay().Height()), QSize(1920, 1080));
+    QCOMPARE(QSize(qmtest::overlay().deviceWidth(), qmtest::overlay().deviceHeight()),
+             QSize(1920, 1080));
 }
 
 void PanelRescale::scale_data() {
@@ -69,29 +70,29 @@ void PanelRescale::scale() {
     QFETCH(QList<int>, positions);
     QFETCH(QRect, frame);
     Windows w;
-    qm::TControlPanelFm* p = w.panel.get();
+    qm::ControlPanel* p = w.panel.get();
     setBase(p, baseWidth, baseHeight);
     for (int pos : positions) {
-        p->TrackBar1->setValue(pos);
+        p->rescaleSlider->setValue(pos);
         // Applied before setValue returned, and recorded as applied.
-        QCOMPARE(qmtest::overlay().Shape1.height(), pos);
-        QCOMPARE(qmtest::current().panel->LastScalePosition, pos);
+        QCOMPARE(qmtest::overlay().frameShape.height(), pos);
+        QCOMPARE(qmtest::current().panel->lastAppliedSliderValue, pos);
     }
-    QCOMPARE(qmtest::overlay().Shape1.bounds(), frame);
-    QCOMPARE(qmtest::model().BaseWidth(), baseWidth);
-    QCOMPARE(qmtest::model().BaseHeight(), baseHeight);
+    QCOMPARE(qmtest::overlay().frameShape.bounds(), frame);
+    QCOMPARE(qmtest::model().rescaleBase().width(), baseWidth);
+    QCOMPARE(qmtest::model().rescaleBase().height(), baseHeight);
 }
 
 void PanelRescale::zeroBaseHeight() {
     Windows w;
-    qm::TControlPanelFm* p = w.panel.get();
-    const qm::kit::ShapeControl& f = qmtest::overlay().Shape1;
+    qm::ControlPanel* p = w.panel.get();
+    const qm::widgets::ShapeControl& f = qmtest::overlay().frameShape;
     qmtest::model().setFrameBounds(100, 200, 300, 0);
-    p->TrackBar1Enter();
-    p->TrackBar1->setValue(700);
+    p->captureRescaleBase();
+    p->rescaleSlider->setValue(700);
     // No factor: the frame keeps its bounds, but the position still counts as applied.
     QCOMPARE(f.bounds(), QRect(100, 200, 300, 0));
-    QCOMPARE(qmtest::current().panel->LastScalePosition, 700);
+    QCOMPARE(qmtest::current().panel->lastAppliedSliderValue, 700);
 }
 
 void PanelRescale::disabledOrUnchanged_data() {
@@ -105,21 +106,21 @@ void PanelRescale::disabledOrUnchanged() {
     QFETCH(bool, scalingEnabled);
     QFETCH(int, lastScalePosition);
     Windows w;
-    qm::TControlPanelFm* p = w.panel.get();
+    qm::ControlPanel* p = w.panel.get();
     setBase(p, 400, 500);
-    const QRect frame = qmtest::overlay().Shape1.bounds();
-    qmtest::current().panel->ScalingEnabled = scalingEnabled;
-    qmtest::current().panel->LastScalePosition = lastScalePosition;
-    p->TrackBar1->setValue(300);
-    QCOMPARE(p->TrackBar1->value(), 300);
-    QCOMPARE(qmtest::overlay().Shape1.bounds(), frame);
-    QCOMPARE(qmtest::current().panel->LastScalePosition, lastScalePosition);
+    const QRect frame = qmtest::overlay().frameShape.bounds();
+    qmtest::current().panel->rescalingEnabled = scalingEnabled;
+    qmtest::current().panel->lastAppliedSliderValue = lastScalePosition;
+    p->rescaleSlider->setValue(300);
+    QCOMPARE(p->rescaleSlider->value(), 300);
+    QCOMPARE(qmtest::overlay().frameShape.bounds(), frame);
+    QCOMPARE(qmtest::current().panel->lastAppliedSliderValue, lastScalePosition);
 }
 
 void PanelRescale::slider() {
     Windows w;
-    qm::TControlPanelFm* p = w.panel.get();
-    qm::kit::TrackBar* t = p->TrackBar1;
+    qm::ControlPanel* p = w.panel.get();
+    qm::widgets::FocusSlider* t = p->rescaleSlider;
     QCOMPARE(t->orientation(), Qt::Vertical);
     QCOMPARE(t->minimum(), 0);
     QCOMPARE(t->maximum(), 1000);
@@ -131,12 +132,12 @@ void PanelRescale::slider() {
     QSignalSpy changed(t, &QSlider::valueChanged);
     t->setValue(1500);
     QCOMPARE(t->value(), 1000);
-    QCOMPARE(qmtest::overlay().Shape1.height(), 1000);
+    QCOMPARE(qmtest::overlay().frameShape.height(), 1000);
     t->setValue(1000);
     QCOMPARE(changed.count(), 1);
     t->setValue(-3);
     QCOMPARE(t->value(), 0);
-    QCOMPARE(qmtest::overlay().Shape1.height(), 0);
+    QCOMPARE(qmtest::overlay().frameShape.height(), 0);
     QCOMPARE(changed.count(), 2);
 
     // Largest value at the top: Up and PageUp raise it, and so does a click high on the groove.
@@ -149,21 +150,21 @@ void PanelRescale::slider() {
     QCOMPARE(t->value(), 502);
     QTest::mouseClick(t, Qt::LeftButton, {}, QPoint(t->width() / 2, 3));
     QVERIFY(t->value() > 502);
-    QCOMPARE(qmtest::overlay().Shape1.height(), t->value());
+    QCOMPARE(qmtest::overlay().frameShape.height(), t->value());
 }
 
 void PanelRescale::focusCapturesBase() {
     Windows w;
-    qm::TControlPanelFm* p = w.panel.get();
+    qm::ControlPanel* p = w.panel.get();
     p->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(p));
     qmtest::model().setFrameWidth(321);
     qmtest::model().setFrameHeight(123);
-    QVERIFY(qmtest::model().BaseHeight() != 123);
-    p->TrackBar1->setFocus(Qt::TabFocusReason);
-    QTRY_VERIFY(p->TrackBar1->hasFocus());
-    QCOMPARE(qmtest::model().BaseHeight(), 123);
-    QCOMPARE(qmtest::model().BaseWidth(), 321);
+    QVERIFY(qmtest::model().rescaleBase().height() != 123);
+    p->rescaleSlider->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(p->rescaleSlider->hasFocus());
+    QCOMPARE(qmtest::model().rescaleBase().height(), 123);
+    QCOMPARE(qmtest::model().rescaleBase().width(), 321);
 }
 
 QTEST_MAIN(PanelRescale)

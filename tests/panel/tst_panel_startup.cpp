@@ -52,14 +52,14 @@ void PanelStartup::startFigures() {
                                .arg(screen.height())));
 
     Windows w;
-    QCOMPARE(qmtest::overlay().Width(), screen.width());
-    QCOMPARE(qmtest::overlay().Height(), screen.height());
-    QCOMPARE(qmtest::overlay().Shape1.bounds(), e->frame);
-    QCOMPARE(w.panel->TrackBar1->value(), e->slider);
-    QCOMPARE(qmtest::model().BaseHeight(), e->base);
-    QCOMPARE(qmtest::model().BaseWidth(), e->base);
-    QCOMPARE(qmtest::current().panel->LastScalePosition, e->lastScalePosition);
-    QVERIFY(qmtest::current().panel->ScalingEnabled);
+    QCOMPARE(qmtest::overlay().deviceWidth(), screen.width());
+    QCOMPARE(qmtest::overlay().deviceHeight(), screen.height());
+    QCOMPARE(qmtest::overlay().frameShape.bounds(), e->frame);
+    QCOMPARE(w.panel->rescaleSlider->value(), e->slider);
+    QCOMPARE(qmtest::model().rescaleBase().height(), e->base);
+    QCOMPARE(qmtest::model().rescaleBase().width(), e->base);
+    QCOMPARE(qmtest::current().panel->lastAppliedSliderValue, e->lastScalePosition);
+    QVERIFY(qmtest::current().panel->rescalingEnabled);
     QVERIFY(w.panel->isVisible());
 }
 

@@ -10,7 +10,7 @@
 #include <QStringList>
 #include <QTest>
 
-using namespace qm::kit::stacking;
+using namespace qm::platform::stacking;
 
 namespace {
 
@@ -307,7 +307,7 @@ void Stacking::giveWay() {
     QFETCH(int, countAfter);
     QFETCH(int, startAfter);
     Throttle t{count, 0};
-    QCOMPARE(qm::kit::stacking::giveWay(t, nowMs), gives);
+    QCOMPARE(qm::platform::stacking::giveWay(t, nowMs), gives);
     QCOMPARE(t.count, countAfter);
     QCOMPARE(t.startMs, std::int64_t(startAfter));
 }

@@ -7,21 +7,21 @@
 //  - exactly one Type radio item and one item of each pen-width group is checked, and the marks
 //    agree with the settings and the shapes' pens;
 //  - at most one design sub-item is checked, and it names the design in ReticleType;
-//  - both central-circle items equal CentralCircle;
+//  - both central-circle items equal centralCircle;
 //  - no shape has a negative size, the slider stays within 0..1000;
 //  - a move press takes one one-pixel step at once, the release stops the motion;
 //  - a resize click changes the frame as the resize rules say;
 //  - painting comes to rest, and the colour key is the scene's non-white pixels;
 //  - Qt prints no warning.
 // QM_RANDOM_SEED picks the sequence (a random seed otherwise) and QM_RANDOM_ACTIONS its length
-// (3000 by default). A failure prints the seed and the last actions. Timer ticks depend on the
-// machine's speed, so the same seed replays the same actions but not always the same ticks.
+// (3000 by default). A failure prints the seed and the last actions. MotionTimer ticks depend on
+// the machine's speed, so the same seed replays the same actions but not always the same ticks.
 
-#include "widgets/ColorDialog.h"
+#include "widgets/ColourPicker.h"
 #include "widgets/MessageBox.h"
-#include "overlay/ReticleUnit.h"
+#include "overlay/OverlayWindow.h"
 #include "panel/ControlPanel.h"
-#include "panel/Customise.h"
+#include "panel/DesignRequestNote.h"
 #include "panel/PanelFixture.h"
 
 #include <QApplication>
@@ -38,8 +38,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
-using qm::TControlPanelFm;
-using qm::kit::MenuItem;
+using qm::ControlPanel;
+using qm::widgets::MenuEntry;
 
 namespace {
 
@@ -90,7 +90,7 @@ struct FrameRect {
 };
 
 FrameRect frame() {
-    const qm::kit::ShapeControl& f = qmtest::overlay().Shape1;
+    const qm::widgets::ShapeControl& f = qmtest::overlay().frameShape;
     return {f.left(), f.top(), f.width(), f.height()};
 }
 
@@ -103,7 +103,7 @@ constexpr int kIntervals[] = {500, 20, 1};
 
 class Runner {
 public:
-    Runner(quint32 seed, TControlPanelFm& panel) : rng_(seed), p_(panel) {}
+    Runner(quint32 seed, ControlPanel& panel) : rng_(seed), p_(panel) {}
 
     // Runs `count` actions; returns an empty string or what went wrong.
     QString run(int count) {
@@ -174,32 +174,50 @@ private:
 
     // ---- actions
 
-    std::vector<MenuItem*> leaves() const {
-        return {p_.miDefault,          p_.miSimpleWithCircle, p_.miDiagonalWithCircle,
-                p_.miThirdsHorizontal, p_.miThirdsVertical,   p_.miThirdsBoth,
-                p_.miGoldenLeft,       p_.miGoldenRight,      p_.miGoldenTop,
-                p_.miGoldenBottom,     p_.miLine1Pixel,       p_.miLine2Pixels,
-                p_.miLine3Pixels,      p_.miCircles1Pixel,    p_.miCircles2Pixels,
-                p_.miCircles3Pixels};
+    std::vector<MenuEntry*> leaves() const {
+        return {p_.designItem(qm::Design::Default),
+                p_.circleItem(qm::Design::Quarters),
+                p_.circleItem(qm::Design::DiagonalCross),
+                p_.designItem(qm::Design::ThirdsHorizontal),
+                p_.designItem(qm::Design::ThirdsVertical),
+                p_.designItem(qm::Design::ThirdsBoth),
+                p_.designItem(qm::Design::GoldenLeft),
+                p_.designItem(qm::Design::GoldenRight),
+                p_.designItem(qm::Design::GoldenTop),
+                p_.designItem(qm::Design::GoldenBottom),
+                p_.linePenItem(1),
+                p_.linePenItem(2),
+                p_.linePenItem(3),
+                p_.circlePenItem(1),
+                p_.circlePenItem(2),
+                p_.circlePenItem(3)};
     }
 
-    std::vector<MenuItem*> submenus() const {
-        return {p_.FileMenu,  p_.MenuItem3, p_.miSimpleCross, p_.miDiagonalCross,
-                p_.MenuItem6, p_.MenuItem7, p_.MenuItem1,     p_.OptionsMenu,
-                p_.MenuItem4, p_.MenuItem5, p_.MenuItem8};
+    std::vector<MenuEntry*> submenus() const {
+        return {p_.fileMenu,
+                p_.typeMenu,
+                p_.designItem(qm::Design::Quarters),
+                p_.designItem(qm::Design::DiagonalCross),
+                p_.submenuOf(qm::Design::ThirdsBoth),
+                p_.submenuOf(qm::Design::GoldenLeft),
+                p_.colourMenu,
+                p_.optionsMenu,
+                p_.penWidthMenu,
+                p_.linePenMenu,
+                p_.circlePenMenu};
     }
 
     QString menuItem() {
-        const std::vector<MenuItem*> items = leaves();
-        MenuItem* item = items[std::size_t(pick(int(items.size())))];
+        const std::vector<MenuEntry*> items = leaves();
+        MenuEntry* item = items[std::size_t(pick(int(items.size())))];
         note(QStringLiteral("choose \"%1\"").arg(item->caption()));
         item->action()->trigger();
         return {};
     }
 
     QString submenu() {
-        const std::vector<MenuItem*> items = submenus();
-        MenuItem* item = items[std::size_t(pick(int(items.size())))];
+        const std::vector<MenuEntry*> items = submenus();
+        MenuEntry* item = items[std::size_t(pick(int(items.size())))];
         note(QStringLiteral("open \"%1\"").arg(item->caption()));
         emit item->menu()->aboutToShow();
         return {};
@@ -207,14 +225,14 @@ private:
 
     QString move() {
         struct Button {
-            qm::kit::SpeedButton* TControlPanelFm::*button;
+            qm::widgets::PictureButton* ControlPanel::*button;
             int dx, dy;
             const char* name;
         };
-        static const Button kMove[] = {{&TControlPanelFm::SpeedButton1, 0, -1, "up"},
-                                       {&TControlPanelFm::SpeedButton3, -1, 0, "left"},
-                                       {&TControlPanelFm::SpeedButton2, 1, 0, "right"},
-                                       {&TControlPanelFm::SpeedButton4, 0, 1, "down"}};
+        static const Button kMove[] = {{&ControlPanel::moveUpButton, 0, -1, "up"},
+                                       {&ControlPanel::moveLeftButton, -1, 0, "left"},
+                                       {&ControlPanel::moveRightButton, 1, 0, "right"},
+                                       {&ControlPanel::moveDownButton, 0, 1, "down"}};
         static const Qt::MouseButton kMouse[] = {Qt::LeftButton, Qt::LeftButton, Qt::RightButton,
                                                  Qt::MiddleButton};
         const Button& b = kMove[pick(4)];
@@ -223,32 +241,32 @@ private:
         // Released on a move button (any one) or elsewhere in the panel.
         const int where = pick(5);
         QWidget* releaseOn =
-            where < 4 ? (p_.*kMove[where].button) : static_cast<QWidget*>(p_.Label1);
+            where < 4 ? (p_.*kMove[where].button) : static_cast<QWidget*>(p_.moveCaption);
         note(QStringLiteral("move %1: press button %2, hold %3 ms, release on %4")
                  .arg(QLatin1String(b.name))
                  .arg(int(mouse))
                  .arg(hold)
-                 .arg(where < 4 ? QLatin1String(kMove[where].name) : QLatin1String("Label1")));
+                 .arg(where < 4 ? QLatin1String(kMove[where].name) : QLatin1String("moveCaption")));
 
-        const int left = qmtest::overlay().Left(), top = qmtest::overlay().Top();
+        const int left = qmtest::overlay().left(), top = qmtest::overlay().top();
         press(p_.*b.button, mouse);
         // The step at once; QTest lets posted events run after the press, so a tick of a fast
         // timer may already have added more.
         const int moved =
-            (qmtest::overlay().Left() - left) * b.dx + (qmtest::overlay().Top() - top) * b.dy;
-        if (moved < 1 || (b.dx == 0 && qmtest::overlay().Left() != left) ||
-            (b.dy == 0 && qmtest::overlay().Top() != top))
+            (qmtest::overlay().left() - left) * b.dx + (qmtest::overlay().top() - top) * b.dy;
+        if (moved < 1 || (b.dx == 0 && qmtest::overlay().left() != left) ||
+            (b.dy == 0 && qmtest::overlay().top() != top))
             return QStringLiteral("the press moved the overlay from %1,%2 to %3,%4")
                 .arg(left)
                 .arg(top)
-                .arg(qmtest::overlay().Left())
-                .arg(qmtest::overlay().Top());
-        if (!qmtest::model().Timer1->isActive())
+                .arg(qmtest::overlay().left())
+                .arg(qmtest::overlay().top());
+        if (!qmtest::model().motionTimer()->isActive())
             return QStringLiteral("the motion timer is off while a move button is held");
         if (hold > 0)
             QTest::qWait(hold);
         // While held, every tick went the same way.
-        const int dx = qmtest::overlay().Left() - left, dy = qmtest::overlay().Top() - top;
+        const int dx = qmtest::overlay().left() - left, dy = qmtest::overlay().top() - top;
         if (dx * b.dy != 0 || dy * b.dx != 0 || dx * b.dx < 0 || dy * b.dy < 0)
             return QStringLiteral("held %1, the overlay went %2,%3")
                 .arg(QLatin1String(b.name))
@@ -257,37 +275,37 @@ private:
         release(releaseOn, mouse);
         // A left press holds the mouse for its button; any release on a move button stops.
         const bool stops = mouse == Qt::LeftButton || where < 4;
-        if (stops && qmtest::model().Timer1->isActive())
+        if (stops && qmtest::model().motionTimer()->isActive())
             return QStringLiteral("the motion goes on after the release");
         return {};
     }
 
     QString resize() {
         struct Button {
-            qm::kit::SpeedButton* TControlPanelFm::*button;
+            qm::widgets::PictureButton* ControlPanel::*button;
             bool height;
             int grow;
             const char* name;
         };
-        static const Button kResize[] = {{&TControlPanelFm::SpeedButton5, true, 1, "height +"},
-                                         {&TControlPanelFm::SpeedButton6, true, -1, "height -"},
-                                         {&TControlPanelFm::SpeedButton7, false, -1, "width -"},
-                                         {&TControlPanelFm::SpeedButton8, false, 1, "width +"}};
+        static const Button kResize[] = {{&ControlPanel::tallerButton, true, 1, "height +"},
+                                         {&ControlPanel::shorterButton, true, -1, "height -"},
+                                         {&ControlPanel::narrowerButton, false, -1, "width -"},
+                                         {&ControlPanel::widerButton, false, 1, "width +"}};
         if (chance(30)) {
             const int index = pick(4);
-            note(QStringLiteral("Change by \"%1\"").arg(p_.rgChangeBy->items()[index]));
-            click(p_.rgChangeBy->button(index));
-            if (p_.rgChangeBy->itemIndex() != index)
+            note(QStringLiteral("Change by \"%1\"").arg(p_.resizeStepChoice->items()[index]));
+            click(p_.resizeStepChoice->button(index));
+            if (p_.resizeStepChoice->itemIndex() != index)
                 return QStringLiteral("the Change by item was not selected");
         }
         const Button& b = kResize[pick(4)];
-        const int s = kSteps[p_.rgChangeBy->itemIndex()];
+        const int s = kSteps[p_.resizeStepChoice->itemIndex()];
         note(QStringLiteral("resize %1 by %2").arg(QLatin1String(b.name)).arg(s));
 
         // What the resize rules make of the frame.
         const FrameRect before = frame();
-        const bool toggle =
-            s == 1 ? !qmtest::model().HalfPixelToggle() : qmtest::model().HalfPixelToggle();
+        const bool toggle = s == 1 ? !qmtest::model().nextStepMovesLeadingEdge()
+                                   : qmtest::model().nextStepMovesLeadingEdge();
         const int shift = (s == 1 && toggle) ? 1 : s / 2;
         FrameRect want = before;
         if (b.height) {
@@ -297,28 +315,31 @@ private:
             want.width = std::max(0, before.width + b.grow * s);
             want.left = before.left - b.grow * shift;
         }
-        const int slider = p_.TrackBar1->value();
+        const int slider = p_.rescaleSlider->value();
         click(p_.*b.button);
         if (frame() != want)
             return QStringLiteral("the frame went from %1 to %2, not %3")
                 .arg(describe(before), describe(frame()), describe(want));
-        if (qmtest::model().HalfPixelToggle() != toggle)
-            return QStringLiteral("HalfPixelToggle is %1").arg(qmtest::model().HalfPixelToggle());
-        if (qmtest::model().BaseHeight() != want.height ||
-            qmtest::model().BaseWidth() != want.width)
+        if (qmtest::model().nextStepMovesLeadingEdge() != toggle)
+            return QStringLiteral("nextStepMovesLeadingEdge is %1")
+                .arg(qmtest::model().nextStepMovesLeadingEdge());
+        if (qmtest::model().rescaleBase().height() != want.height ||
+            qmtest::model().rescaleBase().width() != want.width)
             return QStringLiteral("the base was not taken from the resized frame");
         const int wantSlider = b.height ? std::clamp(want.height, 0, 1000) : slider;
-        if (p_.TrackBar1->value() != wantSlider)
-            return QStringLiteral("slider %1, not %2").arg(p_.TrackBar1->value()).arg(wantSlider);
+        if (p_.rescaleSlider->value() != wantSlider)
+            return QStringLiteral("slider %1, not %2")
+                .arg(p_.rescaleSlider->value())
+                .arg(wantSlider);
         return {};
     }
 
     QString speed() {
         const int index = pick(3);
-        note(QStringLiteral("Speed \"%1\"").arg(p_.rgSpeed->items()[index]));
-        click(p_.rgSpeed->button(index));
-        if (qmtest::model().Timer1->interval() != kIntervals[index])
-            return QStringLiteral("interval %1").arg(qmtest::model().Timer1->interval());
+        note(QStringLiteral("Speed \"%1\"").arg(p_.speedChoice->items()[index]));
+        click(p_.speedChoice->button(index));
+        if (qmtest::model().motionTimer()->interval() != kIntervals[index])
+            return QStringLiteral("interval %1").arg(qmtest::model().motionTimer()->interval());
         return {};
     }
 
@@ -327,7 +348,7 @@ private:
         static const int kFavourites[] = {0, 1, 2, 999, 1000, 383, 384, 767, 768};
         const int to = chance(30) ? kFavourites[pick(int(std::size(kFavourites)))] : pick(1001);
         note(QStringLiteral("slider to %1").arg(to));
-        p_.TrackBar1->setValue(to);
+        p_.rescaleSlider->setValue(to);
         return {};
     }
 
@@ -340,7 +361,7 @@ private:
         const int times = 1 + pick(3);
         note(QStringLiteral("slider key %1 x%2").arg(QLatin1String(key.second)).arg(times));
         for (int i = 0; i < times; ++i)
-            QTest::keyClick(p_.TrackBar1, key.first);
+            QTest::keyClick(p_.rescaleSlider, key.first);
         return {};
     }
 
@@ -348,8 +369,8 @@ private:
         const bool next = chance(50);
         const int hold = chance(95) ? 0 : 300 + pick(150);
         note(QStringLiteral("up-down %1, hold %2 ms").arg(next ? "+" : "_").arg(hold));
-        QWidget* arrow = next ? static_cast<QWidget*>(p_.UpDown1->nextArrow())
-                              : static_cast<QWidget*>(p_.UpDown1->prevArrow());
+        QWidget* arrow = next ? static_cast<QWidget*>(p_.stepArrows->nextArrow())
+                              : static_cast<QWidget*>(p_.stepArrows->prevArrow());
         if (hold == 0) {
             click(arrow);
         } else {
@@ -357,25 +378,25 @@ private:
             QTest::qWait(hold);
             release(arrow, Qt::LeftButton);
         }
-        if (qmtest::current().panel->LastScalePosition != -1 &&
-            qmtest::current().panel->LastScalePosition != p_.TrackBar1->value())
-            return QStringLiteral("after an up-down click LastScalePosition is %1, slider %2")
-                .arg(qmtest::current().panel->LastScalePosition)
-                .arg(p_.TrackBar1->value());
+        if (qmtest::current().panel->lastAppliedSliderValue != -1 &&
+            qmtest::current().panel->lastAppliedSliderValue != p_.rescaleSlider->value())
+            return QStringLiteral("after an up-down click lastAppliedSliderValue is %1, slider %2")
+                .arg(qmtest::current().panel->lastAppliedSliderValue)
+                .arg(p_.rescaleSlider->value());
         return {};
     }
 
     QString sliderFocus() {
         note(QStringLiteral("focus to the slider from Change by"));
-        p_.rgChangeBy->button(p_.rgChangeBy->itemIndex())->setFocus(Qt::TabFocusReason);
-        const bool had = p_.TrackBar1->hasFocus();
-        p_.TrackBar1->setFocus(Qt::TabFocusReason);
-        if (!had && p_.TrackBar1->hasFocus() &&
-            (qmtest::model().BaseHeight() != frame().height ||
-             qmtest::model().BaseWidth() != frame().width))
+        p_.resizeStepChoice->button(p_.resizeStepChoice->itemIndex())->setFocus(Qt::TabFocusReason);
+        const bool had = p_.rescaleSlider->hasFocus();
+        p_.rescaleSlider->setFocus(Qt::TabFocusReason);
+        if (!had && p_.rescaleSlider->hasFocus() &&
+            (qmtest::model().rescaleBase().height() != frame().height ||
+             qmtest::model().rescaleBase().width() != frame().width))
             return QStringLiteral("the slider took the focus but the base is %1x%2")
-                .arg(qmtest::model().BaseWidth())
-                .arg(qmtest::model().BaseHeight());
+                .arg(qmtest::model().rescaleBase().width())
+                .arg(qmtest::model().rescaleBase().height());
         return {};
     }
 
@@ -390,51 +411,52 @@ private:
         nextColour_ = choice;
         note(choice ? QStringLiteral("colour 0x%1").arg(*choice, 6, 16, QLatin1Char('0'))
                     : QStringLiteral("colour dialog cancelled"));
-        const qm::Colour old = qmtest::model().ReticleColour();
-        p_.MenuItem2->action()->trigger();
+        const qm::Colour old = qmtest::model().reticleColour();
+        p_.selectColourItem->action()->trigger();
         const qm::Colour want = choice ? *choice : old;
-        if (qmtest::model().ReticleColour() != want || qmtest::overlay().Shape1.penColour() != want)
+        if (qmtest::model().reticleColour() != want ||
+            qmtest::overlay().frameShape.penColour() != want)
             return QStringLiteral("reticle colour 0x%1")
-                .arg(qmtest::model().ReticleColour(), 0, 16);
+                .arg(qmtest::model().reticleColour(), 0, 16);
         return {};
     }
 
     QString penWidth() {
-        MenuItem* items[] = {p_.miLine1Pixel,    p_.miLine2Pixels,    p_.miLine3Pixels,
-                             p_.miCircles1Pixel, p_.miCircles2Pixels, p_.miCircles3Pixels};
-        MenuItem* item = items[pick(6)];
+        MenuEntry* items[] = {p_.linePenItem(1),   p_.linePenItem(2),   p_.linePenItem(3),
+                              p_.circlePenItem(1), p_.circlePenItem(2), p_.circlePenItem(3)};
+        MenuEntry* item = items[pick(6)];
         note(QStringLiteral("pen width \"%1\" (%2)")
                  .arg(item->caption(), item->groupIndex() == 1 ? "lines" : "circles"));
-        emit(item->groupIndex() == 1 ? p_.MenuItem5 : p_.MenuItem8)->menu()->aboutToShow();
+        emit(item->groupIndex() == 1 ? p_.linePenMenu : p_.circlePenMenu)->menu()->aboutToShow();
         item->action()->trigger();
         return {};
     }
 
     QString visible() {
         note(QStringLiteral("Reticle visible"));
-        p_.miReticleVisible->action()->trigger();
-        if (p_.miReticleVisible->checked() != qmtest::overlay().isVisible())
+        p_.reticleVisibleItem->action()->trigger();
+        if (p_.reticleVisibleItem->checked() != qmtest::overlay().isVisible())
             return QStringLiteral("Reticle visible %1, overlay visible %2")
-                .arg(p_.miReticleVisible->checked())
+                .arg(p_.reticleVisibleItem->checked())
                 .arg(qmtest::overlay().isVisible());
         if (qmtest::overlay().isVisible() &&
-            (qmtest::overlay().Left() != 0 || qmtest::overlay().Top() != 0))
+            (qmtest::overlay().left() != 0 || qmtest::overlay().top() != 0))
             return QStringLiteral("shown again at %1,%2, not at 0,0")
-                .arg(qmtest::overlay().Left())
-                .arg(qmtest::overlay().Top());
+                .arg(qmtest::overlay().left())
+                .arg(qmtest::overlay().top());
         return {};
     }
 
     QString stayOnTop() {
         note(QStringLiteral("Stay on top"));
-        p_.miStayOnTop->action()->trigger();
+        p_.stayOnTopItem->action()->trigger();
         return {};
     }
 
     QString nightVision() {
         note(QStringLiteral("Night vision"));
         const QPoint at = p_.pos();
-        p_.miNightVision->action()->trigger();
+        p_.nightVisionItem->action()->trigger();
         if (p_.pos() != at)
             return QStringLiteral("night vision moved the panel from %1,%2 to %3,%4")
                 .arg(at.x())
@@ -447,7 +469,7 @@ private:
     QString customise() {
         note(QStringLiteral("Customise, then close the note"));
         QTimer::singleShot(0, qmtest::current().note, &QDialog::reject);
-        p_.MenuItem9->action()->trigger();
+        p_.customiseItem->action()->trigger();
         if (qmtest::current().note->isVisible())
             return QStringLiteral("the note stayed open");
         return {};
@@ -459,7 +481,7 @@ private:
                   : QStringLiteral("close box, answer No"));
         asked_ = 0;
         if (menu)
-            p_.ExitMenuItem->action()->trigger();
+            p_.exitItem->action()->trigger();
         else
             p_.close();
         if (asked_ != 1)
@@ -500,10 +522,10 @@ private:
         if (checks_ % 50 == 0 && qmtest::overlay().isVisible()) {
             qmtest::overlay().renderIfStale();
             const QImage& scene = qmtest::overlay().scene();
-            if (scene.width() < qmtest::overlay().Width() ||
-                scene.height() < qmtest::overlay().Height())
+            if (scene.width() < qmtest::overlay().deviceWidth() ||
+                scene.height() < qmtest::overlay().deviceHeight())
                 return QStringLiteral("the scene is smaller than the overlay");
-            if (qmtest::overlay().colourKey().mask() != qm::kit::ColourKey::maskOf(scene))
+            if (qmtest::overlay().colourKey().mask() != qm::ColourKey::maskOf(scene))
                 return QStringLiteral("the colour key is not the scene's non-white pixels");
         }
         return {};
@@ -513,45 +535,48 @@ private:
         if (!warnings().isEmpty())
             return QStringLiteral("Qt warned: ") + warnings().join(QStringLiteral(" | "));
 
-        const auto count = [](std::initializer_list<MenuItem*> items) {
+        const auto count = [](std::initializer_list<MenuEntry*> items) {
             int n = 0;
-            for (MenuItem* i : items)
+            for (MenuEntry* i : items)
                 n += i->checked() ? 1 : 0;
             return n;
         };
-        if (count({p_.miDefault, p_.miSimpleCross, p_.miDiagonalCross, p_.MenuItem6,
-                   p_.MenuItem7}) != 1)
+        if (count({p_.designItem(qm::Design::Default), p_.designItem(qm::Design::Quarters),
+                   p_.designItem(qm::Design::DiagonalCross), p_.submenuOf(qm::Design::ThirdsBoth),
+                   p_.submenuOf(qm::Design::GoldenLeft)}) != 1)
             return QStringLiteral("not exactly one Type item is checked");
 
         struct Sub {
-            MenuItem* item;
+            MenuEntry* item;
             const char* design;
         };
-        const Sub subs[] = {{p_.miThirdsHorizontal, "ThirdsHorizontal"},
-                            {p_.miThirdsVertical, "ThirdsVertical"},
-                            {p_.miThirdsBoth, "ThirdsBoth"},
-                            {p_.miGoldenLeft, "GoldenMeanLeft"},
-                            {p_.miGoldenRight, "GoldenMeanRight"},
-                            {p_.miGoldenTop, "GoldenMeanTop"},
-                            {p_.miGoldenBottom, "GoldenMeanBottom"}};
+        const Sub subs[] = {{p_.designItem(qm::Design::ThirdsHorizontal), "ThirdsHorizontal"},
+                            {p_.designItem(qm::Design::ThirdsVertical), "ThirdsVertical"},
+                            {p_.designItem(qm::Design::ThirdsBoth), "ThirdsBoth"},
+                            {p_.designItem(qm::Design::GoldenLeft), "GoldenMeanLeft"},
+                            {p_.designItem(qm::Design::GoldenRight), "GoldenMeanRight"},
+                            {p_.designItem(qm::Design::GoldenTop), "GoldenMeanTop"},
+                            {p_.designItem(qm::Design::GoldenBottom), "GoldenMeanBottom"}};
         int subsChecked = 0;
         for (const Sub& s : subs) {
             if (!s.item->checked())
                 continue;
             ++subsChecked;
-            if (qmtest::model().ReticleType() != s.design)
+            if (qm::designs::keyOf(qmtest::model().design()) != s.design)
                 return QStringLiteral("\"%1\" is checked but the design is %2")
-                    .arg(s.item->caption(), QString::fromStdString(qmtest::model().ReticleType()));
+                    .arg(s.item->caption(), QString::fromStdString(std::string(
+                                                qm::designs::keyOf(qmtest::model().design()))));
         }
         if (subsChecked > 1)
             return QStringLiteral("%1 design sub-items are checked").arg(subsChecked);
-        if (p_.miSimpleWithCircle->checked() != qmtest::model().CentralCircle() ||
-            p_.miDiagonalWithCircle->checked() != qmtest::model().CentralCircle())
-            return QStringLiteral("the central-circle items differ from CentralCircle");
+        if (p_.circleItem(qm::Design::Quarters)->checked() != qmtest::model().centralCircle() ||
+            p_.circleItem(qm::Design::DiagonalCross)->checked() != qmtest::model().centralCircle())
+            return QStringLiteral("the central-circle items differ from centralCircle");
 
         // Pen widths: one mark per group, and it is what the pens use.
-        const MenuItem* lines[] = {p_.miLine1Pixel, p_.miLine2Pixels, p_.miLine3Pixels};
-        const MenuItem* circles[] = {p_.miCircles1Pixel, p_.miCircles2Pixels, p_.miCircles3Pixels};
+        const MenuEntry* lines[] = {p_.linePenItem(1), p_.linePenItem(2), p_.linePenItem(3)};
+        const MenuEntry* circles[] = {p_.circlePenItem(1), p_.circlePenItem(2),
+                                      p_.circlePenItem(3)};
         int lineWidth = 0, circleWidth = 0, nLines = 0, nCircles = 0;
         for (int i = 0; i < 3; ++i) {
             if (lines[i]->checked()) {
@@ -567,27 +592,28 @@ private:
             return QStringLiteral("%1 Lines and %2 Circles items are checked")
                 .arg(nLines)
                 .arg(nCircles);
-        const qm::TReticleDisplay& rd = qmtest::overlay();
-        if (qmtest::model().LineWidth() != lineWidth || rd.Shape1.penWidth() != lineWidth)
-            return QStringLiteral("Lines mark %1, LineWidth %2, frame pen %3")
+        const qm::OverlayWindow& rd = qmtest::overlay();
+        if (qmtest::model().linePenWidth() != lineWidth || rd.frameShape.penWidth() != lineWidth)
+            return QStringLiteral("Lines mark %1, linePenWidth %2, frame pen %3")
                 .arg(lineWidth)
-                .arg(qmtest::model().LineWidth())
-                .arg(rd.Shape1.penWidth());
-        for (const qm::kit::ShapeControl* c : {&rd.shpInner, &rd.shpOuter, &rd.shpCentre})
+                .arg(qmtest::model().linePenWidth())
+                .arg(rd.frameShape.penWidth());
+        for (const qm::widgets::ShapeControl* c :
+             {&rd.innerCircleShape, &rd.outerCircleShape, &rd.centralCircleShape})
             if (c->penWidth() != circleWidth)
                 return QStringLiteral("Circles mark %1, a circle's pen %2")
                     .arg(circleWidth)
                     .arg(c->penWidth());
 
-        for (const qm::kit::ShapeControl* s : rd.shapesInPaintOrder())
+        for (const qm::widgets::ShapeControl* s : rd.shapesInPaintOrder())
             if (s->width() < 0 || s->height() < 0)
                 return QStringLiteral("a shape is %1 by %2").arg(s->width()).arg(s->height());
-        if (p_.TrackBar1->value() < 0 || p_.TrackBar1->value() > 1000)
-            return QStringLiteral("slider at %1").arg(p_.TrackBar1->value());
+        if (p_.rescaleSlider->value() < 0 || p_.rescaleSlider->value() > 1000)
+            return QStringLiteral("slider at %1").arg(p_.rescaleSlider->value());
 
-        if (p_.miReticleVisible->checked() != rd.isVisible())
+        if (p_.reticleVisibleItem->checked() != rd.isVisible())
             return QStringLiteral("Reticle visible disagrees with the overlay");
-        if (p_.miNightVision->checked() != (p_.color() == qm::clRed))
+        if (p_.nightVisionItem->checked() != (p_.windowColour() == qm::colours::red))
             return QStringLiteral("Night vision disagrees with the panel's colour");
         if (!p_.isVisible())
             return QStringLiteral("the panel is hidden");
@@ -595,7 +621,7 @@ private:
     }
 
     QRandomGenerator rng_;
-    TControlPanelFm& p_;
+    ControlPanel& p_;
     std::deque<QString> history_;
     int checks_ = 0;
 };
@@ -620,16 +646,16 @@ void RandomUse::randomActions() {
     qInfo("QM_RANDOM_SEED=%u QM_RANDOM_ACTIONS=%d", seed, count);
 
     qmtest::Windows w;
-    TControlPanelFm* panel = w.panel.get();
+    ControlPanel* panel = w.panel.get();
     panel->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(panel));
 
     Runner runner(seed, *panel);
-    qm::kit::ColorDialog::setExecuteHook(
+    qm::widgets::ColourPicker::setChooseHook(
         [&runner](qm::Colour, const std::vector<qm::Colour>&) { return runner.nextColour_; });
-    qm::kit::setConfirmHook([&runner](const QString&, const QString&) {
+    qm::widgets::setConfirmHook([&runner](const QString&, const QString&) {
         ++runner.asked_;
-        return qm::kit::MsgAnswer::No;
+        return qm::widgets::ConfirmAnswer::No;
     });
     warnings().clear();
     previousHandler = qInstallMessageHandler(messageHandler);
@@ -638,8 +664,8 @@ void RandomUse::randomActions() {
     clock.start();
     const QString fault = runner.run(count);
     qInstallMessageHandler(previousHandler);
-    qm::kit::ColorDialog::setExecuteHook({});
-    qm::kit::setConfirmHook({});
+    qm::widgets::ColourPicker::setChooseHook({});
+    qm::widgets::setConfirmHook({});
     if (!fault.isEmpty())
         QFAIL(qPrintable(QStringLiteral("%1\nseed %2 (rerun with QM_RANDOM_SEED=%2); last "
                                         "actions, oldest first:\n%3")

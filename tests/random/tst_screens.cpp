@@ -7,9 +7,9 @@
 // "@RATIO" on a scaled screen), so a wrong screen set-up cannot pass by accident.
 
 #include "model/ReticleModel.h"
-#include "overlay/ReticleUnit.h"
+#include "overlay/OverlayWindow.h"
 #include "panel/ControlPanel.h"
-#include "panel/Customise.h"
+#include "panel/DesignRequestNote.h"
 #include "panel/PanelFixture.h"
 
 #include <QBitmap>
@@ -110,20 +110,20 @@ void Screens::initTestCase() {
 
 void Screens::startFigures() {
     Windows w;
-    QCOMPARE(qmtest::overlay().Width(), screen_.width());
-    QCOMPARE(qmtest::overlay().Height(), screen_.height());
-    QCOMPARE(qmtest::overlay().Shape1.bounds(), expected_->frame);
-    QCOMPARE(w.panel->TrackBar1->value(), expected_->slider);
-    QCOMPARE(qmtest::model().BaseHeight(), expected_->base);
-    QCOMPARE(qmtest::model().BaseWidth(), expected_->base);
-    QCOMPARE(qmtest::current().panel->LastScalePosition, expected_->lastScalePosition);
+    QCOMPARE(qmtest::overlay().deviceWidth(), screen_.width());
+    QCOMPARE(qmtest::overlay().deviceHeight(), screen_.height());
+    QCOMPARE(qmtest::overlay().frameShape.bounds(), expected_->frame);
+    QCOMPARE(w.panel->rescaleSlider->value(), expected_->slider);
+    QCOMPARE(qmtest::model().rescaleBase().height(), expected_->base);
+    QCOMPARE(qmtest::model().rescaleBase().width(), expected_->base);
+    QCOMPARE(qmtest::current().panel->lastAppliedSliderValue, expected_->lastScalePosition);
 }
 
 void Screens::overlayCoversTheScreen() {
     Windows w;
-    qm::TReticleDisplay& rd = qmtest::overlay();
+    qm::OverlayWindow& rd = qmtest::overlay();
     QVERIFY(QTest::qWaitForWindowExposed(&rd));
-    QCOMPARE(QPoint(rd.Left(), rd.Top()), QPoint(0, 0));
+    QCOMPARE(QPoint(rd.left(), rd.top()), QPoint(0, 0));
     // The native window covers the whole screen: Qt's window geometry (logical) holds the
     // screen's, and the overlay's own size, in device pixels, is the screen's.
     const QWindow* win = rd.windowHandle();
@@ -193,7 +193,7 @@ void Screens::everyDesignPaintsInsideTheFrame_data() {
 void Screens::everyDesignPaintsInsideTheFrame() {
     QFETCH(QStringList, steps);
     Windows w;
-    qm::TReticleDisplay& rd = qmtest::overlay();
+    qm::OverlayWindow& rd = qmtest::overlay();
     for (const QString& step : steps) {
         const qsizetype space = step.indexOf(QLatin1Char(' '));
         const QStringList path = step.mid(space + 1).split(QLatin1Char('/'));
@@ -219,15 +219,15 @@ void Screens::everyDesignPaintsInsideTheFrame() {
 
     const QImage& scene = rd.scene();
     QCOMPARE(scene.size(), screen_);
-    const QRect f = rd.Shape1.bounds();
+    const QRect f = rd.frameShape.bounds();
     // The frame's own outline: its left and right edges at mid-height are drawn.
-    QVERIFY(!isWhite(scene.pixel(f.left() + rd.Shape1.penWidth() / 2, f.center().y())));
-    QVERIFY(!isWhite(
-        scene.pixel(f.left() + f.width() - 1 - (rd.Shape1.penWidth() - 1) / 2, f.center().y())));
+    QVERIFY(!isWhite(scene.pixel(f.left() + rd.frameShape.penWidth() / 2, f.center().y())));
+    QVERIFY(!isWhite(scene.pixel(f.left() + f.width() - 1 - (rd.frameShape.penWidth() - 1) / 2,
+                                 f.center().y())));
     // Nothing outside the frame: every row above and below it, every column beside it, white.
     // Strokes run from edge to edge (some to one past the far edge) and a pen wider than one
     // pixel may square off their ends, so the frame is widened by the line width plus one.
-    const int margin = qmtest::model().LineWidth() + 1;
+    const int margin = qmtest::model().linePenWidth() + 1;
     const QRect inside = f.adjusted(-margin, -margin, margin, margin).intersected(scene.rect());
     for (int y = 0; y < scene.height(); ++y) {
         const QRgb* row = reinterpret_cast<const QRgb*>(scene.constScanLine(y));
@@ -248,7 +248,7 @@ void Screens::everyDesignPaintsInsideTheFrame() {
                                    .arg(f.height())));
         }
     }
-    QVERIFY(rd.colourKey().mask() == qm::kit::ColourKey::maskOf(scene));
+    QVERIFY(rd.colourKey().mask() == qm::ColourKey::maskOf(scene));
     // Where the key is the widget's mask (no X11 here), the mask is in logical pixels: the drawn
     // area scaled by the ratio, to within a pixel of rounding.
     const QRect drawn = QRegion(QBitmap::fromImage(rd.colourKey().mask())).boundingRect();

@@ -15,7 +15,7 @@
 //   pos                        the overlay's left and top
 //   size                       the overlay's width and height
 //   bounds                     the reticle frame's left, top, width and height
-//   rescale                    the slider's position, LastScalePosition, BaseWidth, BaseHeight
+//   rescale                    the slider's position, lastAppliedSliderValue, BaseWidth, BaseHeight
 //   timerstate                 the motion timer's interval and whether it is enabled
 //   settle                     wait until painting has come to rest and the key is applied
 //   dump PATH                  write the current scene as PNG
@@ -30,7 +30,7 @@
 //   quit                       end the loop
 #include "app/Application.h"
 #include "model/ReticleModel.h"
-#include "overlay/ReticleUnit.h"
+#include "overlay/OverlayWindow.h"
 #include "panel/ControlPanel.h"
 
 #include <QCoreApplication>
@@ -50,8 +50,8 @@ namespace {
 
 // What the application composed; set once the windows exist.
 qm::ReticleModel* model = nullptr;
-qm::TReticleDisplay* overlay = nullptr;
-qm::TControlPanelFm* panel = nullptr;
+qm::OverlayWindow* overlay = nullptr;
+qm::ControlPanel* panel = nullptr;
 
 void reply(const QString& s) {
     std::printf("%s\n", s.toUtf8().constData());
@@ -79,33 +79,39 @@ void handle(const QString& line) {
     if (cmd == QLatin1String("winid")) {
         reply(QStringLiteral("ok %1").arg(overlay->winId()));
     } else if (cmd == QLatin1String("design") && w.size() == 2) {
-        model->chooseDesign(w[1].toStdString());
+        // A key no design has draws no design.
+        model->chooseDesign(
+            qm::designs::designFromKey(w[1].toStdString()).value_or(qm::Design::None));
         reply(QStringLiteral("ok"));
     } else if (cmd == QLatin1String("circle") && w.size() == 2) {
         model->setCentralCircle(w[1] == QLatin1String("1"));
-        overlay->shpCentre.hide();
+        overlay->centralCircleShape.hide();
         reply(QStringLiteral("ok"));
     } else if (cmd == QLatin1String("frame") && w.size() == 5) {
         model->setFrameBounds(w[1].toInt(), w[2].toInt(), w[3].toInt(), w[4].toInt());
         reply(QStringLiteral("ok"));
     } else if (cmd == QLatin1String("pen") && w.size() == 2) {
-        model->setLineWidth(w[1].toInt());
+        model->setLinePenWidth(w[1].toInt());
         reply(QStringLiteral("ok"));
     } else if (cmd == QLatin1String("direction") && w.size() == 2) {
-        model->setMoveDirection(w[1].toInt());
+        // 1 up, 2 left, 3 right, 4 down; anything else moves nothing.
+        const qm::MoveStep steps[] = {qm::moves::none, qm::moves::up, qm::moves::left,
+                                      qm::moves::right, qm::moves::down};
+        const int n = w[1].toInt();
+        model->setMoveStep(n >= 1 && n <= 4 ? steps[n] : qm::moves::none);
         reply(QStringLiteral("ok"));
     } else if (cmd == QLatin1String("timer") && w.size() == 2) {
-        model->Timer1->setEnabled(w[1] == QLatin1String("1"));
+        model->motionTimer()->setEnabled(w[1] == QLatin1String("1"));
         reply(QStringLiteral("ok"));
     } else if (cmd == QLatin1String("tick")) {
-        model->Timer1Timer();
+        model->step();
         reply(QStringLiteral("ok"));
     } else if (cmd == QLatin1String("pos")) {
-        reply(QStringLiteral("ok %1 %2").arg(overlay->Left()).arg(overlay->Top()));
+        reply(QStringLiteral("ok %1 %2").arg(overlay->left()).arg(overlay->top()));
     } else if (cmd == QLatin1String("size")) {
-        reply(QStringLiteral("ok %1 %2").arg(overlay->Width()).arg(overlay->Height()));
+        reply(QStringLiteral("ok %1 %2").arg(overlay->deviceWidth()).arg(overlay->deviceHeight()));
     } else if (cmd == QLatin1String("bounds")) {
-        const qm::kit::ShapeControl& f = overlay->Shape1;
+        const qm::widgets::ShapeControl& f = overlay->frameShape;
         reply(QStringLiteral("ok %1 %2 %3 %4")
                   .arg(f.left())
                   .arg(f.top())
@@ -113,12 +119,12 @@ void handle(const QString& line) {
                   .arg(f.height()));
     } else if (cmd == QLatin1String("rescale")) {
         reply(QStringLiteral("ok %1 %2 %3 %4")
-                  .arg(panel->TrackBar1->value())
-                  .arg(panel->LastScalePosition)
-                  .arg(model->BaseWidth())
-                  .arg(model->BaseHeight()));
+                  .arg(panel->rescaleSlider->value())
+                  .arg(panel->lastAppliedSliderValue)
+                  .arg(model->rescaleBase().width())
+                  .arg(model->rescaleBase().height()));
     } else if (cmd == QLatin1String("timerstate")) {
-        const qm::kit::Timer* t = model->Timer1;
+        const qm::MotionTimer* t = model->motionTimer();
         reply(QStringLiteral("ok %1 %2").arg(t->interval()).arg(t->enabled() ? 1 : 0));
     } else if (cmd == QLatin1String("settle")) {
         settle();
@@ -128,7 +134,7 @@ void handle(const QString& line) {
         const bool saved = overlay->scene().save(w[1], "PNG");
         reply(saved ? QStringLiteral("ok") : QStringLiteral("error cannot write"));
     } else if (cmd == QLatin1String("interval") && w.size() == 2) {
-        model->Timer1->setInterval(w[1].toInt());
+        model->motionTimer()->setInterval(w[1].toInt());
         reply(QStringLiteral("ok"));
     } else if (cmd == QLatin1String("paints")) {
         reply(QStringLiteral("ok %1").arg(overlay->paintCount()));
@@ -155,8 +161,8 @@ void handle(const QString& line) {
         reply(overlay->colourKey().inputOnly() ? QStringLiteral("ok input")
                                                : QStringLiteral("ok bounding"));
     } else if (cmd == QLatin1String("ontop")) {
-        panel->miStayOnTopClick();
-        reply(QStringLiteral("ok %1").arg(panel->miStayOnTop->checked() ? 1 : 0));
+        panel->toggleStayOnTop();
+        reply(QStringLiteral("ok %1").arg(panel->stayOnTopItem->checked() ? 1 : 0));
     } else if (cmd == QLatin1String("quit")) {
         reply(QStringLiteral("ok"));
         QCoreApplication::exit(0);
@@ -173,7 +179,7 @@ int main(int argc, char** argv) {
         model = &c.model;
         overlay = &c.overlay;
         panel = &c.panel;
-        QObject::connect(model->Timer1, &qm::kit::Timer::timeout, [] { ++ticks; });
+        QObject::connect(model->motionTimer(), &qm::MotionTimer::timeout, [] { ++ticks; });
         notifier = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, qApp);
         QObject::connect(notifier, &QSocketNotifier::activated, [notifier] {
             std::string buf;

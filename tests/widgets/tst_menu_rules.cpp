@@ -3,7 +3,7 @@
 // index, check-then-handle for radio items, a submenu's opening counting as a click, check marks
 // that only handlers change, and marks that show.
 
-#include "widgets/MenuRules.h"
+#include "widgets/MenuBuilder.h"
 
 #include <QAction>
 #include <QMenu>
@@ -13,8 +13,8 @@
 
 #include <memory>
 
-using qm::kit::MainMenu;
-using qm::kit::MenuItem;
+using qm::widgets::MenuBuilder;
+using qm::widgets::MenuEntry;
 
 namespace {
 
@@ -37,8 +37,8 @@ struct TestMenu {
         n1->setChecked(true);
     }
     QMenuBar bar;
-    MainMenu menu;
-    MenuItem *top, *r1, *r2, *rs, *inner, *g1, *g2, *nested, *n1, *n2, *check, *command;
+    MenuBuilder menu;
+    MenuEntry *top, *r1, *r2, *rs, *inner, *g1, *g2, *nested, *n1, *n2, *check, *command;
 };
 
 } // namespace
@@ -67,8 +67,8 @@ void KitMenus::captionsAreLiteral() {
 void KitMenus::rule1_settingARadioItem() {
     TestMenu t;
     std::vector<std::unique_ptr<QSignalSpy>> spies;
-    for (MenuItem* i : {t.r1, t.r2, t.rs, t.g1, t.g2, t.n1, t.n2})
-        spies.push_back(std::make_unique<QSignalSpy>(i, &MenuItem::clicked));
+    for (MenuEntry* i : {t.r1, t.r2, t.rs, t.g1, t.g2, t.n1, t.n2})
+        spies.push_back(std::make_unique<QSignalSpy>(i, &MenuEntry::clicked));
 
     t.r2->setChecked(true);
     QVERIFY(!t.r1->checked());
@@ -98,11 +98,11 @@ void KitMenus::rule2_choosingARadioItem_data() {
 void KitMenus::rule2_choosingARadioItem() {
     QFETCH(bool, alreadyChecked);
     TestMenu t;
-    MenuItem* chosen = alreadyChecked ? t.r1 : t.r2;
+    MenuEntry* chosen = alreadyChecked ? t.r1 : t.r2;
     bool checkedInHandler = false;
     bool othersClearInHandler = false;
     int runs = 0;
-    QObject::connect(chosen, &MenuItem::clicked, [&] {
+    QObject::connect(chosen, &MenuEntry::clicked, [&] {
         ++runs;
         checkedInHandler = chosen->checked();
         othersClearInHandler = (chosen == t.r1 || !t.r1->checked()) && !t.rs->checked();
@@ -119,11 +119,11 @@ void KitMenus::rule3_openingASubmenu() {
     TestMenu t;
     bool checkedInHandler = false;
     int runs = 0;
-    QObject::connect(t.rs, &MenuItem::clicked, [&] {
+    QObject::connect(t.rs, &MenuEntry::clicked, [&] {
         ++runs;
         checkedInHandler = t.rs->checked() && !t.r1->checked();
     });
-    QSignalSpy innerSpy(t.inner, &MenuItem::clicked);
+    QSignalSpy innerSpy(t.inner, &MenuEntry::clicked);
 
     // Opened for real (as a mouse hover or the Right key would), twice: two clicks.
     QMenu* sub = t.rs->menu();
@@ -138,7 +138,7 @@ void KitMenus::rule3_openingASubmenu() {
     QCOMPARE(innerSpy.count(), 0);
 
     // A plain submenu carries no mark; its opening changes no mark either.
-    QSignalSpy nestedSpy(t.nested, &MenuItem::clicked);
+    QSignalSpy nestedSpy(t.nested, &MenuEntry::clicked);
     emit t.nested->menu()->aboutToShow();
     QCOMPARE(nestedSpy.count(), 1);
     QVERIFY(!t.nested->action()->isCheckable());
@@ -164,7 +164,7 @@ void KitMenus::rule4_checkItems() {
     TestMenu t;
     t.check->setChecked(startMark);
     bool markInHandler = !startMark;
-    QObject::connect(t.check, &MenuItem::clicked, [&] {
+    QObject::connect(t.check, &MenuEntry::clicked, [&] {
         markInHandler = t.check->checked();
         if (handlerToggles)
             t.check->setChecked(!t.check->checked());
@@ -185,7 +185,7 @@ void KitMenus::rule5_marksShow_data() {
 void KitMenus::rule5_marksShow() {
     QFETCH(QString, item);
     TestMenu t;
-    MenuItem* i = item == "R2" ? t.r2 : item == "RS" ? t.rs : t.check;
+    MenuEntry* i = item == "R2" ? t.r2 : item == "RS" ? t.rs : t.check;
     QMenu* m = t.top->menu();
     m->popup(QPoint(10, 10));
     QVERIFY(QTest::qWaitForWindowExposed(m));

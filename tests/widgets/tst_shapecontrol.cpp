@@ -7,13 +7,13 @@
 #include <QPainter>
 #include <QTest>
 
-using qm::kit::BrushStyle;
-using qm::kit::ShapeControl;
-using qm::kit::ShapeKind;
+using qm::widgets::BrushStyle;
+using qm::widgets::ShapeControl;
+using qm::widgets::ShapeKind;
 
 namespace {
 
-struct CountingHost : qm::kit::ShapeHost {
+struct CountingHost : qm::widgets::ShapeHost {
     int calls = 0;
     QRegion area;
     void shapeAreaChanged(const QRect& a) override {
@@ -92,7 +92,7 @@ private slots:
         QFETCH(int, pen);
         CountingHost host;
         ShapeControl s(host, ShapeKind::Rectangle, QRect(10, 20, 40, 30));
-        s.setPenColour(qm::clRed);
+        s.setPenColour(qm::colours::red);
         s.setPenWidth(pen);
         s.setBrushStyle(BrushStyle::Clear);
         const QImage img = render(s, QSize(80, 80));
@@ -114,8 +114,8 @@ private slots:
     void hatchLeavesGaps() {
         CountingHost host;
         ShapeControl s(host, ShapeKind::Rectangle, QRect(0, 0, 64, 64));
-        s.setPenColour(qm::clBlack);
-        s.setBrushColour(qm::clSilver);
+        s.setPenColour(qm::colours::black);
+        s.setBrushColour(qm::colours::silver);
         s.setBrushStyle(BrushStyle::DiagCross);
         const QImage img = render(s, QSize(64, 64));
         int silver = 0, white = 0, other = 0;
@@ -131,16 +131,17 @@ private slots:
             }
         QVERIFY2(silver > 300, qPrintable(QString::number(silver)));
         QVERIFY2(white > silver, "the gaps must stay unpainted");
-        QCOMPARE(other, 0); // no blending into near-white
+        QCOMPARE(other, 0);                        // no blending into near-white
         QCOMPARE(img.pixel(0, 30), qRgb(0, 0, 0)); // the one-pixel outline
     }
 
-    // A solid clNone brush and pen draw pure white: a see-through hole over what lies beneath.
+    // A solid colours::seeThrough brush and pen draw pure white: a see-through hole over what lies
+    // beneath.
     void noneDrawsPureWhite() {
         CountingHost host;
         ShapeControl s(host, ShapeKind::Circle, QRect(0, 0, 20, 20));
-        s.setPenColour(qm::clNone);
-        s.setBrushColour(qm::clNone);
+        s.setPenColour(qm::colours::seeThrough);
+        s.setBrushColour(qm::colours::seeThrough);
         s.setBrushStyle(BrushStyle::Solid);
         QImage img(20, 20, QImage::Format_RGB32);
         img.fill(qRgb(255, 0, 0));
@@ -148,14 +149,14 @@ private slots:
         s.paint(p);
         p.end();
         QCOMPARE(img.pixel(10, 10), kWhite);
-        QCOMPARE(img.pixel(0, 10), kWhite);  // the outline itself
+        QCOMPARE(img.pixel(0, 10), kWhite);         // the outline itself
         QCOMPARE(img.pixel(0, 0), qRgb(255, 0, 0)); // the corner lies outside the circle
     }
 
     void hiddenPaintsNothing() {
         CountingHost host;
         ShapeControl s(host, ShapeKind::Rectangle, QRect(0, 0, 10, 10));
-        s.setPenColour(qm::clRed);
+        s.setPenColour(qm::colours::red);
         s.hide();
         const QImage img = render(s, QSize(10, 10));
         QVERIFY(isWhite(img, 0, 0));
@@ -165,13 +166,13 @@ private slots:
     void repaintsOnlyRealChanges() {
         CountingHost host;
         ShapeControl s(host, ShapeKind::Rectangle, QRect(10, 10, 20, 20));
-        s.setPenColour(qm::clRed);
+        s.setPenColour(qm::colours::red);
         s.setPenWidth(2);
         host.calls = 0;
         host.area = QRegion();
         s.setLeft(10);
         s.setBounds(10, 10, 20, 20);
-        s.setPenColour(qm::clRed);
+        s.setPenColour(qm::colours::red);
         s.setPenWidth(2);
         s.show();
         QCOMPARE(host.calls, 0);
@@ -185,7 +186,7 @@ private slots:
         s.hide();
         host.calls = 0;
         s.setLeft(200);
-        s.setPenColour(qm::clBlack);
+        s.setPenColour(qm::colours::black);
         QCOMPARE(host.calls, 0);
         QCOMPARE(s.left(), 200);
         s.show();

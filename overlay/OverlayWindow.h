@@ -21,33 +21,36 @@
 
 namespace qm {
 
-class TReticleDisplay : public QWidget, public kit::ShapeHost {
+class OverlayWindow : public QWidget, public widgets::ShapeHost {
     Q_OBJECT
 public:
-    // Builds the window from its layout, then runs FormCreate, which shows it. The window
-    // renders model and follows what it announces; model must outlive the window.
-    explicit TReticleDisplay(ReticleModel& model, QWidget* parent = nullptr);
-    ~TReticleDisplay() override;
+    // Builds the window, sized to the model's area, and shows it. The window renders model and
+    // follows what it announces; model must outlive the window.
+    explicit OverlayWindow(ReticleModel& model, QWidget* parent = nullptr);
+    ~OverlayWindow() override;
 
     // Geometry in overlay (device) pixels: the window's place on the screen and its size.
-    int Left() const;
-    int Top() const;
-    int Width() const { return width_; }
-    int Height() const { return height_; }
+    int left() const;
+    int top() const;
+    int deviceWidth() const { return width_; }
+    int deviceHeight() const { return height_; }
     void setLeft(int v);
     void setTop(int v);
     void setSize(int w, int h);
+
+    // The primary screen's size in device pixels: every overlay coordinate is a device pixel.
+    static QSize screenDeviceSize();
 
     // The reticle the window renders.
     ReticleModel& model() const { return model_; }
 
     // Asks for a repaint of the whole window on the next paint cycle.
-    void Invalidate();
+    void invalidate();
     // Shows the window (placed by its placement rule when it was hidden) and brings it to front.
     void showAndRaise();
 
-    // Draws the current design (the paint box's paint handler).
-    void PaintBox1Paint(designs::Canvas& canvas);
+    // Draws the current design onto the canvas.
+    void paintDesign(designs::Canvas& canvas);
 
     // How many times the design has been rendered (tests check that painting comes to rest).
     int paintCount() const { return paintCount_; }
@@ -55,25 +58,27 @@ public:
     QImage scene() const;
     // Renders now if anything changed since the last render (tests and benchmarks).
     void renderIfStale();
-    kit::ColourKey& colourKey() { return *colourKey_; }
+    ColourKey& colourKey() { return *colourKey_; }
     // Carries the window's moves to the display server, one at a time.
-    kit::MoveCoalescer& mover() { return *mover_; }
+    MoveCoalescer& mover() { return *mover_; }
 
     // The reticle frame. It shows the model's frame and pen; only the window itself changes it.
-    const kit::ShapeControl& Shape1 = frame_;
-    kit::ShapeControl shpblankCentre;
-    kit::ShapeControl shpOuter;
-    kit::ShapeControl shpCentre;
-    kit::ShapeControl Shape4;
-    kit::ShapeControl shpInner;
+    const widgets::ShapeControl& frameShape = frame_;
+    widgets::ShapeControl blankCentreShape;
+    widgets::ShapeControl outerCircleShape;
+    widgets::ShapeControl centralCircleShape;
+    widgets::ShapeControl hatchShape;
+    widgets::ShapeControl innerCircleShape;
     // The five shapes the designs place and show: every shape but the frame.
-    std::array<kit::ShapeControl*, 5> designShapes() {
-        return {&shpblankCentre, &shpCentre, &Shape4, &shpOuter, &shpInner};
+    std::array<widgets::ShapeControl*, 5> designShapes() {
+        return {&blankCentreShape, &centralCircleShape, &hatchShape, &outerCircleShape,
+                &innerCircleShape};
     }
     // Every shape in the order of creation, which is the order they are painted in: each later
     // one above the earlier ones.
-    std::array<const kit::ShapeControl*, 6> shapesInPaintOrder() const {
-        return {&Shape1, &shpOuter, &shpCentre, &Shape4, &shpInner, &shpblankCentre};
+    std::array<const widgets::ShapeControl*, 6> shapesInPaintOrder() const {
+        return {&frameShape, &outerCircleShape, &centralCircleShape,
+                &hatchShape, &innerCircleShape, &blankCentreShape};
     }
 
     void shapeAreaChanged(const QRect& area) override;
@@ -85,17 +90,18 @@ protected:
     bool event(QEvent* e) override;
 
 private:
-    void FormCreate();
-    void FormShow();
-    void FormDestroy();
+    void keyBeforeMapping();
+    void detachFromModel();
     // Paints the scene into an image of at least the window's device size, computes the key
     // from it and makes the keyed pixels transparent where the image has an alpha channel.
     void render(QImage& target);
     // Renders into the backing store outside a paint event (before the window is mapped, when
-    // the toolkit does not paint). Returns false when there is no store yet.
+    // Qt does not paint). Returns false when there is no store yet.
     bool renderIntoStore();
     // Follows the model: a shape's pen, the frame's bounds, a motion step.
-    void applyPen(Pen pen);
+    void applyPenColour(PenRole role);
+    void applyLinePenWidth();
+    void applyCirclePenWidth();
     void applyFrame();
     void nudge(int dx, int dy);
     // Puts the native window at (left_, top_), device pixels.
@@ -120,9 +126,9 @@ private:
     bool remaking_ = false;
     QRegion changedWhileRendering_;
     int paintCount_ = 0;
-    kit::ColourKey* colourKey_ = nullptr;
-    kit::MoveCoalescer* mover_ = nullptr;
-    kit::ShapeControl frame_;
+    ColourKey* colourKey_ = nullptr;
+    MoveCoalescer* mover_ = nullptr;
+    widgets::ShapeControl frame_;
     ReticleModel& model_;
 };
 

@@ -15,32 +15,32 @@
 
 class QWidget;
 
-namespace qm::kit {
+namespace qm::widgets {
 
-class ColorDialog : public QObject {
+class ColourPicker : public QObject {
     Q_OBJECT
 public:
-    explicit ColorDialog(QWidget* parent);
+    explicit ColourPicker(QWidget* parent);
 
-    // The preselected colour, 0x00BBGGRR; after an accepted Execute, the chosen one.
-    Colour Color = clBlack;
+    // The preselected colour, 0x00BBGGRR; after an accepted choose, the chosen one.
+    Colour colour = colours::black;
     // Entries "ColorA=BBGGRR" ... ; the first sixteen fill the custom-colour slots.
-    QStringList CustomColors;
+    QStringList customColours;
 
-    // The custom-colour slots as the dialog fills them from CustomColors.
+    // The custom-colour slots as the dialog fills them from customColours.
     std::vector<Colour> customSlots() const;
 
-    // Runs the dialog modally; true when the user accepted (Color then holds the choice).
-    bool Execute();
+    // Runs the dialog modally; true when the user accepted (colour then holds the choice).
+    bool choose();
 
     // Replaces the dialog by hook: it gets the preselected colour and the custom slots and
     // returns the accepted colour, or nothing for cancel. An empty hook restores the dialog.
     using Hook =
         std::function<std::optional<Colour>(Colour current, const std::vector<Colour>& palette)>;
-    static void setExecuteHook(Hook hook);
+    static void setChooseHook(Hook hook);
 
 private:
     QWidget* parent_;
 };
 
-} // namespace qm::kit
+} // namespace qm::widgets

@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "widgets/RadioGroup.h"
+#include "widgets/RadioColumn.h"
 
 #include <QButtonGroup>
 #include <QRadioButton>
 #include <QScopedValueRollback>
 #include <QVBoxLayout>
 
-namespace qm::kit {
+namespace qm::widgets {
 
-RadioGroup::RadioGroup(const QString& caption, const QStringList& items, QWidget* parent)
+RadioColumn::RadioColumn(const QString& caption, const QStringList& items, QWidget* parent)
     : QGroupBox(caption, parent) {
-    // The items share the group's height evenly, as the toolkit's radio group spaces them.
+    // The items share the group's height evenly, as a classic radio group box spaces them.
     auto* column = new QVBoxLayout(this);
     // The group's fixed width was measured for items that start close to its border; the
     // style's default margins would cut off the items' texts.
@@ -32,14 +32,14 @@ RadioGroup::RadioGroup(const QString& caption, const QStringList& items, QWidget
     }
 }
 
-int RadioGroup::itemIndex() const {
+int RadioColumn::itemIndex() const {
     for (std::size_t i = 0; i < buttons_.size(); ++i)
         if (buttons_[i]->isChecked())
             return int(i);
     return -1;
 }
 
-void RadioGroup::setItemIndex(int index) {
+void RadioColumn::setItemIndex(int index) {
     const QScopedValueRollback guard(settingIndex_, true);
     if (index >= 0 && index < int(buttons_.size())) {
         buttons_[std::size_t(index)]->setChecked(true);
@@ -54,15 +54,15 @@ void RadioGroup::setItemIndex(int index) {
     }
 }
 
-QStringList RadioGroup::items() const {
+QStringList RadioColumn::items() const {
     QStringList out;
     for (const QRadioButton* b : buttons_)
         out << b->text();
     return out;
 }
 
-QRadioButton* RadioGroup::button(int index) const {
+QRadioButton* RadioColumn::button(int index) const {
     return buttons_.at(std::size_t(index));
 }
 
-} // namespace qm::kit
+} // namespace qm::widgets

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "widgets/SpeedButton.h"
+#include "widgets/PictureButton.h"
 
 #include "widgets/Colours.h"
 
@@ -7,7 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-namespace qm::kit {
+namespace qm::widgets {
 
 namespace {
 // The glyph moves by this much while the button is held down, as a pressed button does.
@@ -15,33 +15,33 @@ constexpr int kPressedShift = 1;
 constexpr int kBevel = 1;
 } // namespace
 
-SpeedButton::SpeedButton(QWidget* parent) : QAbstractButton(parent) {
+PictureButton::PictureButton(QWidget* parent) : QAbstractButton(parent) {
     setFocusPolicy(Qt::NoFocus);
 }
 
-void SpeedButton::setGlyph(const QPixmap& glyph) {
+void PictureButton::setGlyph(const QPixmap& glyph) {
     glyph_ = glyph;
     update();
 }
 
-void SpeedButton::setColor(Colour c) {
+void PictureButton::setColor(Colour c) {
     if (colour_ == c)
         return;
     colour_ = c;
     update();
 }
 
-QColor SpeedButton::paintedColour() const {
-    if (colour_ == clBtnFace || colour_ == clDefault)
+QColor PictureButton::paintedColour() const {
+    if (colour_ == colours::buttonFace || colour_ == colours::windowDefault)
         return palette().color(QPalette::Button);
     return toQColor(colour_);
 }
 
-QSize SpeedButton::sizeHint() const {
+QSize PictureButton::sizeHint() const {
     return glyph_.isNull() ? QSize(23, 22) : glyph_.deviceIndependentSize().toSize() + QSize(2, 2);
 }
 
-void SpeedButton::paintEvent(QPaintEvent*) {
+void PictureButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const bool down = isDown();
     qDrawShadePanel(&p, rect(), palette(), down, kBevel, nullptr);
@@ -55,7 +55,7 @@ void SpeedButton::paintEvent(QPaintEvent*) {
     }
 }
 
-void SpeedButton::mousePressEvent(QMouseEvent* e) {
+void PictureButton::mousePressEvent(QMouseEvent* e) {
     // Every button reports the press; only the left one makes it a click.
     emit mouseDown();
     if (e->button() == Qt::LeftButton)
@@ -64,7 +64,7 @@ void SpeedButton::mousePressEvent(QMouseEvent* e) {
         e->accept();
 }
 
-void SpeedButton::mouseReleaseEvent(QMouseEvent* e) {
+void PictureButton::mouseReleaseEvent(QMouseEvent* e) {
     // Qt hands every release to the widget that got the press, wherever the pointer is now.
     // That is what a held move button needs: whichever button pressed it, letting go stops the
     // motion, and the overlay never keeps running after the user has let go.
@@ -75,4 +75,4 @@ void SpeedButton::mouseReleaseEvent(QMouseEvent* e) {
     emit mouseUp();
 }
 
-} // namespace qm::kit
+} // namespace qm::widgets

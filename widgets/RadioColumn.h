@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// A captioned group of radio buttons in one column with a selected index, like the toolkit's
-// radio group: the user moves the selection, code reads or sets it by index.
+// A captioned group of radio buttons in one column with a selected index, like a classic
+// radio group box: the user moves the selection, code reads or sets it by index.
 
 #include <QGroupBox>
 #include <QStringList>
@@ -11,12 +11,12 @@
 
 class QRadioButton;
 
-namespace qm::kit {
+namespace qm::widgets {
 
-class RadioGroup : public QGroupBox {
+class RadioColumn : public QGroupBox {
     Q_OBJECT
 public:
-    RadioGroup(const QString& caption, const QStringList& items, QWidget* parent = nullptr);
+    RadioColumn(const QString& caption, const QStringList& items, QWidget* parent = nullptr);
 
     // Index of the selected item, -1 when none is selected.
     int itemIndex() const;
@@ -38,4 +38,4 @@ private:
     bool settingIndex_ = false; // the program, not the user, is moving the selection
 };
 
-} // namespace qm::kit
+} // namespace qm::widgets

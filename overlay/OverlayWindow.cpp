@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "overlay/ReticleUnit.h"
+#include "overlay/OverlayWindow.h"
 
 #include "overlay/KeyedImage.h"
 #include "platform/Platform.h"
@@ -21,29 +21,29 @@
 namespace qm {
 
 namespace {
-// Layout bounds of the shapes before the creation handler changes them.
-constexpr QRect kShape1Layout(46, 27, 65, 65);
+// Where the shapes the designs place are before a design first places them.
 constexpr QRect kBlankCentreLayout(136, 8, 20, 20);
 constexpr QRect kOuterLayout(226, 112, 65, 65);
 constexpr QRect kCentreLayout(128, 136, 65, 65);
-constexpr QRect kShape4Layout(38, 126, 65, 65);
+constexpr QRect kHatchLayout(38, 126, 65, 65);
 constexpr QRect kInnerLayout(154, 58, 65, 65);
-constexpr int kStartTimerInterval = 20;
-constexpr int kStartFrameSide = 500;
 
-// The primary screen's size in device pixels: every overlay coordinate is a device pixel. Qt's
-// logical size is rounded (1366 device pixels at 1.5 are 911 logical ones, which give back 1367),
-// so the display server is asked first; logical size x ratio is the fallback.
-QSize screenDeviceSize() {
+} // namespace
+
+// Qt's logical size is rounded (1366 device pixels at 1.5 are 911 logical ones, which give back
+// 1367), so the display server is asked first; logical size x ratio is the fallback.
+QSize OverlayWindow::screenDeviceSize() {
     const QScreen* s = QGuiApplication::primaryScreen();
     if (!s)
         return {0, 0};
-    const QSize native = kit::platform::screenDeviceSize(s);
+    const QSize native = platform::screenDeviceSize(s);
     if (!native.isEmpty())
         return native;
     const qreal r = s->devicePixelRatio();
     return {qRound(s->geometry().width() * r), qRound(s->geometry().height() * r)};
 }
+
+namespace {
 
 // The primary screen's top-left corner on the desktop, device pixels (Qt scales positions
 // around a screen's corner, so the corner itself is the same in both).
@@ -53,14 +53,14 @@ QPoint screenOrigin() {
 }
 } // namespace
 
-TReticleDisplay::TReticleDisplay(ReticleModel& model, QWidget* parent)
+OverlayWindow::OverlayWindow(ReticleModel& model, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint),
-      shpblankCentre(*this, kit::ShapeKind::Circle, kBlankCentreLayout),
-      shpOuter(*this, kit::ShapeKind::Circle, kOuterLayout),
-      shpCentre(*this, kit::ShapeKind::Circle, kCentreLayout),
-      Shape4(*this, kit::ShapeKind::Rectangle, kShape4Layout),
-      shpInner(*this, kit::ShapeKind::Circle, kInnerLayout),
-      frame_(*this, kit::ShapeKind::Rectangle, kShape1Layout), model_(model) {
+      blankCentreShape(*this, widgets::ShapeKind::Circle, kBlankCentreLayout),
+      outerCircleShape(*this, widgets::ShapeKind::Circle, kOuterLayout),
+      centralCircleShape(*this, widgets::ShapeKind::Circle, kCentreLayout),
+      hatchShape(*this, widgets::ShapeKind::Rectangle, kHatchLayout),
+      innerCircleShape(*this, widgets::ShapeKind::Circle, kInnerLayout),
+      frame_(*this, widgets::ShapeKind::Rectangle, QRect()), model_(model) {
     setWindowTitle(QStringLiteral("ReticleDisplay"));
     // Every pixel is painted from the scene: no background erase, no flicker.
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -71,42 +71,47 @@ TReticleDisplay::TReticleDisplay(ReticleModel& model, QWidget* parent)
     // alpha channel, which an X server with the Composite extension would otherwise blend onto
     // the screen itself: mapping a full-screen window with one took the server ~40 ms longer
     // here. A compositor that starts later has the native window made anew with an alpha channel.
-    if (!kit::platform::isX11() || kit::platform::compositorRuns())
+    if (!platform::isX11() || platform::compositorRuns())
         setAttribute(Qt::WA_TranslucentBackground);
-    colourKey_ = new kit::ColourKey(this);
-    // Queued: the notice comes while the toolkit hands out a window-system event, and the native
+    colourKey_ = new ColourKey(this);
+    // Queued: the notice comes while Qt hands out a window-system event, and the native
     // window is not to be destroyed under it.
-    connect(colourKey_, &kit::ColourKey::alphaWanted, this, &TReticleDisplay::becomeTranslucent,
+    connect(colourKey_, &ColourKey::alphaWanted, this, &OverlayWindow::becomeTranslucent,
             Qt::QueuedConnection);
-    mover_ = new kit::MoveCoalescer(kit::MoveCoalescer::windowLink(this), this);
+    mover_ = new MoveCoalescer(MoveCoalescer::windowLink(this), this);
 
-    // The layout's look of each shape.
-    frame_.setPenColour(clRed);
-    frame_.setPenWidth(2);
-    frame_.setBrushColour(clWhite);
-    frame_.setBrushStyle(kit::BrushStyle::Solid);
-    for (kit::ShapeControl* s : {&shpOuter, &shpCentre, &shpInner}) {
-        s->setPenColour(clRed);
-        s->setBrushStyle(kit::BrushStyle::Clear);
+    // The look of each shape; the pens the user sets follow the model.
+    frame_.setBrushColour(colours::seeThrough);
+    frame_.setBrushStyle(widgets::BrushStyle::Clear);
+    for (widgets::ShapeControl* s : {&outerCircleShape, &centralCircleShape, &innerCircleShape}) {
+        s->setPenColour(colours::red);
+        s->setBrushStyle(widgets::BrushStyle::Clear);
     }
-    shpOuter.hide();
-    Shape4.setPenColour(clBlack);
-    Shape4.setBrushColour(clSilver);
-    Shape4.setBrushStyle(kit::BrushStyle::DiagCross);
-    Shape4.hide();
-    shpblankCentre.setPenColour(clNone);
-    shpblankCentre.setBrushColour(clNone);
-    shpblankCentre.setBrushStyle(kit::BrushStyle::Solid);
+    hatchShape.setBrushColour(colours::silver);
+    hatchShape.setBrushStyle(widgets::BrushStyle::DiagCross);
+    blankCentreShape.setPenColour(colours::seeThrough);
+    blankCentreShape.setBrushColour(colours::seeThrough);
+    blankCentreShape.setBrushStyle(widgets::BrushStyle::Solid);
+    for (widgets::ShapeControl* s : designShapes())
+        s->hide();
+    for (PenRole role :
+         {PenRole::Frame, PenRole::Hatch, PenRole::OuterCircle, PenRole::InnerCircle})
+        applyPenColour(role);
+    applyLinePenWidth();
+    applyCirclePenWidth();
+    applyFrame();
 
-    model_.setFrameBounds(Shape1.left(), Shape1.top(), Shape1.width(), Shape1.height());
-    connect(&model_, &ReticleModel::decksCleared, this, [this] {
-        for (kit::ShapeControl* s : designShapes())
+    connect(&model_, &ReticleModel::designShapesCleared, this, [this] {
+        for (widgets::ShapeControl* s : designShapes())
             s->hide();
     });
-    connect(&model_, &ReticleModel::repaintRequested, this, &TReticleDisplay::Invalidate);
-    connect(&model_, &ReticleModel::penChanged, this, &TReticleDisplay::applyPen);
-    connect(&model_, &ReticleModel::frameChanged, this, &TReticleDisplay::applyFrame);
-    connect(&model_, &ReticleModel::nudged, this, &TReticleDisplay::nudge);
+    connect(&model_, &ReticleModel::repaintRequested, this, &OverlayWindow::invalidate);
+    connect(&model_, &ReticleModel::penColourChanged, this, &OverlayWindow::applyPenColour);
+    connect(&model_, &ReticleModel::linePenWidthChanged, this, &OverlayWindow::applyLinePenWidth);
+    connect(&model_, &ReticleModel::circlePenWidthChanged, this,
+            &OverlayWindow::applyCirclePenWidth);
+    connect(&model_, &ReticleModel::frameChanged, this, &OverlayWindow::applyFrame);
+    connect(&model_, &ReticleModel::nudged, this, &OverlayWindow::nudge);
     connect(&model_, &ReticleModel::visibleChanged, this, [this](bool on) {
         // Showing places the overlay by its placement rule again, which undoes any move.
         if (on)
@@ -115,116 +120,95 @@ TReticleDisplay::TReticleDisplay(ReticleModel& model, QWidget* parent)
             hide();
     });
     connect(&model_, &ReticleModel::stayOnTopChanged, this,
-            [this](bool on) { kit::setStaysOnTop(this, on); });
-    setSize(width_, height_);
-    setLeft(left_);
-    setTop(top_);
-
-    FormCreate();
-    connect(new kit::PrimaryScreenWatch(this), &kit::PrimaryScreenWatch::changed, this,
-            &TReticleDisplay::followScreen);
+            [this](bool on) { platform::setStaysOnTop(this, on); });
+    setSize(model_.areaWidth(), model_.areaHeight());
+    showAndRaise();
+    connect(new platform::PrimaryScreenWatch(this), &platform::PrimaryScreenWatch::changed, this,
+            &OverlayWindow::followScreen);
     // Stacked like any other window until Stay on top says otherwise: a window that bypasses the
     // window manager would otherwise stay above every window the manager stacks.
     if (windowHandle())
-        kit::platform::setStayOnTop(windowHandle(), false);
+        platform::setStayOnTop(windowHandle(), false);
 }
 
-TReticleDisplay::~TReticleDisplay() {
-    FormDestroy();
+OverlayWindow::~OverlayWindow() {
+    detachFromModel();
 }
 
-void TReticleDisplay::FormCreate() {
-    const QSize screen = screenDeviceSize();
-    setSize(width_, screen.height());
-    setSize(screen.width(), height_);
-    model_.setLineWidth(2);
-    model_.setPenColour(Pen::Frame, clRed);
-    frame_.setBrushColour(clNone);
-    frame_.setBrushStyle(kit::BrushStyle::Clear);
-    model_.setFrameHeight(kStartFrameSide);
-    model_.setFrameWidth(model_.frame().height);
-    model_.centreFrame();
-    shpblankCentre.setPenColour(clNone);
-    shpblankCentre.hide();
-    shpCentre.setPenColour(clRed);
-    shpCentre.hide();
-    model_.setPenColour(Pen::Outer, clRed);
-    model_.setPenColour(Pen::Inner, clRed);
-    model_.setReticleColour(clRed);
-    showAndRaise();
-    model_.setCentralCircle(false);
-    model_.setMotionInterval(kStartTimerInterval);
-}
-
-void TReticleDisplay::FormShow() {
+void OverlayWindow::keyBeforeMapping() {
     // The key is a property of the native window; rebuilding it from the current scene before
     // the window is mapped means the window never appears as an opaque white sheet.
     renderIfStale();
     colourKey_->reapply();
 }
 
-void TReticleDisplay::FormDestroy() {
+void OverlayWindow::detachFromModel() {
     // No motion step or model change reaches the window while it is torn down.
     disconnect(&model_, nullptr, this, nullptr);
 }
 
-void TReticleDisplay::applyPen(Pen pen) {
-    switch (pen) {
-    case Pen::Frame:
-        frame_.setPenColour(model_.penColour(Pen::Frame));
-        frame_.setPenWidth(model_.LineWidth());
+void OverlayWindow::applyPenColour(PenRole role) {
+    const Colour c = model_.penColour(role);
+    switch (role) {
+    case PenRole::Frame:
+        frame_.setPenColour(c);
         break;
-    case Pen::Hatch:
-        Shape4.setPenColour(model_.penColour(Pen::Hatch));
+    case PenRole::Hatch:
+        hatchShape.setPenColour(c);
         break;
-    case Pen::Outer:
-        shpOuter.setPenColour(model_.penColour(Pen::Outer));
+    case PenRole::OuterCircle:
+        outerCircleShape.setPenColour(c);
         break;
-    case Pen::Inner:
-        shpInner.setPenColour(model_.penColour(Pen::Inner));
-        break;
-    case Pen::Circles:
-        for (kit::ShapeControl* s : {&shpInner, &shpOuter, &shpCentre})
-            s->setPenWidth(model_.circlePenWidth());
+    case PenRole::InnerCircle:
+        innerCircleShape.setPenColour(c);
         break;
     }
 }
 
-void TReticleDisplay::applyFrame() {
+void OverlayWindow::applyLinePenWidth() {
+    frame_.setPenWidth(model_.linePenWidth());
+}
+
+void OverlayWindow::applyCirclePenWidth() {
+    for (widgets::ShapeControl* s : {&innerCircleShape, &outerCircleShape, &centralCircleShape})
+        s->setPenWidth(model_.circlePenWidth());
+}
+
+void OverlayWindow::applyFrame() {
     const designs::Frame& f = model_.frame();
     frame_.setBounds(f.left, f.top, f.width, f.height);
 }
 
-void TReticleDisplay::nudge(int dx, int dy) {
+void OverlayWindow::nudge(int dx, int dy) {
     if (dx != 0)
-        setLeft(Left() + dx);
+        setLeft(left() + dx);
     if (dy != 0)
-        setTop(Top() + dy);
+        setTop(top() + dy);
 }
 
-qreal TReticleDisplay::dpr() const {
+qreal OverlayWindow::dpr() const {
     const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
     return s ? s->devicePixelRatio() : 1.0;
 }
 
-int TReticleDisplay::Left() const {
+int OverlayWindow::left() const {
     return left_;
 }
-int TReticleDisplay::Top() const {
+int OverlayWindow::top() const {
     return top_;
 }
 
-void TReticleDisplay::setLeft(int v) {
+void OverlayWindow::setLeft(int v) {
     left_ = v;
     placeWindow();
 }
 
-void TReticleDisplay::setTop(int v) {
+void OverlayWindow::setTop(int v) {
     top_ = v;
     placeWindow();
 }
 
-void TReticleDisplay::placeWindow() {
+void OverlayWindow::placeWindow() {
     // A motion step is one device pixel. Logical pixels cannot say that on a scaled screen (at
     // 1.5, left 1 and left 2 both round to device column 2), so the native window is moved in
     // device pixels where the platform allows; Qt learns the new place from the window system.
@@ -233,7 +217,7 @@ void TReticleDisplay::placeWindow() {
     move(qRound(left_ / dpr()), qRound(top_ / dpr()));
 }
 
-void TReticleDisplay::setSize(int w, int h) {
+void OverlayWindow::setSize(int w, int h) {
     width_ = std::max(0, w);
     height_ = std::max(0, h);
     model_.setArea(width_, height_);
@@ -245,34 +229,34 @@ void TReticleDisplay::setSize(int w, int h) {
     update();
 }
 
-void TReticleDisplay::Invalidate() {
+void OverlayWindow::invalidate() {
     stale_ = true;
     update();
 }
 
-void TReticleDisplay::showAndRaise() {
+void OverlayWindow::showAndRaise() {
     show();
     raise();
-    if (kit::platform::isX11() && windowHandle())
-        kit::platform::raiseNative(windowHandle());
+    if (platform::isX11() && windowHandle())
+        platform::raiseNative(windowHandle());
 }
 
-void TReticleDisplay::PaintBox1Paint(designs::Canvas& canvas) {
+void OverlayWindow::paintDesign(designs::Canvas& canvas) {
     designs::PaintInputs in;
-    in.reticleType = model_.ReticleType();
-    in.reticleColour = model_.ReticleColour();
-    in.lineWidth = model_.LineWidth();
-    in.centralCircle = model_.CentralCircle();
+    in.design = model_.design();
+    in.reticleColour = model_.reticleColour();
+    in.lineWidth = model_.linePenWidth();
+    in.centralCircle = model_.centralCircle();
     in.frame = model_.frame();
-    // The paint box has the window's colour, clNone, which draws as white.
-    in.background = clNone;
-    ShapeAdapter blank(shpblankCentre), outer(shpOuter), centre(shpCentre), hatch(Shape4),
-        inner(shpInner);
+    // The window's own colour, which draws as white.
+    in.background = colours::seeThrough;
+    ShapeAdapter blank(blankCentreShape), outer(outerCircleShape), centre(centralCircleShape),
+        hatch(hatchShape), inner(innerCircleShape);
     designs::Shapes shapes{blank, outer, centre, hatch, inner};
     designs::paintReticle(in, canvas, shapes);
 }
 
-void TReticleDisplay::shapeAreaChanged(const QRect&) {
+void OverlayWindow::shapeAreaChanged(const QRect&) {
     // A render repaints the whole scene with every shape where it now is, so changes made by the
     // painter during a render need no further paint: that is what lets painting come to rest.
     if (rendering_)
@@ -281,7 +265,7 @@ void TReticleDisplay::shapeAreaChanged(const QRect&) {
     update();
 }
 
-void TReticleDisplay::render(QImage& target) {
+void OverlayWindow::render(QImage& target) {
     // The scene is drawn in device pixels, onto the target's own memory: a painter on an image
     // that carries a ratio would scale every coordinate by it.
     QImage device(target.bits(), target.width(), target.height(), target.bytesPerLine(),
@@ -302,9 +286,9 @@ void TReticleDisplay::render(QImage& target) {
         }
         p.setClipRect(area);
         SceneCanvas canvas(p, area);
-        PaintBox1Paint(canvas);
-        // Shapes lie above the paint box, in the order they were created.
-        for (const kit::ShapeControl* s : shapesInPaintOrder())
+        paintDesign(canvas);
+        // Shapes lie above the drawn design, in the order they were created.
+        for (const widgets::ShapeControl* s : shapesInPaintOrder())
             s->paint(p);
     }
     rendering_ = false;
@@ -314,10 +298,10 @@ void TReticleDisplay::render(QImage& target) {
         colourKey_->update(QImage(device.constBits(), area.width(), area.height(),
                                   device.bytesPerLine(), device.format()));
     }
-    kit::keyInPlace(device);
+    keyInPlace(device);
 }
 
-bool TReticleDisplay::renderIntoStore() {
+bool OverlayWindow::renderIntoStore() {
     QBackingStore* store = backingStore();
     if (!store || !windowHandle() || !windowHandle()->handle())
         return false;
@@ -330,10 +314,10 @@ bool TReticleDisplay::renderIntoStore() {
     return true;
 }
 
-void TReticleDisplay::renderIfStale() {
+void OverlayWindow::renderIfStale() {
     if (!stale_ && paintCount_ > 0)
         return;
-    // The toolkit paints only a mapped window; before that the store is painted directly, so
+    // Qt paints only a mapped window; before that the store is painted directly, so
     // the key is ready before the window first appears.
     if (testAttribute(Qt::WA_Mapped))
         repaint();
@@ -341,24 +325,24 @@ void TReticleDisplay::renderIfStale() {
         renderIntoStore();
 }
 
-QImage TReticleDisplay::scene() const {
+QImage OverlayWindow::scene() const {
     QBackingStore* store = backingStore();
     if (!store || !windowHandle() || !windowHandle()->handle())
         return {};
-    // Reading the store between these calls keeps the toolkit from writing to it meanwhile.
+    // Reading the store between these calls keeps Qt from writing to it meanwhile.
     store->beginPaint(QRegion());
     QImage out;
     QPaintDevice* d = store->paintDevice();
     if (d && d->devType() == QInternal::Image) {
         const auto* image = static_cast<const QImage*>(d);
-        out = kit::sceneOf(*image, QRect(0, 0, width_, height_) & image->rect());
+        out = sceneOf(*image, QRect(0, 0, width_, height_) & image->rect());
     }
     store->endPaint();
     out.setDevicePixelRatio(dpr());
     return out;
 }
 
-void TReticleDisplay::paintEvent(QPaintEvent*) {
+void OverlayWindow::paintEvent(QPaintEvent*) {
     QPainter p(this);
     // The painter draws into the backing store's image (or, for a grab, into a pixmap).
     QPaintDevice* target = p.paintEngine() ? p.paintEngine()->paintDevice() : nullptr;
@@ -376,7 +360,7 @@ void TReticleDisplay::paintEvent(QPaintEvent*) {
     p.drawImage(QPointF(0, 0), image);
 }
 
-void TReticleDisplay::followScreen() {
+void OverlayWindow::followScreen() {
     const QSize to = screenDeviceSize();
     const QPoint origin = screenOrigin();
     // The size and the available area change apart: the second notice finds nothing to do.
@@ -395,25 +379,25 @@ void TReticleDisplay::followScreen() {
     move(qRound(left_ / dpr()), qRound(top_ / dpr()));
     placeWindow();
     model_.setFrameBounds(corner.x(), corner.y(), frame.width(), frame.height());
-    Invalidate();
+    invalidate();
 }
 
-void TReticleDisplay::showEvent(QShowEvent* e) {
+void OverlayWindow::showEvent(QShowEvent* e) {
     // Placement rule: centred on the screen each time the window is shown, unless it is only
     // the native window that was made anew.
     if (!remaking_) {
         const QSize screen = screenDeviceSize();
         origin_ = screenOrigin();
-        left_ = origin_.x() + arith::div(screen.width() - Width(), 2);
-        top_ = origin_.y() + arith::div(screen.height() - Height(), 2);
+        left_ = origin_.x() + arith::div(screen.width() - deviceWidth(), 2);
+        top_ = origin_.y() + arith::div(screen.height() - deviceHeight(), 2);
         move(qRound(left_ / dpr()), qRound(top_ / dpr()));
     }
     placeWindow();
     QWidget::showEvent(e);
-    FormShow();
+    keyBeforeMapping();
 }
 
-void TReticleDisplay::becomeTranslucent() {
+void OverlayWindow::becomeTranslucent() {
     if (testAttribute(Qt::WA_TranslucentBackground) || !windowHandle())
         return;
     // Qt gives a window its alpha channel when it creates the native window, so the native
@@ -425,14 +409,14 @@ void TReticleDisplay::becomeTranslucent() {
     destroy();
     setAttribute(Qt::WA_TranslucentBackground);
     create();
-    Invalidate();
+    invalidate();
     if (shown)
         show(); // showEvent puts the native window at (left_, top_)
     remaking_ = false;
-    kit::setStaysOnTop(this, model_.stayOnTop());
+    platform::setStaysOnTop(this, model_.stayOnTop());
 }
 
-void TReticleDisplay::closeEvent(QCloseEvent* e) {
+void OverlayWindow::closeEvent(QCloseEvent* e) {
     // The overlay is the main window: closing it ends the program without a question.
     e->accept();
     // exit() rather than quit(): quit() first tries to close every window, which would ask the
@@ -440,7 +424,7 @@ void TReticleDisplay::closeEvent(QCloseEvent* e) {
     QCoreApplication::exit(0);
 }
 
-bool TReticleDisplay::event(QEvent* e) {
+bool OverlayWindow::event(QEvent* e) {
     if (e->type() == QEvent::WinIdChange) {
         mover_->reset();
         colourKey_->reapply();

@@ -1,19 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "model/Timer.h"
+#include "model/MotionTimer.h"
 
-namespace qm::kit {
+namespace qm {
 
-Timer::Timer(QObject* parent, Clock clock) : QObject(parent), clock_(std::move(clock)) {
+MotionTimer::MotionTimer(QObject* parent, Clock clock) : QObject(parent), clock_(std::move(clock)) {
     elapsed_.start();
     waker_.setTimerType(Qt::PreciseTimer);
-    connect(&waker_, &QTimer::timeout, this, &Timer::wake);
+    connect(&waker_, &QTimer::timeout, this, &MotionTimer::wake);
 }
 
-qint64 Timer::now() const {
+qint64 MotionTimer::now() const {
     return clock_ ? clock_() : elapsed_.nsecsElapsed();
 }
 
-void Timer::begin() {
+void MotionTimer::begin() {
     // The clock is read before the system timer starts, so no wake-up can come before the first
     // interval has ended by this clock.
     ++period_;
@@ -21,13 +21,13 @@ void Timer::begin() {
     waker_.start(std::max(1, interval_));
 }
 
-void Timer::setInterval(int ms) {
+void MotionTimer::setInterval(int ms) {
     interval_ = std::max(0, ms);
     if (active_)
         begin();
 }
 
-void Timer::setEnabled(bool on) {
+void MotionTimer::setEnabled(bool on) {
     if (on == active_)
         return;
     // The intervals that ended before the stop still count: a wake-up held back by a busy
@@ -41,13 +41,13 @@ void Timer::setEnabled(bool on) {
         waker_.stop();
 }
 
-int Timer::remainingTime() const {
+int MotionTimer::remainingTime() const {
     if (!active_)
         return -1;
     return int((pacer_.untilNext(now()) + 999999) / 1000000);
 }
 
-void Timer::wake() {
+void MotionTimer::wake() {
     if (!active_)
         return;
     // A handler may stop the timer or start a new period: the ticks still owed end there.
@@ -56,4 +56,4 @@ void Timer::wake() {
         emit timeout();
 }
 
-} // namespace qm::kit
+} // namespace qm

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "widgets/UpDown.h"
+#include "widgets/StepArrows.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -8,23 +8,22 @@
 
 #include <algorithm>
 
-namespace qm::kit {
+namespace qm::widgets {
 
 namespace {
 // Margin between an arrow's bevel and the arrow it shows.
 constexpr int kArrowInset = 3;
 } // namespace
 
-UpDownArrow::UpDownArrow(UpDownButton which, QWidget* parent)
-    : QAbstractButton(parent), which_(which) {
+StepArrow::StepArrow(int step, QWidget* parent) : QAbstractButton(parent), step_(step) {
     setFocusPolicy(Qt::NoFocus);
     repeat_.setSingleShot(true);
     // A coarse timer may fire up to 5% early; the repeat times are minimums.
     repeat_.setTimerType(Qt::PreciseTimer);
-    connect(&repeat_, &QTimer::timeout, this, &UpDownArrow::repeat);
+    connect(&repeat_, &QTimer::timeout, this, &StepArrow::repeat);
 }
 
-void UpDownArrow::paintEvent(QPaintEvent*) {
+void StepArrow::paintEvent(QPaintEvent*) {
     QPainter p(this);
     QStyleOptionButton button;
     button.initFrom(this);
@@ -33,12 +32,12 @@ void UpDownArrow::paintEvent(QPaintEvent*) {
     QStyleOption arrow;
     arrow.initFrom(this);
     arrow.rect = rect().adjusted(kArrowInset, kArrowInset, -kArrowInset, -kArrowInset);
-    style()->drawPrimitive(which_ == UpDownButton::btPrev ? QStyle::PE_IndicatorArrowLeft
-                                                          : QStyle::PE_IndicatorArrowRight,
+    style()->drawPrimitive(step_ < 0 ? QStyle::PE_IndicatorArrowLeft
+                                     : QStyle::PE_IndicatorArrowRight,
                            &arrow, &p, this);
 }
 
-void UpDownArrow::mousePressEvent(QMouseEvent* e) {
+void StepArrow::mousePressEvent(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton) {
         e->ignore();
         return;
@@ -47,16 +46,16 @@ void UpDownArrow::mousePressEvent(QMouseEvent* e) {
     pointerOn_ = true;
     nextDelay_ = updown_timing::kFirstRepeat;
     repeat_.start(nextDelay_);
-    emit arrowClicked(which_);
+    emit arrowClicked(step_);
 }
 
-void UpDownArrow::mouseMoveEvent(QMouseEvent* e) {
+void StepArrow::mouseMoveEvent(QMouseEvent* e) {
     // Qt sends moves to the pressed widget while the button is held (implicit grab).
     pointerOn_ = rect().contains(e->position().toPoint());
     setDown(pointerOn_ && repeat_.isActive());
 }
 
-void UpDownArrow::mouseReleaseEvent(QMouseEvent* e) {
+void StepArrow::mouseReleaseEvent(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton) {
         e->ignore();
         return;
@@ -65,42 +64,41 @@ void UpDownArrow::mouseReleaseEvent(QMouseEvent* e) {
     setDown(false);
 }
 
-void UpDownArrow::repeat() {
+void StepArrow::repeat() {
     nextDelay_ = std::max(updown_timing::kFastestRepeat, nextDelay_ - updown_timing::kShortenBy);
     repeat_.start(nextDelay_);
     // While held the arrow keeps its timing, but clicks only with the pointer on it.
     if (pointerOn_)
-        emit arrowClicked(which_);
+        emit arrowClicked(step_);
 }
 
-UpDown::UpDown(QWidget* parent)
-    : QWidget(parent), prev_(new UpDownArrow(UpDownButton::btPrev, this)),
-      next_(new UpDownArrow(UpDownButton::btNext, this)) {
+StepArrows::StepArrows(QWidget* parent)
+    : QWidget(parent), prev_(new StepArrow(-1, this)), next_(new StepArrow(+1, this)) {
     setFocusPolicy(Qt::TabFocus);
-    connect(prev_, &UpDownArrow::arrowClicked, this, &UpDown::clicked);
-    connect(next_, &UpDownArrow::arrowClicked, this, &UpDown::clicked);
+    connect(prev_, &StepArrow::arrowClicked, this, &StepArrows::clicked);
+    connect(next_, &StepArrow::arrowClicked, this, &StepArrows::clicked);
 }
 
-void UpDown::resizeEvent(QResizeEvent*) {
+void StepArrows::resizeEvent(QResizeEvent*) {
     // Two arrows side by side, previous at the left; an odd pixel goes to the right arrow.
     const int half = width() / 2;
     prev_->setGeometry(0, 0, half, height());
     next_->setGeometry(half, 0, width() - half, height());
 }
 
-void UpDown::keyPressEvent(QKeyEvent* e) {
+void StepArrows::keyPressEvent(QKeyEvent* e) {
     switch (e->key()) {
     case Qt::Key_Left:
     case Qt::Key_Down:
-        emit clicked(UpDownButton::btPrev);
+        emit clicked(-1);
         break;
     case Qt::Key_Right:
     case Qt::Key_Up:
-        emit clicked(UpDownButton::btNext);
+        emit clicked(+1);
         break;
     default:
         QWidget::keyPressEvent(e);
     }
 }
 
-} // namespace qm::kit
+} // namespace qm::widgets

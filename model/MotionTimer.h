@@ -15,15 +15,15 @@
 
 #include <functional>
 
-namespace qm::kit {
+namespace qm {
 
-class Timer : public QObject {
+class MotionTimer : public QObject {
     Q_OBJECT
 public:
     // A monotonic clock in nanoseconds; tests hand in a fake one.
     using Clock = std::function<qint64()>;
 
-    explicit Timer(QObject* parent = nullptr, Clock clock = {});
+    explicit MotionTimer(QObject* parent = nullptr, Clock clock = {});
 
     // The interval in milliseconds. Changing it on a running timer starts a new period, as a
     // QTimer does.
@@ -60,4 +60,4 @@ private:
     quint64 period_ = 0; // counts the periods begun, so a wake-up knows when one ended
 };
 
-} // namespace qm::kit
+} // namespace qm

@@ -10,9 +10,7 @@
 #include <QTimer>
 #include <QWidget>
 
-namespace qm::kit {
-
-enum class UpDownButton { btNext, btPrev };
+namespace qm::widgets {
 
 // Repeat timing of a held arrow, in milliseconds.
 namespace updown_timing {
@@ -21,16 +19,16 @@ inline constexpr int kShortenBy = 25;
 inline constexpr int kFastestRepeat = 100;
 } // namespace updown_timing
 
-// One arrow of an UpDown.
-class UpDownArrow : public QAbstractButton {
+// One arrow of an StepArrows.
+class StepArrow : public QAbstractButton {
     Q_OBJECT
 public:
-    UpDownArrow(UpDownButton which, QWidget* parent);
-    UpDownButton which() const { return which_; }
+    StepArrow(int step, QWidget* parent);
+    int step() const { return step_; }
 
 signals:
     // A press, or a repeat while held and under the pointer.
-    void arrowClicked(UpDownButton which);
+    void arrowClicked(int step);
 
 protected:
     void paintEvent(QPaintEvent* e) override;
@@ -41,31 +39,31 @@ protected:
 private:
     void repeat();
 
-    UpDownButton which_;
+    int step_;
     QTimer repeat_;
     int nextDelay_ = updown_timing::kFirstRepeat;
     bool pointerOn_ = false;
 };
 
-class UpDown : public QWidget {
+class StepArrows : public QWidget {
     Q_OBJECT
 public:
-    explicit UpDown(QWidget* parent = nullptr);
+    explicit StepArrows(QWidget* parent = nullptr);
 
-    UpDownArrow* prevArrow() const { return prev_; }
-    UpDownArrow* nextArrow() const { return next_; }
+    StepArrow* prevArrow() const { return prev_; }
+    StepArrow* nextArrow() const { return next_; }
 
 signals:
     // An arrow was pressed (or repeated); Left and Right keys act as the arrows.
-    void clicked(UpDownButton button);
+    void clicked(int step);
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
-    UpDownArrow* prev_;
-    UpDownArrow* next_;
+    StepArrow* prev_;
+    StepArrow* next_;
 };
 
-} // namespace qm::kit
+} // namespace qm::widgets

@@ -2,18 +2,18 @@
 #pragma once
 
 // The vertical slider of the rescale panel: largest value at the top, and a signal when it
-// receives the keyboard focus. QSlider already has the position semantics the handlers rely on:
+// receives the keyboard focus. QSlider already has the position semantics the panel relies on:
 // setValue clamps to the range, does nothing when the value is unchanged and emits valueChanged
 // before it returns.
 
 #include <QSlider>
 
-namespace qm::kit {
+namespace qm::widgets {
 
-class TrackBar : public QSlider {
+class FocusSlider : public QSlider {
     Q_OBJECT
 public:
-    explicit TrackBar(QWidget* parent = nullptr);
+    explicit FocusSlider(QWidget* parent = nullptr);
 
 signals:
     // The slider became its window's focused control. The window losing and regaining the
@@ -28,4 +28,4 @@ private:
     bool focused_ = false;
 };
 
-} // namespace qm::kit
+} // namespace qm::widgets

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "panel/Customise.h"
+#include "panel/DesignRequestNote.h"
 
 #include "platform/Placement.h"
 
@@ -14,7 +14,7 @@ namespace {
 
 namespace layout {
 constexpr QSize kClient(367, 158);
-constexpr QRect kLabel1(8, 8, 350, 144);
+constexpr QRect kText(8, 8, 350, 144);
 constexpr int kAddressIndent = 27; // spaces before the address, lining it up under the text
 } // namespace layout
 
@@ -35,37 +35,28 @@ QString noteText() {
 
 } // namespace
 
-TfmCustomise::TfmCustomise(QWidget* parent)
+DesignRequestNote::DesignRequestNote(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint) {
-    setObjectName(QStringLiteral("fmCustomise"));
+    setObjectName(QStringLiteral("designRequestNote"));
     setWindowTitle(QStringLiteral("Customised Quellmark"));
     setFixedSize(layout::kClient);
 
-    Label1 = new QLabel(noteText(), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
+    text = new QLabel(noteText(), this);
+    text->setObjectName(QStringLiteral("text"));
     // Plain text keeps the run of spaces before the address.
-    Label1->setTextFormat(Qt::PlainText);
-    Label1->setWordWrap(true);
-    Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Label1->setGeometry(layout::kLabel1);
-    Label1->installEventFilter(this);
+    text->setTextFormat(Qt::PlainText);
+    text->setWordWrap(true);
+    text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    text->setGeometry(layout::kText);
 }
 
-TfmCustomise::~TfmCustomise() = default;
+DesignRequestNote::~DesignRequestNote() = default;
 
-void TfmCustomise::Label1Click() {}
-
-bool TfmCustomise::eventFilter(QObject* watched, QEvent* e) {
-    if (watched == Label1 && e->type() == QEvent::MouseButtonRelease)
-        Label1Click();
-    return QDialog::eventFilter(watched, e);
-}
-
-void TfmCustomise::showEvent(QShowEvent* e) {
+void DesignRequestNote::showEvent(QShowEvent* e) {
     // Centred on the desktop every time it is shown, wherever it was left before.
     if (!e->spontaneous()) {
-        kit::centreOnDesktop(*this);
+        platform::centreOnDesktop(*this);
     }
     QDialog::showEvent(e);
 }

@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "widgets/TrackBar.h"
+#include "widgets/FocusSlider.h"
 
 #include <QFocusEvent>
 
-namespace qm::kit {
+namespace qm::widgets {
 
-TrackBar::TrackBar(QWidget* parent) : QSlider(Qt::Vertical, parent) {
+FocusSlider::FocusSlider(QWidget* parent) : QSlider(Qt::Vertical, parent) {
     // A vertical QSlider already puts its maximum at the top and lets Up/PageUp increase it.
     setTickPosition(QSlider::NoTicks);
 }
 
-void TrackBar::focusInEvent(QFocusEvent* e) {
+void FocusSlider::focusInEvent(QFocusEvent* e) {
     QSlider::focusInEvent(e);
     if (focused_)
         return;
@@ -18,7 +18,7 @@ void TrackBar::focusInEvent(QFocusEvent* e) {
     emit entered();
 }
 
-void TrackBar::focusOutEvent(QFocusEvent* e) {
+void FocusSlider::focusOutEvent(QFocusEvent* e) {
     QSlider::focusOutEvent(e);
     // Qt takes the focus away while a popup menu is open, while the menu bar is driven by the
     // keyboard and while the window is inactive, and gives it back afterwards; the slider stays
@@ -33,4 +33,4 @@ void TrackBar::focusOutEvent(QFocusEvent* e) {
     }
 }
 
-} // namespace qm::kit
+} // namespace qm::widgets

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "widgets/ColorDialog.h"
+#include "widgets/ColourPicker.h"
 
 #include "widgets/Colours.h"
 
@@ -8,12 +8,12 @@
 #include <QSettings>
 #include <QStandardPaths>
 
-namespace qm::kit {
+namespace qm::widgets {
 
 namespace {
 
-ColorDialog::Hook& executeHook() {
-    static ColorDialog::Hook hook;
+ColourPicker::Hook& executeHook() {
+    static ColourPicker::Hook hook;
     return hook;
 }
 
@@ -22,10 +22,10 @@ Colour parseEntry(const QString& entry) {
     const qsizetype eq = entry.indexOf(QLatin1Char('='));
     bool ok = false;
     const uint v = entry.mid(eq + 1).toUInt(&ok, 16);
-    return ok ? Colour(v & 0xFFFFFFu) : clBlack;
+    return ok ? Colour(v & 0xFFFFFFu) : colours::black;
 }
 
-// Points the settings of the toolkit's own dialogs at a place where no file can exist, and back
+// Points the settings of Qt's own dialogs at a place where no file can exist, and back
 // again when it goes out of scope. Qt's colour dialog loads its custom colours from the user's
 // settings when it first needs them and saves them whenever a dialog closes, but this program
 // keeps nothing between runs. Below /dev/null no directory can ever be made, so nothing is read
@@ -48,38 +48,38 @@ public:
 
 } // namespace
 
-ColorDialog::ColorDialog(QWidget* parent) : QObject(parent), parent_(parent) {}
+ColourPicker::ColourPicker(QWidget* parent) : QObject(parent), parent_(parent) {}
 
-std::vector<Colour> ColorDialog::customSlots() const {
+std::vector<Colour> ColourPicker::customSlots() const {
     std::vector<Colour> out;
-    const int n = std::min<int>(QColorDialog::customCount(), int(CustomColors.size()));
+    const int n = std::min<int>(QColorDialog::customCount(), int(customColours.size()));
     for (int i = 0; i < n; ++i)
-        out.push_back(parseEntry(CustomColors[i]));
+        out.push_back(parseEntry(customColours[i]));
     return out;
 }
 
-void ColorDialog::setExecuteHook(Hook hook) {
+void ColourPicker::setChooseHook(Hook hook) {
     executeHook() = std::move(hook);
 }
 
-bool ColorDialog::Execute() {
+bool ColourPicker::choose() {
     const std::vector<Colour> palette = customSlots();
     if (executeHook()) {
-        const std::optional<Colour> chosen = executeHook()(Color, palette);
+        const std::optional<Colour> chosen = executeHook()(colour, palette);
         if (chosen)
-            Color = *chosen;
+            colour = *chosen;
         return chosen.has_value();
     }
     const NoSettingsFiles noFiles; // outlives the dialog, which saves when it is destroyed
     for (std::size_t i = 0; i < palette.size(); ++i)
         QColorDialog::setCustomColor(int(i), toQColor(palette[i]));
-    QColorDialog dialog(toQColor(Color), parent_);
+    QColorDialog dialog(toQColor(colour), parent_);
     // Qt's own dialog: a desktop's native one may not show the custom colours.
     dialog.setOption(QColorDialog::DontUseNativeDialog);
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    Color = fromQColor(dialog.selectedColor());
+    colour = fromQColor(dialog.selectedColor());
     return true;
 }
 
-} // namespace qm::kit
+} // namespace qm::widgets

@@ -10,21 +10,24 @@
 #include <QAbstractButton>
 #include <QPixmap>
 
-namespace qm::kit {
-
+namespace qm::colours {
 // The system's button-face colour; resolved from the palette when painted.
-inline constexpr Colour clBtnFace = 0x8000000F;
+inline constexpr Colour buttonFace = 0x8000000F;
+} // namespace qm::colours
 
-class SpeedButton : public QAbstractButton {
+namespace qm::widgets {
+
+class PictureButton : public QAbstractButton {
     Q_OBJECT
 public:
-    explicit SpeedButton(QWidget* parent = nullptr);
+    explicit PictureButton(QWidget* parent = nullptr);
 
     // The picture drawn centred on the button.
     void setGlyph(const QPixmap& glyph);
     const QPixmap& glyph() const { return glyph_; }
 
-    // Background colour: clBtnFace (the start value), clDefault, or a 0x00BBGGRR colour.
+    // Background colour: colours::buttonFace (the start value), colours::windowDefault, or a
+    // 0x00BBGGRR colour.
     void setColor(Colour c);
     Colour color() const { return colour_; }
     // The colour actually painted for the current setting.
@@ -45,7 +48,7 @@ protected:
 
 private:
     QPixmap glyph_;
-    Colour colour_ = clBtnFace;
+    Colour colour_ = colours::buttonFace;
 };
 
-} // namespace qm::kit
+} // namespace qm::widgets

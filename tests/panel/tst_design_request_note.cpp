@@ -24,7 +24,7 @@ private slots:
 
 void Customise::window() {
     Windows w;
-    qm::TfmCustomise* n = w.note.get();
+    qm::DesignRequestNote* n = w.note.get();
     QVERIFY(!n->isVisible());
     QCOMPARE(n->windowTitle(), QStringLiteral("Customised Quellmark"));
     QCOMPARE(n->size(), QSize(367, 158));
@@ -34,14 +34,14 @@ void Customise::window() {
     QVERIFY(!(f & Qt::WindowMinimizeButtonHint));
     QVERIFY(!(f & Qt::WindowMaximizeButtonHint));
     QVERIFY(!(f & Qt::WindowContextHelpButtonHint));
-    QCOMPARE(n->Label1->geometry(), QRect(8, 8, 350, 144));
-    QVERIFY(n->Label1->wordWrap());
-    QVERIFY(!n->Label1->autoFillBackground());
+    QCOMPARE(n->text->geometry(), QRect(8, 8, 350, 144));
+    QVERIFY(n->text->wordWrap());
+    QVERIFY(!n->text->autoFillBackground());
 }
 
 void Customise::text() {
     Windows w;
-    const QStringList lines = w.note->Label1->text().split('\n');
+    const QStringList lines = w.note->text->text().split('\n');
     QCOMPARE(lines.size(), 5);
     QCOMPARE(lines[0], QStringLiteral(
                            "If the supplied reticle designs do not meet your immediate requirement "
@@ -55,12 +55,12 @@ void Customise::text() {
                                       "provide more specific details and maybe attach a drawing "
                                       "illustrating your proposed design layout."));
     // Shown as typed: the run of spaces is not collapsed as markup would.
-    QCOMPARE(w.note->Label1->textFormat(), Qt::PlainText);
+    QCOMPARE(w.note->text->textFormat(), Qt::PlainText);
 }
 
 void Customise::shownModallyAndCentred() {
     Windows w;
-    qm::TControlPanelFm* p = w.panel.get();
+    qm::ControlPanel* p = w.panel.get();
     const QRect desk = QGuiApplication::primaryScreen()->virtualGeometry();
     const QPoint centred(desk.width() / 2 - 367 / 2, desk.height() / 2 - 158 / 2);
 
@@ -72,13 +72,13 @@ void Customise::shownModallyAndCentred() {
             modal = QApplication::activeModalWidget();
             at = w.note.get()->pos();
             // A click on the text does nothing.
-            QTest::mouseClick(w.note.get()->Label1, Qt::LeftButton);
+            QTest::mouseClick(w.note.get()->text, Qt::LeftButton);
             stillOpenAfterClick = w.note.get()->isVisible();
             // Left somewhere else; the next showing is centred again.
             w.note.get()->move(5, 6);
             w.note.get()->close();
         });
-        p->MenuItem9->action()->trigger();
+        p->customiseItem->action()->trigger();
         QCOMPARE(modal, w.note.get());
         QCOMPARE(at, centred);
         QVERIFY(stillOpenAfterClick);
@@ -87,4 +87,4 @@ void Customise::shownModallyAndCentred() {
 }
 
 QTEST_MAIN(Customise)
-#include "tst_customise.moc"
+#include "tst_design_request_note.moc"
