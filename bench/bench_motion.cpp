@@ -4,15 +4,20 @@
 // for half the time and left for the other half. One row per case and speed, the cases being
 // every design (the two crosses with and without the central circle) at the pens the program
 // starts with, then the plainest and the costliest design with the thinnest and thickest pens
-// (QM_BENCH_CASES=all: every design at every pen width):
+// (QM_BENCH_CASES=all: every design at every pen width; QM_BENCH_DESIGNS="Default;Golden > left"
+// keeps only the rows of the designs named, by their labels):
 //  - the travel the display server carried out (the places it reported taking, per second of
 //    holding) beside the speed asked, and whether that is within 5 %,
 //  - the ticks the program counted per second,
 //  - the visible steps per second: how often one row of the screen through the reticle changed,
 //    read by a probe on a connection of its own (about 500 looks a second, so no more than about
-//    that many steps can be seen); with a compositor the aim is at least 50 at "Fast",
+//    that many steps can be seen); at "Fast" the aim is at least 50 and no more than the screen's
+//    refresh rate (what the screen reports, as a viewer would take it: 60 Hz where it reports
+//    none or a figure no display has),
 //  - the processor time of the program, of the display server (QM_XSERVER_PID) and of the
-//    compositor (QM_COMPOSITOR_PID), as shares of one core,
+//    compositor (QM_COMPOSITOR_PID), as shares of one core; at "Fast" the display server and the
+//    compositor together aim at no more than 25 % of a core with Default everywhere and with any
+//    design under a compositor,
 //  - how long after the last release the server held the final place, how many moves were sent,
 //    and whether the window ended exactly where the ticks put it.
 // The set-up's name (QM_BENCH_SETUP) is printed with each row.
@@ -27,6 +32,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QScreen>
 #include <QTimer>
 #include <QWindow>
 
@@ -65,6 +71,13 @@ double processCpuSeconds(const char* variable) {
     if (f.size() < 13)
         return -1;
     return double(f[11].toLongLong() + f[12].toLongLong()) / double(sysconf(_SC_CLK_TCK));
+}
+
+// The screen's refresh rate as a viewer takes it: what the window system reports, or 60 Hz where
+// that is no figure a display has (a virtual server reports modes without timings).
+double refreshRate(const QScreen* screen) {
+    const double r = screen ? screen->refreshRate() : 0.0;
+    return std::isfinite(r) && r >= 20.0 && r <= 1000.0 ? r : 60.0;
 }
 
 void drain() {
@@ -113,7 +126,8 @@ std::string share(double seconds, double elapsed) {
 }
 
 void benchSpeed(ControlPanel& panel, OverlayWindow& overlay, const BenchCase& design,
-                const Speed& speed, int seconds, const std::string& setup, bool compositor) {
+                const Speed& speed, int seconds, const std::string& setup, bool compositor,
+                double refresh) {
     setDesign(overlay, design);
     panel.speedChoice->setItemIndex(speed.index);
     panel.applySpeed();
@@ -137,9 +151,15 @@ void benchSpeed(ControlPanel& panel, OverlayWindow& overlay, const BenchCase& de
         });
     const int left0 = overlay.left();
     const long sent0 = overlay.mover().sentCount();
-    // A row through the upper part of the frame: its edges and the design's lines cross it.
+    // A row through the upper part of the frame: its edges and the design's lines cross it. Not
+    // through the control panel beneath, though: without a compositor the panel repaints what a
+    // move uncovered a moment after the move, which would count as a second step.
     const widgets::ShapeControl& f = overlay.frameShape;
-    bench::ScreenProbe probe(overlay.top() + f.top() + f.height() / 4, 0, overlay.deviceWidth());
+    const QRect beneath = panel.frameGeometry();
+    int row = overlay.top() + f.top() + f.height() / 4;
+    if (row >= beneath.top() && row <= beneath.bottom())
+        row = std::max(overlay.top() + f.top(), beneath.top() - 1);
+    bench::ScreenProbe probe(row, 0, overlay.deviceWidth());
 
     const int halfMs = seconds * 500;
     probe.start();
@@ -190,19 +210,30 @@ void benchSpeed(ControlPanel& panel, OverlayWindow& overlay, const BenchCase& de
     const bool travelMet = std::abs(travel - asked) <= 0.05 * asked;
     const double steps = probe.changes() / total;
     const bool probeLimit = probe.samples() > 0 && probe.changes() * 10 >= probe.samples() * 9;
-    std::string stepsAim = "";
-    if (compositor && speed.interval == 1)
-        stepsAim = steps >= 50 ? " (aim >= 50: met)" : " (aim >= 50: MISSED)";
+    // The aims at "Fast": visible steps between 50 and the refresh rate everywhere; the server's
+    // and the compositor's time together at most 25 % of a core with Default everywhere and with
+    // any design under a compositor.
+    std::string stepsAim, cpuAim;
+    if (speed.interval == 1) {
+        const bool stepsMet = steps >= 50 && steps <= refresh + 0.5;
+        char buf[64];
+        std::snprintf(buf, sizeof buf, " (aim 50-%.0f: %s)", refresh, stepsMet ? "met" : "MISSED");
+        stepsAim = buf;
+        const double both = std::max(0.0, server) + std::max(0.0, comp);
+        if (server >= 0 && (compositor || design.name == std::string("Default")))
+            cpuAim = 100.0 * both / total <= 25.0 ? " (X+compositor aim <= 25 %: met)"
+                                                  : " (X+compositor aim <= 25 %: MISSED)";
+    }
     std::printf(
-        "motion  %-9s %-17s %-27s %-6s asked %4.0f px/s  travel %7.1f px/s %5.1f %% %-6s "
-        " ticks %6.1f/s  visible steps %6.1f/s%s%s  CPU program %s  X %s  compositor %s"
+        "motion  %-9s %-23s %-27s %-6s asked %4.0f px/s  travel %7.1f px/s %5.1f %% %-6s "
+        " ticks %6.1f/s  visible steps %6.1f/s%s%s  CPU program %s  X %s  compositor %s%s"
         "  release lag %6.0f ms  moves %6ld  placed %s\n",
         (std::to_string(overlay.deviceWidth()) + "x" + std::to_string(overlay.deviceHeight()))
             .c_str(),
         setup.c_str(), design.label.c_str(), speed.name, asked, travel, 100.0 * travel / asked,
         travelMet ? "met" : "MISSED", ticks / elapsed, steps, probeLimit ? " (probe limit)" : "",
         stepsAim.c_str(), share(cpu, total).c_str(), share(server, total).c_str(),
-        share(comp, total).c_str(), lagMs, overlay.mover().sentCount() - sent0,
+        share(comp, total).c_str(), cpuAim.c_str(), lagMs, overlay.mover().sentCount() - sent0,
         placed ? "yes" : "NO");
     std::fflush(stdout);
 }
@@ -301,10 +332,19 @@ int main(int argc, char** argv) {
         designs.push_back({"Golden > left, pens 1/1", "GoldenMeanLeft", false, 1, 1});
         designs.push_back({"Golden > left, pens 3/3", "GoldenMeanLeft", false, 3, 3});
     }
+    if (const char* only = std::getenv("QM_BENCH_DESIGNS")) {
+        const QStringList names = QString::fromUtf8(only).split(QLatin1Char(';'));
+        std::erase_if(designs, [&names](const BenchCase& d) {
+            return !names.contains(QString::fromStdString(d.label));
+        });
+    }
+    const double refresh = refreshRate(overlay.screen());
+    std::printf("motion  screen reports %.2f Hz; steps are held to %.2f Hz\n",
+                overlay.screen() ? overlay.screen()->refreshRate() : 0.0, refresh);
     const Speed fast{"Fast", 2, 1}, medium{"Medium", 1, 20};
     for (const BenchCase& d : designs)
         for (const Speed& s : {fast, medium})
-            benchSpeed(panel, overlay, d, s, seconds, setup, compositor);
+            benchSpeed(panel, overlay, d, s, seconds, setup, compositor, refresh);
     if (!setupEnv || setup == "none")
         benchIdleTicks(overlay, 1);
     return 0;

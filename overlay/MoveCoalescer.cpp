@@ -4,8 +4,11 @@
 #include "platform/Platform.h"
 
 #include <QPointer>
+#include <QScreen>
 #include <QWidget>
 #include <QWindow>
+
+#include <cmath>
 
 namespace qm {
 
@@ -23,18 +26,28 @@ public:
     }
     bool done(quint32 token) override { return platform::requestDone(token); }
     void wait(quint32 token) override { platform::waitRequestDone(token); }
+    // Read at every move, so a window taken to another screen (or a screen given another mode)
+    // is paced by what it is on now.
+    qreal refreshRate() override {
+        const QScreen* screen = window_ ? window_->screen() : nullptr;
+        return MoveCoalescer::paceRate(screen ? screen->refreshRate() : 0.0);
+    }
 
 private:
     QPointer<QWidget> window_;
 };
 
+constexpr qint64 kMillisecond = 1000000;
+
 } // namespace
 
-MoveCoalescer::MoveCoalescer(std::unique_ptr<Link> link, QObject* parent)
-    : QObject(parent), link_(std::move(link)) {
-    // While a move is in flight the server is asked every millisecond whether it is done; that
-    // is a look into the connection's buffer, not a round trip.
-    poll_.setInterval(1);
+MoveCoalescer::MoveCoalescer(std::unique_ptr<Link> link, QObject* parent, Clock clock)
+    : QObject(parent), link_(std::move(link)), clock_(std::move(clock)) {
+    elapsed_.start();
+    // Woken for the next refresh, or, while the server is slower than the screen, every
+    // millisecond to look whether it took the move in flight: a look into the connection's
+    // buffer, not a round trip.
+    poll_.setSingleShot(true);
     poll_.setTimerType(Qt::PreciseTimer);
     connect(&poll_, &QTimer::timeout, this, &MoveCoalescer::poll);
 }
@@ -43,18 +56,33 @@ std::unique_ptr<MoveCoalescer::Link> MoveCoalescer::windowLink(QWidget* window) 
     return std::make_unique<WindowLink>(window);
 }
 
+qreal MoveCoalescer::paceRate(qreal reported) {
+    // No display refreshes outside this range; a figure beyond it is the window system's way of
+    // saying it does not know (a mode without timings, as Xvfb's, divides by zero).
+    constexpr qreal kFallback = 60.0;
+    if (!std::isfinite(reported) || reported < 20.0 || reported > 1000.0)
+        return kFallback;
+    return reported;
+}
+
+qint64 MoveCoalescer::now() const {
+    return clock_ ? clock_() : elapsed_.nsecsElapsed();
+}
+
+qint64 MoveCoalescer::refreshInterval() const {
+    const qreal rate = link_->refreshRate();
+    return rate > 0 ? qint64(std::llround(1e9 / rate)) : 0;
+}
+
 bool MoveCoalescer::moveTo(const QPoint& pos) {
     if (!link_->available())
         return false;
+    // Kept as the newest wish; poll() sends it once nothing is in flight and the refresh has
+    // come. Idle past the refresh, that is at once, even to the place last sent (the toolkit may
+    // have placed the window itself since).
     target_ = pos;
-    if (token_ != 0)
-        poll();
-    // Idle: sent at once, even to the place last sent (Qt may have placed the window
-    // itself since). In flight: kept as the newest wish.
-    if (token_ == 0)
-        send();
-    else
-        waiting_ = true;
+    waiting_ = true;
+    poll();
     return true;
 }
 
@@ -62,34 +90,63 @@ void MoveCoalescer::send() {
     waiting_ = false;
     if (!link_->available())
         return;
+    const qint64 t = now();
+    const qint64 interval = refreshInterval();
+    // The refreshes follow each other at the interval from the first move of a run, so a wake-up
+    // that comes late does not slow the run down; after a pause the run starts anew.
+    const bool onTime =
+        interval > 0 && nextSlot_ != kNever && t >= nextSlot_ && t - nextSlot_ < interval;
+    nextSlot_ = (onTime ? nextSlot_ : t) + interval;
     token_ = link_->send(target_);
     sentPlace_ = target_;
     ++sent_;
-    poll_.start();
 }
 
 void MoveCoalescer::poll() {
-    if (token_ == 0 || !link_->done(token_))
+    if (token_ != 0 && link_->done(token_))
+        taken();
+    // A handler of placed() may have asked for (and sent) a move meanwhile.
+    if (token_ == 0 && waiting_ && now() >= nextSlot_)
+        send();
+    schedule();
+}
+
+void MoveCoalescer::schedule() {
+    if (token_ == 0 && !waiting_) {
+        poll_.stop();
         return;
-    taken();
+    }
+    const qint64 t = now();
+    const qint64 at = nextSlot_ > t ? nextSlot_ : t + kMillisecond;
+    // A wake-up already due no later serves as well (restarting the timer at every tick of a
+    // held button would cost a system call each).
+    if (poll_.isActive() && wakeAt_ <= at)
+        return;
+    const qint64 ms = (at - t + kMillisecond - 1) / kMillisecond;
+    wakeAt_ = t + ms * kMillisecond;
+    poll_.start(int(ms));
 }
 
 void MoveCoalescer::flush() {
-    while (token_ != 0) {
-        link_->wait(token_);
-        taken();
+    for (;;) {
+        if (token_ != 0) {
+            link_->wait(token_);
+            taken();
+        } else if (waiting_) {
+            send();
+        } else {
+            break;
+        }
     }
+    poll_.stop();
 }
 
 void MoveCoalescer::taken() {
     token_ = 0;
-    poll_.stop();
-    emit placed(sentPlace_);
-    // Only the newest wish is sent; wishes that went back to the place just taken cost nothing.
-    if (waiting_ && target_ != sentPlace_)
-        send();
-    else
+    // Wishes that went back to the place just taken cost nothing.
+    if (waiting_ && target_ == sentPlace_)
         waiting_ = false;
+    emit placed(sentPlace_);
 }
 
 void MoveCoalescer::reset() {

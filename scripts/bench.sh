@@ -7,16 +7,26 @@
 #  - travel and visible steps while a move button is held, for every design (the crosses with
 #    and without the central circle) and for the thinnest and thickest pens, at "Fast" and
 #    "Medium", with no window manager, with openbox and with openbox + xcompmgr.
-# QM_BENCH_SIZES and QM_BENCH_SECONDS (per motion case) shorten it; QM_BENCH_CASES=all runs the
-# motion part for every design at every pen width (about four times as long). A row that misses
-# its aim says MISSED.
+# QM_BENCH_SIZES and QM_BENCH_SECONDS (per motion case) shorten it; QM_BENCH_PARTS=motion runs
+# the motion part alone, QM_BENCH_SETUPS="none openbox+xcompmgr" only the set-ups named, and
+# QM_BENCH_DESIGNS="Default;Golden > left" only the designs named (by their labels in the rows);
+# QM_BENCH_CASES=all runs the motion part for every design at every pen width (about four times
+# as long). QM_BENCH_BEFORE=path/to/bench_motion (built from an earlier commit) runs that one too,
+# in the same set-up just before this tree's, its rows marked "before". A row that misses its aim
+# says MISSED.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${BENCH_BUILD:-build-bench}
 sizes=${QM_BENCH_SIZES:-1920x1080 3840x2160}
+parts=${QM_BENCH_PARTS:-all}
+setups=${QM_BENCH_SETUPS:-none openbox openbox+xcompmgr}
 bash scripts/install-deps.sh all
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" --target bench_overlay bench_motion bare_window quellmark_hooked quellmark
+if [ "$parts" = motion ]; then
+    cmake --build "$build" --target bench_motion
+else
+    cmake --build "$build" --target bench_overlay bench_motion bare_window quellmark_hooked quellmark
+fi
 
 echo "load before the run: $(cut -d' ' -f1-3 /proc/loadavg) (1, 5, 15 min; $(nproc) cores)"
 
@@ -46,6 +56,7 @@ footprint() {
 }
 
 for size in $sizes; do
+    [ "$parts" = motion ] && break
     in_setup "$size" none "$build/bench/bench_overlay"
     in_setup "$size" none footprint "$size"
     QM_BENCH_KEY_ONLY=1 in_setup "$size" openbox+xcompmgr "$build/bench/bench_overlay"
@@ -53,8 +64,12 @@ done
 
 # Motion: the travel the server carried out beside the speed asked, the visible steps, and the
 # processor time of the program, the X server and the compositor.
+before_motion() {
+    QM_BENCH_SETUP="$QM_BENCH_SETUP before" "$QM_BENCH_BEFORE"
+}
 for size in $sizes; do
-    for setup in none openbox openbox+xcompmgr; do
+    for setup in $setups; do
+        [ -n "${QM_BENCH_BEFORE:-}" ] && in_setup "$size" "$setup" before_motion
         in_setup "$size" "$setup" "$build/bench/bench_motion"
     done
 done
