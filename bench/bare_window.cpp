@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The baseline for footprint and start-up figures: a bare Qt full-screen window that paints
-// itself white once and quits shortly after its first frame. The frame counts as shown once the
-// X server has taken it (as the program's start-up ends once the server holds its key): Qt hands
-// the picture over only after the paint, and the server carries it out after that.
+// The baseline for footprint, start-up and idle figures: a bare Qt full-screen window that paints
+// itself white once and quits shortly after its first frame (with --stay it stays until ended).
+// The frame counts as shown once the X server has taken it (as the program's start-up ends once
+// the server holds its key): Qt hands the picture over only after the paint, and the server
+// carries it out after that.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -14,6 +15,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include <xcb/xcb.h>
 
@@ -22,6 +24,7 @@ class Bare : public QWidget {
 public:
     QElapsedTimer clock;
     bool painted = false;
+    bool stay = false;
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -37,7 +40,8 @@ protected:
                 std::printf("bare window: first frame shown after %.1f ms\n",
                             clock.nsecsElapsed() / 1e6);
                 std::fflush(stdout);
-                QTimer::singleShot(500, qApp, &QCoreApplication::quit);
+                if (!stay)
+                    QTimer::singleShot(500, qApp, &QCoreApplication::quit);
             });
         }
     }
@@ -50,6 +54,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     Bare w;
     w.clock = clock;
+    w.stay = argc > 1 && std::strcmp(argv[1], "--stay") == 0;
     w.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     // Placed and sized by hand: without a window manager nothing acts on a full-screen request,
     // and the window would stay small, which would make the baseline meaningless.

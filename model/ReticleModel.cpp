@@ -20,7 +20,8 @@ ReticleModel::ReticleModel(QSize area, QObject* parent) : QObject(parent) {
     motionTimer_ = new MotionTimer(this);
     motionTimer_->setInterval(kStartMotionInterval);
     connect(motionTimer_, &MotionTimer::timeout, this, &ReticleModel::step);
-    motionTimer_->setEnabled(true);
+    // The timer stays off until a move button is pressed: a tick with no button held moves
+    // nothing, and a program left alone should not wake up for nothing.
 }
 
 ReticleModel::~ReticleModel() {
@@ -193,7 +194,9 @@ bool ReticleModel::rescale(int p) {
 
 void ReticleModel::startMoving(MoveStep step) {
     moveStep_ = step;
-    // Enabling an already running timer leaves its period alone.
+    // The timer runs only while a button is held, so every press starts a full period: a click
+    // shorter than one interval moves exactly one pixel. (A second button pressed while one is
+    // held finds the timer running and leaves its period alone.)
     motionTimer_->setEnabled(true);
     this->step();
 }

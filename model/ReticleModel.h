@@ -84,7 +84,7 @@ public:
     bool visible() const { return visible_; }
     // Whether the reticle's windows keep above all other windows.
     bool stayOnTop() const { return stayOnTop_; }
-    // The motion timer: ticks every interval while a move button is held.
+    // The motion timer: ticks every interval while a move button is held, and only then.
     MotionTimer* motionTimer() const { return motionTimer_; }
 
     // --- designs

@@ -78,7 +78,7 @@ bool MoveCoalescer::moveTo(const QPoint& pos) {
     if (!link_->available())
         return false;
     // Kept as the newest wish; poll() sends it once nothing is in flight and the refresh has
-    // come. Idle past the refresh, that is at once, even to the place last sent (the toolkit may
+    // come. Idle past the refresh, that is at once, even to the place last sent (Qt may
     // have placed the window itself since).
     target_ = pos;
     waiting_ = true;

@@ -6,7 +6,9 @@
 #  - peak memory and start-up beside a bare full-screen Qt window (aims: within 15 % and 1.5x);
 #  - travel and visible steps while a move button is held, for every design (the crosses with
 #    and without the central circle) and for the thinnest and thickest pens, at "Fast" and
-#    "Medium", with no window manager, with openbox and with openbox + xcompmgr.
+#    "Medium", with no window manager, with openbox and with openbox + xcompmgr;
+#  - wake-ups over 10 s left alone (after start-up, a move, a design change) beside a bare
+#    Qt window's, without and with a compositor.
 # QM_BENCH_SIZES and QM_BENCH_SECONDS (per motion case) shorten it; QM_BENCH_PARTS=motion runs
 # the motion part alone, QM_BENCH_SETUPS="none openbox+xcompmgr" only the set-ups named, and
 # QM_BENCH_DESIGNS="Default;Golden > left" only the designs named (by their labels in the rows);
@@ -60,6 +62,12 @@ for size in $sizes; do
     in_setup "$size" none "$build/bench/bench_overlay"
     in_setup "$size" none footprint "$size"
     QM_BENCH_KEY_ONLY=1 in_setup "$size" openbox+xcompmgr "$build/bench/bench_overlay"
+done
+
+# Idle: how often the program wakes while nothing moves or changes, beside a bare window.
+for setup in none openbox+xcompmgr; do
+    in_setup 1920x1080 "$setup" bash bench/idle.sh "$build/tests/tools/quellmark_hooked" \
+        "$build/bench/bare_window" "$setup"
 done
 
 # Motion: the travel the server carried out beside the speed asked, the visible steps, and the

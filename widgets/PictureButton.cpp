@@ -17,6 +17,17 @@ constexpr int kBevel = 1;
 
 PictureButton::PictureButton(QWidget* parent) : QAbstractButton(parent) {
     setFocusPolicy(Qt::NoFocus);
+    connect(this, &QAbstractButton::clicked, this, &PictureButton::reportClickWithoutMouse);
+}
+
+void PictureButton::reportClickWithoutMouse() {
+    // The mouse reported its press and release itself. Any other click is one press and release
+    // with nothing in between: a held move button then takes exactly its first step, whatever
+    // the speed, where the toolkit's accessible click would hold the button down for 100 ms.
+    if (releasingMouse_)
+        return;
+    emit mouseDown();
+    emit mouseUp();
 }
 
 void PictureButton::setGlyph(const QPixmap& glyph) {
@@ -68,10 +79,13 @@ void PictureButton::mouseReleaseEvent(QMouseEvent* e) {
     // Qt hands every release to the widget that got the press, wherever the pointer is now.
     // That is what a held move button needs: whichever button pressed it, letting go stops the
     // motion, and the overlay never keeps running after the user has let go.
-    if (e->button() == Qt::LeftButton)
+    if (e->button() == Qt::LeftButton) {
+        releasingMouse_ = true;
         QAbstractButton::mouseReleaseEvent(e);
-    else
+        releasingMouse_ = false;
+    } else {
         e->accept();
+    }
     emit mouseUp();
 }
 

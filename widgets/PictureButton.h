@@ -3,7 +3,9 @@
 
 // A flat picture button that never takes the keyboard focus and reports the raw mouse press and
 // release besides the click. A press of any mouse button captures the mouse for the button, so
-// the release reaches the button wherever the pointer went.
+// the release reaches the button wherever the pointer went. A click that comes without the mouse
+// (an assistive tool's "Press", or click() from code) is reported as a press and a release at
+// once as well, so a control that acts on the press or the release acts on it too.
 
 #include "designs/Colour.h"
 
@@ -36,9 +38,11 @@ public:
     QSize sizeHint() const override;
 
 signals:
-    // Any mouse button went down on the button.
+    // Any mouse button went down on the button; or a click came without the mouse, just before
+    // its mouseUp.
     void mouseDown();
-    // The mouse button pressed on the button was released, wherever the pointer is.
+    // The mouse button pressed on the button was released, wherever the pointer is; or a click
+    // came without the mouse.
     void mouseUp();
 
 protected:
@@ -47,8 +51,11 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
 
 private:
+    void reportClickWithoutMouse();
+
     QPixmap glyph_;
     Colour colour_ = colours::buttonFace;
+    bool releasingMouse_ = false; // the click being raised is the mouse's own
 };
 
 } // namespace qm::widgets

@@ -21,6 +21,9 @@ StepArrow::StepArrow(int step, QWidget* parent) : QAbstractButton(parent), step_
     // A coarse timer may fire up to 5% early; the repeat times are minimums.
     repeat_.setTimerType(Qt::PreciseTimer);
     connect(&repeat_, &QTimer::timeout, this, &StepArrow::repeat);
+    // The mouse handlers below never hand the press or release to the button, so Qt's
+    // clicked() comes only from a click without the mouse: the arrow's one click.
+    connect(this, &QAbstractButton::clicked, this, [this] { emit arrowClicked(step_); });
 }
 
 void StepArrow::paintEvent(QPaintEvent*) {

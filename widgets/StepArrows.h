@@ -4,7 +4,8 @@
 // A pair of small arrow buttons (left "previous", right "next") whose click names the arrow.
 // A click comes on every press, even at a limit; holding an arrow repeats the click while the
 // pointer stays on it: the first repeat 300 ms after the press, each later one 25 ms sooner,
-// down to one every 100 ms.
+// down to one every 100 ms. A click that comes without the mouse (an assistive tool's "Press",
+// or click() from code) clicks the arrow once.
 
 #include <QAbstractButton>
 #include <QTimer>
@@ -27,7 +28,7 @@ public:
     int step() const { return step_; }
 
 signals:
-    // A press, or a repeat while held and under the pointer.
+    // A press, a repeat while held and under the pointer, or a click without the mouse.
     void arrowClicked(int step);
 
 protected:

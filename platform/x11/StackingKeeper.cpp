@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <QWindow>
 
@@ -78,54 +79,90 @@ public:
     }
 
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
-        if (type != "xcb_generic_event_t" || entries_.empty())
+        // Only when the root is watched on Qt's own connection (see watchRoot()).
+        if (!watchOnOwnConnection_ || type != "xcb_generic_event_t" || entries_.empty())
             return false;
         const auto* ev = static_cast<const xcb_generic_event_t*>(message);
-        switch (ev->response_type & 0x7F) {
+        const RootChange change = rootChange(ev, root_);
+        if (change == RootChange::None)
+            return false;
+        if (change != RootChange::Other)
+            noteChange(change == RootChange::Mapping);
+        // Events about the root's children reach Qt only because the keeper asked for
+        // them. Qt takes a configure notify told to the root as a sign that the screens may have
+        // changed and asks the server for all of them again, five round trips, which on every
+        // one-pixel move of the overlay would hold the motion back to a fraction of its speed;
+        // and it takes a message sent to the root for the window manager as one sent to the
+        // window it names. Qt asked for none of them, so none is passed on. (Messages sent to
+        // the root do come through here: they look like any other client message.)
+        return true;
+    }
+
+private:
+    // What an event that arrives through the root's substructure selection says.
+    enum class RootChange { None, Configure, Mapping, Other };
+
+    static RootChange rootChange(const xcb_generic_event_t* ev, xcb_window_t root) {
+        const uint8_t kind = ev->response_type & 0x7F;
+        switch (kind) {
         case XCB_CONFIGURE_NOTIFY:
         case XCB_MAP_NOTIFY:
         case XCB_UNMAP_NOTIFY:
         case XCB_CIRCULATE_NOTIFY:
         case XCB_REPARENT_NOTIFY:
         case XCB_DESTROY_NOTIFY:
+        case XCB_CREATE_NOTIFY:
+        case XCB_GRAVITY_NOTIFY:
             break;
         default:
-            return false;
+            return RootChange::None;
         }
         // Each of these kinds names the window that was told, then the window concerned, at the
         // same place.
         const auto* about = reinterpret_cast<const xcb_destroy_notify_event_t*>(ev);
-        if (about->event != root_ || about->window == root_)
-            return false;
+        if (about->event != root || about->window == root)
+            return RootChange::None;
+        if (kind == XCB_CREATE_NOTIFY || kind == XCB_GRAVITY_NOTIFY)
+            return RootChange::Other; // nothing shown has changed yet
+        return kind == XCB_CONFIGURE_NOTIFY ? RootChange::Configure : RootChange::Mapping;
+    }
+
+    // A child of the root was restacked, moved or resized (configure), or mapped, unmapped,
+    // reparented or destroyed (mapping): schedules a check.
+    void noteChange(bool mapping) {
         // Which child of the root a configure notice is about does not tell whether anything
-        // was restacked: Qt keeps only the last of several configure notices in a row, so the
-        // one that arrives may not be the one that restacked. check() finds out cheaply. The
-        // other kinds always change what is shown.
-        const bool mapped = (ev->response_type & 0x7F) != XCB_CONFIGURE_NOTIFY;
-        mapChanged_ |= mapped;
+        // was restacked: only the last of several configure notices in a row may be looked at,
+        // and it may not be the one that restacked. check() finds out cheaply. The other kinds
+        // always change what is shown.
+        mapChanged_ |= mapping;
         // A burst of notices (a window manager restacks many frames at once) is one check.
         // Configure notices come with every step of a moving overlay, up to a thousand a
         // second: for them one look every few milliseconds is plenty, and nobody sees a
         // restack answered that much later.
-        if (mapped && pending_.remainingTime() > 0) {
+        if (mapping && pending_.remainingTime() > 0) {
             pending_.start(0);
         } else if (!pending_.isActive()) {
             const qint64 since = lastCheck_.isValid() ? lastCheck_.elapsed() : kCheckGapMs;
-            pending_.start(mapped ? 0 : int(std::max<qint64>(0, kCheckGapMs - since)));
+            pending_.start(mapping ? 0 : int(std::max<qint64>(0, kCheckGapMs - since)));
         }
-        // Events about the root's children reach the program only because the keeper asked for
-        // them. Qt takes a configure notify told to the root as a sign that
-        // the screens may have changed and asks the server for all of them again, five round
-        // trips, which on every one-pixel move of the overlay would hold the motion back to a
-        // fraction of its speed. Qt asked for none of them, so none is passed on.
-        return true;
     }
 
-private:
+    // Reads what the watch connection received.
+    void readWatch() {
+        while (xcb_generic_event_t* ev = xcb_poll_for_event(watch_)) {
+            const RootChange change = entries_.empty() ? RootChange::None : rootChange(ev, root_);
+            if (change == RootChange::Configure || change == RootChange::Mapping)
+                noteChange(change == RootChange::Mapping);
+            free(ev);
+        }
+    }
+
     struct Entry {
         QPointer<QWindow> window;
         stacking::Wish wish;
     };
+
+    ~StackingKeeper() override { closeWatch(); }
 
     explicit StackingKeeper(QObject* parent) : QObject(parent) {
         pending_.setSingleShot(true);
@@ -215,14 +252,56 @@ private:
         if (root_ == root)
             return;
         root_ = root;
-        // Add to whatever Qt itself selected on the root: the mask is per client, and replacing
-        // it would take Qt's own events away.
-        auto* a = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, root), nullptr);
-        const uint32_t mask = (a ? a->your_event_mask : 0) | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-        free(a);
-        xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &mask);
+        // The root's substructure is watched on a connection of the keeper's own. Selecting it
+        // on Qt's connection would hand Qt every event about every window of
+        // the desktop, and every message other clients send to the window manager through the
+        // root: Qt takes such a message for one sent to the window it names and warns
+        // about those it does not know (openbox sends _KDE_WM_CHANGE_STATE that way).
+        if (!openWatch(root)) {
+            // No second connection: Qt's own connection carries the events, and the
+            // event filter keeps them from Qt. Added to whatever Qt itself selected on
+            // the root: the mask is per client, and replacing it would take Qt's events away.
+            watchOnOwnConnection_ = true;
+            auto* a =
+                xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, root), nullptr);
+            const uint32_t mask = (a ? a->your_event_mask : 0) | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+            free(a);
+            xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &mask);
+        }
         lastTree_ = treeOrder(c);
         lastOrder_ = stackingOrder(c, lastTree_);
+    }
+
+    // Opens the watch connection to the server Qt uses (as DISPLAY names it) and
+    // selects the root's substructure there. False when that fails or names another server.
+    bool openWatch(xcb_window_t root) {
+        closeWatch();
+        watch_ = xcb_connect(nullptr, nullptr);
+        bool sameRoot = false;
+        if (!xcb_connection_has_error(watch_)) {
+            for (auto it = xcb_setup_roots_iterator(xcb_get_setup(watch_)); it.rem > 0;
+                 xcb_screen_next(&it))
+                sameRoot |= it.data->root == root;
+        }
+        if (!sameRoot) {
+            closeWatch();
+            return false;
+        }
+        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(watch_, root, XCB_CW_EVENT_MASK, &mask);
+        xcb_flush(watch_);
+        watchNotifier_ =
+            new QSocketNotifier(xcb_get_file_descriptor(watch_), QSocketNotifier::Read, this);
+        connect(watchNotifier_, &QSocketNotifier::activated, this, &StackingKeeper::readWatch);
+        return true;
+    }
+
+    void closeWatch() {
+        delete watchNotifier_;
+        watchNotifier_ = nullptr;
+        if (watch_)
+            xcb_disconnect(watch_);
+        watch_ = nullptr;
     }
 
     // The root's children, bottom first.
@@ -344,6 +423,11 @@ private:
 
     std::vector<Entry> entries_;
     xcb_window_t root_ = XCB_WINDOW_NONE;
+    // The keeper's own connection that watches the root, and what reads it; or, failing that,
+    // the root watched on Qt's connection.
+    xcb_connection_t* watch_ = nullptr;
+    QSocketNotifier* watchNotifier_ = nullptr;
+    bool watchOnOwnConnection_ = false;
     // The root's children as the last check found them, and those the keeper restacked since.
     std::vector<stacking::Child> lastOrder_;
     std::vector<xcb_window_t> movedByUs_;

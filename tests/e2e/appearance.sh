@@ -207,4 +207,5 @@ raise_other
 expect_screen "$setup-ontop-day-raised" "$gap=$day" $frame=$RED
 
 kill "$qpid"
+expect_quiet_stderr
 echo "PASS appearance ($setup)"

@@ -84,5 +84,6 @@ wait_keymode bounding
 check_key
 
 qm quit >/dev/null
-wait "$QM_PID" || fail "program exited with status $?"
+wait "$QM_CHILD" || fail "program exited with status $?"
+expect_quiet_stderr
 echo "PASS compositor_switch"

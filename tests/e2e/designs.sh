@@ -131,5 +131,5 @@ expect_screen SimpleCrossAfterGolden \
     440,100,16,16~$BENEATH 425,120=$BENEATH
 
 qm quit >/dev/null
-wait "$QM_PID" || fail "program exited with status $?"
+wait "$QM_CHILD" || fail "program exited with status $?"
 echo "PASS designs"

@@ -118,5 +118,5 @@ for step in "3 1 0" "3 2 0" "3 3 0" "4 3 1" "4 3 2" "2 2 2" "1 2 1"; do
 done
 
 qm quit >/dev/null
-wait "$QM_PID" || fail "program exited with status $?"
+wait "$QM_CHILD" || fail "program exited with status $?"
 echo "PASS hidpi ($factor)"

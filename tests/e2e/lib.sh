@@ -63,6 +63,11 @@ start_display() {
     # machine is busy). A test that runs inside its own session bus keeps that bus.
     export DBUS_SESSION_BUS_ADDRESS=${DBUS_SESSION_BUS_ADDRESS:-unix:path=$E2E_TMP/no-session-bus}
     export QT_QPA_PLATFORM=xcb
+    # A desktop session has a runtime directory; without one Qt says so on stderr.
+    if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+        export XDG_RUNTIME_DIR=$E2E_TMP/run
+        mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+    fi
     case "$setup" in
     none) ;;
     openbox | openbox+xcompmgr)
@@ -93,9 +98,12 @@ start_display() {
     esac
 }
 
-# start_hooked BINARY: runs the program with its test command channel as coprocess QM.
+# start_hooked BINARY: runs the program with its test command channel as coprocess QM, whose
+# process id QM_CHILD keeps (bash unsets QM_PID as soon as the coprocess has ended, so a test
+# that waits for its end must not read that).
 start_hooked() {
     coproc QM { "$1" 2>"$E2E_TMP/program.log"; }
+    QM_CHILD=$QM_PID
     E2E_PIDS+=($QM_PID)
     local line
     read -r -t 30 line <&"${QM[0]}" || fail "program did not start: $(cat "$E2E_TMP/program.log")"
@@ -235,4 +243,28 @@ start_beneath() {
     stdbuf -oL xev -rv -geometry "$1+0+0" -event button -name qmbeneath >"$E2E_TMP/xev.log" 2>&1 &
     E2E_PIDS+=($!)
     xdotool search --sync --name '^qmbeneath$' >/dev/null
+}
+
+# context_switches PID: the voluntary and involuntary context switches of all the process's
+# threads so far. Every wake-up of a thread that slept is one; so is every time it was preempted.
+context_switches() {
+    cat /proc/"$1"/task/*/status 2>/dev/null |
+        awk '/^(voluntary|nonvoluntary)_ctxt_switches:/ { n += $2 } END { print n + 0 }'
+}
+
+# wakeups PID SECONDS: the context switches of the process's threads while it is left alone for
+# SECONDS.
+wakeups() {
+    local before after
+    before=$(context_switches "$1")
+    sleep "$2"
+    after=$(context_switches "$1")
+    echo $((after - before))
+}
+
+# expect_quiet_stderr: the program has written nothing on standard error so far (its log,
+# $E2E_TMP/program.log, holds what it wrote there). A message a user cannot act on is noise.
+expect_quiet_stderr() {
+    [ ! -s "$E2E_TMP/program.log" ] ||
+        fail "the program wrote on stderr: $(head -c 600 "$E2E_TMP/program.log")"
 }

@@ -40,13 +40,14 @@ now_ms() { echo $(($(date +%s%N) / 1000000)); }
 pointer "$slow"
 xdotool click 1
 for i in $(seq 50); do
-    [ "$(qm timerstate)" = "500 1" ] && break
+    [ "$(qm timerstate)" = "500 0" ] && break
     sleep 0.1
 done
-[ "$(qm timerstate)" = "500 1" ] || fail "clicking Slow left the motion timer at $(qm timerstate)"
+# The timer runs only while a move button is held.
+[ "$(qm timerstate)" = "500 0" ] || fail "clicking Slow left the motion timer at $(qm timerstate)"
 
-# The first press finds the timer running since start-up; every later press restarts it, so a
-# click shorter than one interval moves exactly one pixel, the step taken at the press.
+# Every press starts the timer afresh, so a click shorter than one interval moves exactly one
+# pixel, the step taken at the press.
 pointer "$right_button"
 xdotool click 1
 sleep 0.6
@@ -122,4 +123,5 @@ mid=$((ox + L + W / 2))
     fail "the new top edge at $mid,$((oy + T - 3)) shows $(pixel "$mid" $((oy + T - 3))), not red"
 [ "$(pixel "$mid" $((oy + T - 4)))" != ff0000 ] || fail "the frame reaches above its new top"
 [ "$(pixel "$mid" $((oy + T + 2)))" != ff0000 ] || fail "the old top edge is still drawn"
+expect_quiet_stderr
 echo "PASS motion ($setup)"

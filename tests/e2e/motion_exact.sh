@@ -39,12 +39,12 @@ pointer() { xdotool mousemove --sync "${1%,*}" "${1#*,}"; }
 pointer "$fast"
 xdotool click 1
 for i in $(seq 50); do
-    [ "$(qm timerstate)" = "1 1" ] && break
+    [ "$(qm timerstate)" = "1 0" ] && break
     sleep 0.1
 done
-[ "$(qm timerstate)" = "1 1" ] || fail "clicking Fast left the motion timer at $(qm timerstate)"
+# The timer runs only while a move button is held.
+[ "$(qm timerstate)" = "1 0" ] || fail "clicking Fast left the motion timer at $(qm timerstate)"
 
-# A first click stops the timer that runs from start-up (its ticks moved nothing).
 pointer "$right_button"
 xdotool click 1
 qm settle >/dev/null
@@ -101,5 +101,6 @@ for i in $(seq 30); do grep -q ButtonPress "$E2E_TMP/xev.log" && break; sleep 0.
 grep -q ButtonPress "$E2E_TMP/xev.log" || fail "a click on a see-through pixel did not reach the window beneath"
 
 qm quit >/dev/null
-wait "$QM_PID" || fail "program exited with status $?"
+wait "$QM_CHILD" || fail "program exited with status $?"
+expect_quiet_stderr
 echo "PASS motion_exact ($setup)"

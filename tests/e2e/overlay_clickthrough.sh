@@ -68,5 +68,6 @@ expect_move 5 0 0
 expect_move -1 0 0
 
 qm quit >/dev/null
-wait "$QM_PID" || fail "program exited with status $?"
+wait "$QM_CHILD" || fail "program exited with status $?"
+expect_quiet_stderr
 echo "PASS overlay_clickthrough ($setup)"

@@ -129,4 +129,5 @@ wait_until 30 "the program still runs after Yes" eval '! running'
 status=0
 wait "$qpid" || status=$?
 [ "$status" -eq 0 ] || fail "exit status $status after Yes: $(tail -n 20 "$E2E_TMP/program.log")"
+expect_quiet_stderr
 echo "PASS panel_menus ($setup)"

@@ -92,5 +92,5 @@ wait_until 20 "the panel stayed at $(geometry "$panel" 'Absolute upper-left X'),
 screenshot /tmp/qm-e2e-resize-320x240.png
 
 qm quit >/dev/null
-wait "$QM_PID" || fail "program exited with status $?"
+wait "$QM_CHILD" || fail "program exited with status $?"
 echo "PASS resize"

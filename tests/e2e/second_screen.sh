@@ -41,5 +41,5 @@ sleep 0.5
 expect_screen second-ontop-later 100,150=ff0000 250,200=000000
 
 qm quit >/dev/null
-wait "$QM_PID" || fail "program exited with status $?"
+wait "$QM_CHILD" || fail "program exited with status $?"
 echo "PASS second_screen"

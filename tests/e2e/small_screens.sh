@@ -47,4 +47,5 @@ read_place
 screenshot "/tmp/qm-e2e-small-$size-$setup.png"
 echo "$size ($setup): frame corner $fx,$fy, client $cx,$cy, frame extents $extents"
 [ -z "$wrong" ] || fail "$size: $wrong"
+expect_quiet_stderr
 echo "PASS small_screens ($size, $setup)"

@@ -53,7 +53,7 @@ done
 [ -n "$ok" ] || fail "no reticle on the screen"
 [ "$white" -lt $((total / 50)) ] || fail "$white of $total pixels are white: the key does not work"
 qm quit >/dev/null
-wait "$QM_PID" 2>/dev/null || true
+wait "$QM_CHILD" 2>/dev/null || true
 
 # The user's own choice: Wayland, although X11 is there too.
 QT_QPA_PLATFORM=wayland start_hooked "$program"

@@ -75,8 +75,8 @@ void TestReticleModel::startValues() {
     QCOMPARE(m.nextStepMovesLeadingEdge(), false);
     QVERIFY(m.visible());
     QVERIFY(!m.stayOnTop());
-    // The motion timer is enabled from creation with the start interval.
-    QVERIFY(m.motionTimer()->enabled());
+    // The motion timer has the start interval and is off: nothing is held.
+    QVERIFY(!m.motionTimer()->enabled());
     QCOMPARE(m.motionTimer()->interval(), 20);
 }
 

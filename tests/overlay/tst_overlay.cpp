@@ -80,7 +80,7 @@ private slots:
         QCOMPARE(model.reticleColour(), qm::colours::red);
         QCOMPARE(model.centralCircle(), false);
         QCOMPARE(model.motionTimer()->interval(), 20);
-        QVERIFY(model.motionTimer()->enabled());
+        QVERIFY(!model.motionTimer()->enabled()); // it runs only while a move button is held
         QVERIFY(w.isVisible());
         QCOMPARE(model.design(), qm::Design::Default);
         settle(w);

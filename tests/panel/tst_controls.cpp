@@ -20,7 +20,7 @@
 #include <QTimer>
 #include <QWindow>
 
-class KitControls : public QObject {
+class PanelControls : public QObject {
     Q_OBJECT
 
 private slots:
@@ -31,6 +31,8 @@ private slots:
     void upDownClickPerPress();
     void upDownRepeats();
     void upDownRepeatNeedsThePointer();
+    void accessiblePress_data();
+    void accessiblePress();
     void radioGroup();
     void radioGroupPick_data();
     void radioGroupPick();
@@ -38,7 +40,7 @@ private slots:
     void colourDialogRuns();
 };
 
-void KitControls::speedButtonSignals_data() {
+void PanelControls::speedButtonSignals_data() {
     QTest::addColumn<int>("button");
     QTest::addColumn<bool>("clicks");
     QTest::newRow("left") << int(Qt::LeftButton) << true;
@@ -46,7 +48,7 @@ void KitControls::speedButtonSignals_data() {
     QTest::newRow("middle") << int(Qt::MiddleButton) << false;
 }
 
-void KitControls::speedButtonSignals() {
+void PanelControls::speedButtonSignals() {
     QFETCH(int, button);
     QFETCH(bool, clicks);
     QWidget host;
@@ -67,7 +69,7 @@ void KitControls::speedButtonSignals() {
     QCOMPARE(clicked.count(), clicks ? 1 : 0);
 }
 
-void KitControls::speedButtonCapturesTheMouse() {
+void PanelControls::speedButtonCapturesTheMouse() {
     QWidget host;
     host.resize(200, 100);
     qm::widgets::PictureButton b(&host);
@@ -89,7 +91,7 @@ void KitControls::speedButtonCapturesTheMouse() {
     QCOMPARE(clicked.count(), 0);
 }
 
-void KitControls::speedButtonColour() {
+void PanelControls::speedButtonColour() {
     QWidget host;
     qm::widgets::PictureButton b(&host);
     b.setGeometry(0, 0, 28, 28);
@@ -104,7 +106,7 @@ void KitControls::speedButtonColour() {
     QCOMPARE(b.grab().toImage().pixelColor(face), b.palette().color(QPalette::Button));
 }
 
-void KitControls::upDownClickPerPress() {
+void PanelControls::upDownClickPerPress() {
     QWidget host;
     qm::widgets::StepArrows u(&host);
     u.setGeometry(0, 0, 42, 21);
@@ -122,7 +124,7 @@ void KitControls::upDownClickPerPress() {
     QCOMPARE(spy[2][0].toInt(), +1);
 }
 
-void KitControls::upDownRepeats() {
+void PanelControls::upDownRepeats() {
     QWidget host;
     qm::widgets::StepArrows u(&host);
     u.setGeometry(0, 0, 42, 21);
@@ -155,7 +157,7 @@ void KitControls::upDownRepeats() {
     }
 }
 
-void KitControls::upDownRepeatNeedsThePointer() {
+void PanelControls::upDownRepeatNeedsThePointer() {
     QWidget host;
     host.resize(200, 100);
     qm::widgets::StepArrows u(&host);
@@ -179,7 +181,51 @@ void KitControls::upDownRepeatNeedsThePointer() {
     QTest::mouseRelease(win, Qt::LeftButton, {}, onNext);
 }
 
-void KitControls::radioGroup() {
+// An assistive tool's Press is one click: a speed button reports it as a press and a release
+// with nothing in between (what its press and release handlers act on) besides the click, an
+// arrow clicks once. Mouse clicks are not counted twice (speedButtonSignals, upDownClickPerPress).
+void PanelControls::accessiblePress_data() {
+    QTest::addColumn<QString>("control");
+    QTest::newRow("speed button") << "speed button";
+    QTest::newRow("previous arrow") << "previous";
+    QTest::newRow("next arrow") << "next";
+}
+
+void PanelControls::accessiblePress() {
+    QFETCH(QString, control);
+    QWidget host;
+    qm::widgets::PictureButton b(&host);
+    b.setGeometry(0, 0, 28, 28);
+    qm::widgets::StepArrows u(&host);
+    u.setGeometry(40, 0, 42, 21);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+
+    QStringList seen;
+    connect(&b, &qm::widgets::PictureButton::mouseDown, this, [&] { seen << "down"; });
+    connect(&b, &qm::widgets::PictureButton::mouseUp, this, [&] { seen << "up"; });
+    connect(&b, &qm::widgets::PictureButton::clicked, this, [&] { seen << "click"; });
+    connect(&u, &qm::widgets::StepArrows::clicked, this, [&](int step) {
+        seen << (step > 0 ? "next" : "previous");
+    });
+    QWidget* target = control == QLatin1String("speed button") ? static_cast<QWidget*>(&b)
+                      : control == QLatin1String("next")       ? u.nextArrow()
+                                                               : u.prevArrow();
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(target);
+    QVERIFY(iface && iface->actionInterface());
+    QCOMPARE(iface->actionInterface()->actionNames(),
+             QStringList{QAccessibleActionInterface::pressAction()});
+    iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    const QStringList expected = control == QLatin1String("speed button")
+                                     ? QStringList{"down", "up", "click"}
+                                     : QStringList{control};
+    // Qt shows the button down for a moment before it clicks.
+    QTRY_COMPARE(seen, expected);
+    QTest::qWait(300);
+    QCOMPARE(seen, expected); // once, and no repeat
+}
+
+void PanelControls::radioGroup() {
     QWidget host;
     qm::widgets::RadioColumn g("Speed", {"Slow", "Medium", "Fast"}, &host);
     g.setGeometry(0, 0, 88, 97);
@@ -206,7 +252,7 @@ void KitControls::radioGroup() {
 // Every way a user picks an item raises exactly one click: a mouse click and an arrow key both
 // check and click the item, an assistive tool's Toggle (what a screen reader or switch access
 // sends over AT-SPI) only checks it. Picking the selected item again raises none.
-void KitControls::radioGroupPick_data() {
+void PanelControls::radioGroupPick_data() {
     QTest::addColumn<QString>("how");
     QTest::newRow("mouse") << "mouse";
     QTest::newRow("arrow key") << "key";
@@ -214,7 +260,7 @@ void KitControls::radioGroupPick_data() {
     QTest::newRow("accessible toggle") << "toggle";
 }
 
-void KitControls::radioGroupPick() {
+void PanelControls::radioGroupPick() {
     QFETCH(QString, how);
     QWidget host;
     qm::widgets::RadioColumn g("Change by", {"1   pixel", "6   pixels", "10 pixels", "50 pixels"},
@@ -272,7 +318,7 @@ void KitControls::radioGroupPick() {
     QCOMPARE(indexAtClick, (QList<int>{2, 3}));
 }
 
-void KitControls::colourDialogSetUp() {
+void PanelControls::colourDialogSetUp() {
     qmtest::Windows w;
     qm::widgets::ColourPicker* d = w.panel->colourPicker;
     QCOMPARE(d->colour, qm::colours::black);
@@ -302,7 +348,7 @@ void KitControls::colourDialogSetUp() {
     QCOMPARE(preselected, (std::vector<qm::Colour>{qm::colours::black, 0x123456}));
 }
 
-void KitControls::colourDialogRuns() {
+void PanelControls::colourDialogRuns() {
     qmtest::Windows w;
     qm::widgets::ColourPicker* d = w.panel->colourPicker;
     QColor current;
@@ -323,5 +369,5 @@ void KitControls::colourDialogRuns() {
     QCOMPARE(d->colour, qm::colours::black);
 }
 
-QTEST_MAIN(KitControls)
+QTEST_MAIN(PanelControls)
 #include "tst_controls.moc"

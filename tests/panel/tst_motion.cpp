@@ -7,6 +7,7 @@
 
 #include "PanelFixture.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QRadioButton>
@@ -182,6 +183,8 @@ private slots:
     void moveStopsWhereverReleased();
     void otherButtonsReleaseAnywhereStops();
     void pressRestartsOnlyAStoppedTimer();
+    void accessiblePressMovesOnePixel_data();
+    void accessiblePressMovesOnePixel();
     void speed_data();
     void speed();
     void sameSpeedKeepsThePeriod();
@@ -544,25 +547,68 @@ void Motion::pressRestartsOnlyAStoppedTimer() {
     Windows w;
     activate(*w.panel);
     qm::MotionTimer* timer = qmtest::model().motionTimer();
+    QVERIFY(!timer->enabled()); // nothing held, nothing ticks
     click(itemWithText(w.panel->speedChoice, QStringLiteral("Slow")));
     QCOMPARE(timer->interval(), 500);
-    QVERIFY(timer->enabled()); // running since the overlay's creation
+    QVERIFY(!timer->enabled());
 
-    // The very first press finds the timer running and leaves its period alone.
-    QTest::qWait(300);
+    // Every press, the very first one too, starts a full period: a click shorter than it moves
+    // one pixel.
+    QSignalSpy ticks(timer, &qm::MotionTimer::timeout);
+    for (int round = 0; round < 2; ++round) {
+        const int left = qmtest::overlay().left();
+        QTest::qWait(300);
+        press(w.panel->moveLeftButton);
+        QVERIFY2(timer->remainingTime() > 400, qPrintable(QString::number(timer->remainingTime())));
+        QTest::qWait(150);
+        release(w.panel->moveLeftButton);
+        QVERIFY(!timer->enabled());
+        QCOMPARE(ticks.count(), 0);
+        QCOMPARE(qmtest::overlay().left(), left - 1);
+    }
+
+    // A second move started while the timer runs leaves its period alone.
     press(w.panel->moveLeftButton);
+    QTest::qWait(300);
+    qmtest::model().startMoving(qm::moves::right);
     QVERIFY2(timer->remainingTime() < 400, qPrintable(QString::number(timer->remainingTime())));
     release(w.panel->moveLeftButton);
+}
 
-    // After a release a press starts a full period: a click shorter than it moves one pixel.
-    QSignalSpy ticks(timer, &qm::MotionTimer::timeout);
-    const int left = qmtest::overlay().left();
-    press(w.panel->moveLeftButton);
-    QVERIFY2(timer->remainingTime() > 400, qPrintable(QString::number(timer->remainingTime())));
-    QTest::qWait(150);
-    release(w.panel->moveLeftButton);
-    QCOMPARE(ticks.count(), 0);
-    QCOMPARE(qmtest::overlay().left(), left - 1);
+// An assistive tool's Press on a move button is one click: one step, then the motion stops, at
+// every speed (a mouse click held longer than one interval moves more at Medium and Fast).
+void Motion::accessiblePressMovesOnePixel_data() {
+    QTest::addColumn<QString>("speed");
+    QTest::newRow("Slow") << "Slow";
+    QTest::newRow("Medium") << "Medium";
+    QTest::newRow("Fast") << "Fast";
+}
+
+void Motion::accessiblePressMovesOnePixel() {
+    QFETCH(QString, speed);
+    Windows w;
+    activate(*w.panel);
+    click(itemWithText(w.panel->speedChoice, speed));
+    const struct {
+        qm::widgets::PictureButton* button;
+        QPoint step;
+    } buttons[] = {{w.panel->moveUpButton, {0, -1}},
+                   {w.panel->moveLeftButton, {-1, 0}},
+                   {w.panel->moveRightButton, {1, 0}},
+                   {w.panel->moveDownButton, {0, 1}}};
+    for (const auto& b : buttons) {
+        const QPoint start(qmtest::overlay().left(), qmtest::overlay().top());
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(b.button);
+        QVERIFY(iface && iface->actionInterface());
+        iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        const auto moved = [&] {
+            return QPoint(qmtest::overlay().left(), qmtest::overlay().top()) - start;
+        };
+        QTRY_COMPARE(moved(), b.step);
+        QVERIFY(!qmtest::model().motionTimer()->enabled());
+        QTest::qWait(100); // at Fast a timer left running would add a pixel every millisecond
+        QCOMPARE(moved(), b.step);
+    }
 }
 
 void Motion::speed_data() {

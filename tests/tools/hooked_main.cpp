@@ -27,6 +27,7 @@
 //   ticks                      how many motion timer ticks came since start-up
 //   keymode                    "bounding" or "input": which X shape carries the colour key
 //   ontop                      Options > Stay on top, as the menu item does; answers the new mark
+//   pid                        the program's process id
 //   quit                       end the loop
 #include "app/Application.h"
 #include "model/ReticleModel.h"
@@ -163,6 +164,8 @@ void handle(const QString& line) {
     } else if (cmd == QLatin1String("ontop")) {
         panel->toggleStayOnTop();
         reply(QStringLiteral("ok %1").arg(panel->stayOnTopItem->checked() ? 1 : 0));
+    } else if (cmd == QLatin1String("pid")) {
+        reply(QStringLiteral("ok %1").arg(QCoreApplication::applicationPid()));
     } else if (cmd == QLatin1String("quit")) {
         reply(QStringLiteral("ok"));
         QCoreApplication::exit(0);

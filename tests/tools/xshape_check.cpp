@@ -5,6 +5,8 @@
 // bounding shape (its keyed pixels are transparent for a compositor to show through).
 // Prints the number of pixels where they disagree (shown but white, or keyed out but drawn) and
 // exits 0 only when there are none.
+// xshape_check --extents WINDOW-ID prints the box around the window's bounding shape as the X
+// server holds it, "x y width height", and exits 0 (1 when the window has no bounding shape).
 #include <QGuiApplication>
 #include <QImage>
 
@@ -16,7 +18,36 @@
 #include <cstring>
 #include <vector>
 
+namespace {
+
+int printExtents(xcb_window_t win) {
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(c)) {
+        std::fprintf(stderr, "no X display\n");
+        return 2;
+    }
+    auto* ext = xcb_shape_query_extents_reply(c, xcb_shape_query_extents(c, win), nullptr);
+    if (!ext) {
+        std::fprintf(stderr, "cannot read the shape\n");
+        return 2;
+    }
+    const bool shaped = ext->bounding_shaped;
+    if (shaped)
+        std::printf("%d %d %u %u\n", ext->bounding_shape_extents_x, ext->bounding_shape_extents_y,
+                    unsigned(ext->bounding_shape_extents_width),
+                    unsigned(ext->bounding_shape_extents_height));
+    else
+        std::printf("window has no bounding shape\n");
+    free(ext);
+    xcb_disconnect(c);
+    return shaped ? 0 : 1;
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--extents") == 0)
+        return printExtents(xcb_window_t(std::strtoul(argv[2], nullptr, 0)));
     const bool input = argc == 4 && std::strcmp(argv[1], "--input") == 0;
     if (input) {
         --argc;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The menu rules of the toolkit layer, on a menu of their own: radio groups per parent and group
+// The menu rules of the widgets layer, on a menu of their own: radio groups per parent and group
 // index, check-then-handle for radio items, a submenu's opening counting as a click, check marks
 // that only handlers change, and marks that show.
 
