@@ -1,0 +1,309 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Wayland desktops for the end-to-end tests, sourced after lib.sh: Sway, KWin or GNOME Shell
+# started headless at a given size with XWayland, each with its own session bus, runtime
+# directory and home, and the same few verbs to drive whichever runs:
+#   wl_start sway|kwin|gnome W H   start it; exports WAYLAND_DISPLAY and DISPLAY (its XWayland)
+#   wl_run CMD...                  start a program in the session, as the desktop would (both
+#                                  displays set, no platform chosen); its pid is left in WL_PID
+#   wl_click X Y                   a left click at X, Y (output pixels)
+#   wl_press X Y / wl_release      the left button held down at X, Y, and let go
+#   wl_screenshot FILE             the output as the compositor composes it, as PNG (the
+#                                  headless outputs draw the pointer into it: wl_park first
+#                                  where the pixels under the last click matter)
+#   wl_park                        the pointer to the output's bottom-right pixel
+#   wl_native_window               a native Wayland window (Qt, light grey #c0c0c0) filling the
+#                                  output beneath everything started later; sets WL_PRESS_LOG to
+#                                  the file where it logs "press X Y BUTTON" per press it
+#                                  receives (X, Y in its own pixels), WL_NATIVE_PID to its
+#                                  process. Full-screen on KWin and GNOME, tiled (the only window,
+#                                  so the whole output) on Sway, where a full-screen window hides
+#                                  floating ones such as the control panel; WL_NATIVE_MODE=
+#                                  fullscreen|maximized chooses (GNOME keeps a full-screen window
+#                                  above docks and ordinary X windows, not above override-redirect
+#                                  ones)
+#   wl_presses                     how many presses the native window has logged
+# The built tools it needs (wl_input, wl_beneath) are found in WL_TOOLS, the folder they were
+# built in.
+# Everything started is ended when the test ends, by lib.sh's clean-up; every process it starts
+# stays a child of the test, so a test killed at its time-out takes them along too.
+
+# A test stopped with TERM or INT (timeout(1), Ctrl-C) ends through its clean-up.
+trap 'exit 143' TERM INT
+
+WL_TOOLS=${WL_TOOLS:-}
+WL_DBUS=$(cd "$(dirname "${BASH_SOURCE[0]}")/../tools" && pwd)/wl_dbus.py
+WL_KIND=
+WL_W=
+WL_H=
+WL_PID=
+WL_PRESS_LOG=
+WL_AS=()
+
+# wl_wait SECONDS WHAT [LOG] -- CMD...: polls CMD every 0.1 s until it succeeds; after SECONDS
+# fails with WHAT and the end of LOG, read then.
+wl_wait() {
+    local seconds=$1 what=$2 log= deadline
+    shift 2
+    [ "$1" != -- ] && log=$1 && shift
+    shift
+    deadline=$((SECONDS + seconds))
+    until "$@" 2>/dev/null; do
+        if [ $SECONDS -ge $deadline ]; then
+            [ -n "$log" ] && what="$what: $(tail -3 "$log" 2>/dev/null)"
+            fail "$what (waited ${seconds} s)"
+        fi
+        sleep 0.1
+    done
+}
+
+# wl_session_dirs: a runtime directory and a home of the test's own, owned by whoever runs the
+# session (nobody on Sway, which refuses to run as root).
+wl_session_dirs() {
+    WL_DIR=$E2E_TMP/wl
+    mkdir -p "$WL_DIR/run" "$WL_DIR/home" "$WL_DIR/out"
+    chmod 700 "$WL_DIR/run"
+    if [ ${#WL_AS[@]} -gt 0 ]; then
+        # The session's user must reach its directories inside the test's folder.
+        chmod 711 "$E2E_TMP"
+        chmod 755 "$WL_DIR"
+        chown 65534:65534 "$WL_DIR/run" "$WL_DIR/home" "$WL_DIR/out"
+    fi
+    export XDG_RUNTIME_DIR=$WL_DIR/run HOME=$WL_DIR/home
+    unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM XDG_SESSION_TYPE XDG_CURRENT_DESKTOP
+}
+
+# wl_session_bus: a session bus of the test's own for the compositor and everything in the session.
+wl_session_bus() {
+    wl_bus "$XDG_RUNTIME_DIR/bus" "${WL_AS[@]}"
+    export DBUS_SESSION_BUS_ADDRESS=$WL_BUS
+}
+
+# wl_bus PATH [AS...]: a bus daemon listening at PATH (started through AS, if given), a child of
+# the test so that a test killed at its time-out takes it along; sets WL_BUS to its address.
+wl_bus() {
+    local path=$1
+    shift
+    "$@" dbus-daemon --session --nofork --address="unix:path=$path" >>"$E2E_TMP/dbus.log" 2>&1 &
+    E2E_PIDS+=($!)
+    wl_wait 10 "no bus at $path" "$E2E_TMP/dbus.log" -- test -S "$path"
+    WL_BUS=unix:path=$path
+}
+
+# wl_socket_up: the compositor's Wayland socket exists.
+wl_socket_up() { [ -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" ]; }
+
+# wl_x_display PID: the display of the XWayland server a compositor (PID) started, from the
+# server's command line (":N").
+wl_x_display() {
+    local x
+    x=$(pgrep -P "$1" -x Xwayland | head -n1) || return 1
+    tr '\0' '\n' <"/proc/$x/cmdline" | grep -m1 '^:[0-9]*$'
+}
+
+# wl_x_ready: an X client can connect to DISPLAY.
+wl_x_ready() { xprop -root _NET_SUPPORTING_WM_CHECK >/dev/null; }
+
+wl_start() {
+    WL_KIND=$1 WL_W=$2 WL_H=$3
+    [ -n "$WL_TOOLS" ] && [ -x "$WL_TOOLS/wl_input" ] || fail "WL_TOOLS names no folder with wl_input"
+    case "$WL_KIND" in
+    sway) wl_start_sway ;;
+    kwin) wl_start_kwin ;;
+    gnome) wl_start_gnome ;;
+    *) fail "unknown compositor $WL_KIND" ;;
+    esac
+    wl_wait 30 "no X server on $DISPLAY" -- wl_x_ready
+    wl_input_start
+}
+
+wl_start_sway() {
+    # Sway refuses to run as root: as root, the session runs as nobody.
+    WL_AS=()
+    [ "$(id -u)" -eq 0 ] && WL_AS=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+    wl_session_dirs
+    wl_session_bus
+    # No bar, no wallpaper, no borders or gaps: the native window covers the output exactly.
+    # Xwayland is started at once ("force"), so its display is known before any X client comes.
+    cat >"$WL_DIR/sway.conf" <<EOF
+xwayland force
+output HEADLESS-1 resolution ${WL_W}x${WL_H} position 0 0 background #000000 solid_color
+default_border none
+default_floating_border none
+focus_follows_mouse no
+EOF
+    export WAYLAND_DISPLAY=wayland-qm
+    WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
+        "${WL_AS[@]}" sway -c "$WL_DIR/sway.conf" >"$E2E_TMP/sway.log" 2>&1 &
+    local pid=$!
+    E2E_PIDS+=($pid)
+    # sway names its socket itself (wayland-N): take the one it announces through its IPC.
+    wl_wait 20 "sway did not start" "$E2E_TMP/sway.log" -- wl_sway_ready
+    local sock
+    sock=$(ls "$XDG_RUNTIME_DIR" | grep -m1 '^wayland-[0-9]*$')
+    export WAYLAND_DISPLAY=$sock
+    export SWAYSOCK
+    SWAYSOCK=$(ls "$XDG_RUNTIME_DIR"/sway-ipc.*.sock | head -n1)
+    # Sway hands its XWayland display to the programs it starts; Xwayland itself is no child
+    # of sway to read it from.
+    "${WL_AS[@]}" swaymsg -q exec "printenv DISPLAY >$WL_DIR/out/display" || fail "swaymsg exec failed"
+    wl_wait 20 "sway offers no XWayland display" -- grep -q '^:' "$WL_DIR/out/display"
+    export DISPLAY
+    DISPLAY=$(cat "$WL_DIR/out/display")
+    # XWayland admits its own user only; the test's X tools run as root.
+    [ ${#WL_AS[@]} -eq 0 ] ||
+        wl_wait 20 "XWayland on $DISPLAY does not answer" -- wl_admit_root
+}
+
+wl_admit_root() { "${WL_AS[@]}" xhost +si:localuser:root >/dev/null; }
+
+wl_start_kwin() {
+    WL_AS=()
+    wl_session_dirs
+    wl_session_bus
+    # The installed binary carries a file capability that this kind of sandbox refuses to
+    # exec; a plain copy runs without it. (It composites with software OpenGL: its screenshot
+    # interface exists only with OpenGL compositing.)
+    cp /usr/bin/kwin_wayland "$E2E_TMP/kwin_wayland"
+    export WAYLAND_DISPLAY=wayland-qm
+    KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1 KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 \
+        "$E2E_TMP/kwin_wayland" --virtual --xwayland --width "$WL_W" --height "$WL_H" \
+        --socket "$WAYLAND_DISPLAY" >"$E2E_TMP/kwin.log" 2>&1 &
+    local pid=$! x
+    E2E_PIDS+=($pid)
+    wl_wait 30 "kwin_wayland did not start" "$E2E_TMP/kwin.log" -- wl_socket_up
+    wl_wait 30 "kwin_wayland started no Xwayland" "$E2E_TMP/kwin.log" -- eval 'x=$(wl_x_display '"$pid"')'
+    export DISPLAY=$x
+}
+
+wl_start_gnome() {
+    WL_AS=()
+    wl_session_dirs
+    wl_session_bus
+    # GNOME Shell asks the system bus for the login manager and ends without any system bus: a
+    # private one, empty, lets it run.
+    wl_bus "$WL_DIR/system_bus"
+    export DBUS_SYSTEM_BUS_ADDRESS=$WL_BUS
+    export WAYLAND_DISPLAY=wayland-qm XDG_SESSION_TYPE=wayland
+    gnome-shell --wayland --headless --virtual-monitor "${WL_W}x${WL_H}" \
+        --wayland-display="$WAYLAND_DISPLAY" >"$E2E_TMP/gnome.log" 2>&1 &
+    local pid=$! x
+    E2E_PIDS+=($pid)
+    wl_wait 60 "gnome-shell did not start" "$E2E_TMP/gnome.log" -- wl_socket_up
+    wl_wait 60 "gnome-shell started no Xwayland" "$E2E_TMP/gnome.log" -- eval 'x=$(wl_x_display '"$pid"')'
+    export DISPLAY=$x
+    # mutter's XWayland admits clients that hold its cookie.
+    export XAUTHORITY
+    XAUTHORITY=$(tr '\0' '\n' <"/proc/$(pgrep -P "$pid" -x Xwayland | head -n1)/cmdline" | grep -A1 -x -- -auth | tail -n1)
+    # It starts in the overview, which takes every click: close it once it has opened.
+    wl_wait 60 "GNOME Shell never showed its overview" "$E2E_TMP/gnome.log" -- wl_gnome_overview_is true
+    wl_wait 20 "GNOME Shell's overview does not close" "$E2E_TMP/gnome.log" -- wl_gnome_close_overview
+}
+
+# wl_gnome_overview_is true|false: GNOME Shell says its overview is open (true) or closed.
+wl_gnome_overview_is() {
+    gdbus call --session -d org.gnome.Shell -o /org/gnome/Shell \
+        -m org.freedesktop.DBus.Properties.Get org.gnome.Shell OverviewActive | grep -q "<$1>"
+}
+
+# wl_gnome_close_overview: closes the overview and sees it stay closed past its animation.
+wl_gnome_close_overview() {
+    /usr/bin/python3 "$WL_DBUS" gnome-overview 0 && sleep 0.5 && wl_gnome_overview_is false
+}
+
+# wl_sway_ready: sway answers on its IPC socket and has its output at the asked size.
+wl_sway_ready() {
+    local s
+    s=$(ls "$XDG_RUNTIME_DIR"/sway-ipc.*.sock 2>/dev/null | head -n1)
+    [ -n "$s" ] && SWAYSOCK=$s "${WL_AS[@]}" swaymsg -t get_outputs 2>/dev/null |
+        grep -q "\"width\": $WL_W"
+}
+
+wl_run() {
+    "${WL_AS[@]}" env -u QT_QPA_PLATFORM "$@" &
+    WL_PID=$!
+    E2E_PIDS+=($WL_PID)
+}
+
+# wl_input_start: the pointer helper as coprocess WLI, kept for the whole test so a press can be
+# held across commands.
+wl_input_start() {
+    case "$WL_KIND" in
+    gnome) coproc WLI { /usr/bin/python3 "$WL_DBUS" input "$WL_W" "$WL_H" 2>>"$E2E_TMP/input.log"; } ;;
+    *) coproc WLI { "${WL_AS[@]}" "$WL_TOOLS/wl_input" "$WL_W" "$WL_H" 2>>"$E2E_TMP/input.log"; } ;;
+    esac
+    E2E_PIDS+=($WLI_PID)
+    local line
+    read -r -t 20 line <&"${WLI[0]}" || fail "the pointer helper did not start: $(cat "$E2E_TMP/input.log")"
+    case "$line" in ok*) ;; *) fail "the pointer helper: $line" ;; esac
+}
+
+# wl_input COMMAND...: one command to the pointer helper, failing on anything but "ok".
+wl_input() {
+    echo "$*" >&"${WLI[1]}"
+    local line
+    read -r -t 20 line <&"${WLI[0]}" || fail "the pointer helper did not answer '$*'"
+    [ "${line%% *}" = ok ] || fail "the pointer helper answered '$*' with: $line"
+}
+
+# wl_move X Y: the pointer to X, Y.
+wl_move() {
+    case "$WL_KIND" in
+    # The virtual pointer maps its absolute motion onto the whole layout, which is the one output.
+    sway) "${WL_AS[@]}" swaymsg -q seat - cursor set "$1" "$2" || fail "swaymsg could not place the pointer" ;;
+    *) wl_input move "$1" "$2" ;;
+    esac
+}
+
+wl_click() {
+    wl_move "$1" "$2"
+    wl_input click
+}
+
+wl_press() {
+    wl_move "$1" "$2"
+    wl_input press
+}
+
+wl_release() { wl_input release; }
+
+wl_park() { wl_move $((WL_W - 1)) $((WL_H - 1)); }
+
+# wl_shot_try FILE: a screenshot, or a failed status (with the reason in shot.log).
+wl_shot_try() {
+    case "$WL_KIND" in
+    sway) "${WL_AS[@]}" grim "$WL_DIR/out/shot.png" 2>>"$E2E_TMP/shot.log" && mv "$WL_DIR/out/shot.png" "$1" ;;
+    kwin) /usr/bin/python3 "$WL_DBUS" kwin-shot "$1" 2>>"$E2E_TMP/shot.log" ;;
+    gnome) /usr/bin/python3 "$WL_DBUS" gnome-shot "$1" 2>>"$E2E_TMP/shot.log" ;;
+    esac
+}
+
+wl_screenshot() {
+    wl_shot_try "$1" || fail "$WL_KIND took no screenshot: $(tail -3 "$E2E_TMP/shot.log")"
+}
+
+# wl_shows_grey FILE: the light grey of the native window fills most of the screenshot.
+wl_shows_grey() {
+    local n
+    n=$(convert "$1" -fill black +opaque '#c0c0c0' -fill white -opaque '#c0c0c0' -format '%[fx:int(mean*1000)]' info:)
+    [ "$n" -gt 900 ]
+}
+
+wl_native_window() {
+    WL_PRESS_LOG=$WL_DIR/out/presses.log
+    local mode=fullscreen
+    [ "$WL_KIND" = sway ] && mode=maximized
+    mode=${WL_NATIVE_MODE:-$mode}
+    "${WL_AS[@]}" touch "$WL_PRESS_LOG"
+    QT_QPA_PLATFORM=wayland "${WL_AS[@]}" "$WL_TOOLS/wl_beneath" "$WL_PRESS_LOG" \
+        "$mode" >>"$E2E_TMP/beneath.log" 2>&1 &
+    WL_NATIVE_PID=$!
+    E2E_PIDS+=($WL_NATIVE_PID)
+    wl_wait 20 "the native window did not show" "$E2E_TMP/beneath.log" -- grep -q '^shown' "$WL_PRESS_LOG"
+    local shot=$E2E_TMP/beneath.png
+    # Shown by the program is not yet on the screen: wait for the compositor to show it.
+    wl_wait 20 "the native window is not on the screen" "$E2E_TMP/shot.log" -- \
+        eval 'wl_shot_try "$shot" && wl_shows_grey "$shot"'
+}
+
+wl_presses() { grep -c '^press' "$WL_PRESS_LOG" || true; }

@@ -1,0 +1,192 @@
+#!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The D-Bus side of the end-to-end tests on KWin and GNOME Shell, on the session bus in
+# DBUS_SESSION_BUS_ADDRESS:
+#   kwin-shot FILE      the whole output through KWin's screenshot interface, as PNG
+#   gnome-shot FILE     the whole output through GNOME Shell's screenshot interface, as PNG
+#   gnome-overview 0|1  hides or shows GNOME Shell's overview
+#   input W H           pointer input through mutter's remote desktop interface, driven by line
+#                       commands on standard input as wl_input is: move X Y, press, release,
+#                       click, key KEYSYM, quit; each answered "ok" or "error ...".
+import os
+import subprocess
+import sys
+import threading
+import time
+
+import gi
+
+gi.require_version("Gio", "2.0")
+from gi.repository import Gio, GLib  # noqa: E402
+
+BTN_LEFT = 0x110
+
+
+def session_bus():
+    return Gio.bus_get_sync(Gio.BusType.SESSION, None)
+
+
+def call(bus, name, path, iface, method, args=None, reply=None, fds=None):
+    """One synchronous method call; with fds, the file descriptors go along with it."""
+    if fds is None:
+        return bus.call_sync(name, path, iface, method, args,
+                             GLib.VariantType(reply) if reply else None,
+                             Gio.DBusCallFlags.NONE, 20000, None)
+    fd_list = Gio.UnixFDList.new()
+    for fd in fds:
+        fd_list.append(fd)
+    result, _ = bus.call_with_unix_fd_list_sync(name, path, iface, method, args,
+                                                GLib.VariantType(reply) if reply else None,
+                                                Gio.DBusCallFlags.NONE, 20000, fd_list, None)
+    return result
+
+
+def write_png(raw, width, height, stride, pixel_format, path):
+    """Raw rows of 32-bit pixels to PNG through ImageMagick, dropping any row padding."""
+    rows = b"".join(raw[y * stride:y * stride + width * 4] for y in range(height))
+    # QImage formats: RGB32 and (premultiplied) ARGB32 are BGRA bytes on a little-endian machine;
+    # RGBX8888 and RGBA8888 (premultiplied or not) are RGBA bytes.
+    order = "rgba" if pixel_format in (16, 17, 18) else "bgra"
+    subprocess.run(["convert", "-size", f"{width}x{height}", "-depth", "8", f"{order}:-",
+                    "-alpha", "off", f"png:{path}"], input=rows, check=True)
+
+
+def kwin_shot(path):
+    bus = session_bus()
+    read_end, write_end = os.pipe()
+    chunks = []
+
+    def drain():
+        with os.fdopen(read_end, "rb") as f:
+            while True:
+                chunk = f.read1(1 << 20)
+                if not chunk:
+                    return
+                chunks.append(chunk)
+
+    # KWin writes the image after it has answered, and a copy of the pipe's write end stays with
+    # the message: read from the start, in the background, until the answer's size has come.
+    reader = threading.Thread(target=drain, daemon=True)
+    reader.start()
+    options = {"native-resolution": GLib.Variant("b", True),
+               "include-cursor": GLib.Variant("b", False)}
+    try:
+        result = call(bus, "org.kde.KWin", "/org/kde/KWin/ScreenShot2", "org.kde.KWin.ScreenShot2",
+                      "CaptureActiveScreen", GLib.Variant("(a{sv}h)", (options, 0)), "(a{sv})",
+                      fds=[write_end])
+    finally:
+        os.close(write_end)
+    info = result.unpack()[0]
+    size = info["stride"] * info["height"]
+    deadline = time.monotonic() + 20
+    while sum(len(c) for c in chunks) < size:
+        if time.monotonic() > deadline:
+            raise RuntimeError("KWin sent too little of the image")
+        time.sleep(0.02)
+    write_png(b"".join(chunks), info["width"], info["height"], info["stride"], info["format"], path)
+
+
+def own_name(bus, name):
+    reply = call(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                 "RequestName", GLib.Variant("(su)", (name, 4)), "(u)")
+    if reply.unpack()[0] not in (1, 4):
+        raise RuntimeError(f"could not own {name}")
+
+
+def gnome_shot(path):
+    bus = session_bus()
+    # GNOME Shell takes screenshots only for the desktop's own screenshot tools.
+    own_name(bus, "org.gnome.Screenshot")
+    ok, _ = call(bus, "org.gnome.Shell.Screenshot", "/org/gnome/Shell/Screenshot",
+                 "org.gnome.Shell.Screenshot", "Screenshot",
+                 GLib.Variant("(bbs)", (False, False, os.path.abspath(path))), "(bs)").unpack()
+    if not ok:
+        raise RuntimeError("GNOME Shell refused the screenshot")
+
+
+def gnome_overview(show):
+    bus = session_bus()
+    call(bus, "org.gnome.Shell", "/org/gnome/Shell", "org.freedesktop.DBus.Properties", "Set",
+         GLib.Variant("(ssv)", ("org.gnome.Shell", "OverviewActive", GLib.Variant("b", show))))
+
+
+class RemoteDesktop:
+    """One remote desktop session of mutter's, kept for the whole test."""
+
+    def __init__(self, width, height):
+        self.bus = session_bus()
+        self.width, self.height = width, height
+        path = call(self.bus, "org.gnome.Mutter.RemoteDesktop", "/org/gnome/Mutter/RemoteDesktop",
+                    "org.gnome.Mutter.RemoteDesktop", "CreateSession", None, "(o)").unpack()[0]
+        self.path = path
+        self.session("Start")
+        # The session's pointer device comes with its first event, which it loses: spend one.
+        self.session("NotifyPointerMotionRelative", GLib.Variant("(dd)", (1.0, 1.0)))
+
+    def session(self, method, args=None):
+        call(self.bus, "org.gnome.Mutter.RemoteDesktop", self.path,
+             "org.gnome.Mutter.RemoteDesktop.Session", method, args)
+
+    def move(self, x, y):
+        # Absolute motion needs a screen-cast stream (and so PipeWire): go to the bottom-right
+        # corner, where nothing reacts to the pointer, and come back by the difference.
+        self.session("NotifyPointerMotionRelative",
+                     GLib.Variant("(dd)", (4.0 * self.width, 4.0 * self.height)))
+        self.session("NotifyPointerMotionRelative",
+                     GLib.Variant("(dd)", (float(x - self.width + 1), float(y - self.height + 1))))
+
+    def button(self, down):
+        self.session("NotifyPointerButton", GLib.Variant("(ib)", (BTN_LEFT, down)))
+
+    def key(self, keysym):
+        for down in (True, False):
+            self.session("NotifyKeyboardKeysym", GLib.Variant("(ub)", (keysym, down)))
+
+
+def serve_input(width, height):
+    desktop = RemoteDesktop(width, height)
+    print("ok ready gnome", flush=True)
+    for line in sys.stdin:
+        words = line.split()
+        if not words:
+            continue
+        try:
+            if words[0] == "move":
+                desktop.move(int(words[1]), int(words[2]))
+            elif words[0] in ("press", "release"):
+                desktop.button(words[0] == "press")
+            elif words[0] == "click":
+                desktop.button(True)
+                time.sleep(0.02)
+                desktop.button(False)
+            elif words[0] == "key":
+                desktop.key(int(words[1], 0))
+            elif words[0] == "quit":
+                break
+            else:
+                print(f"error unknown command {words[0]}", flush=True)
+                continue
+        except (GLib.Error, IndexError, ValueError) as e:
+            print(f"error {e}", flush=True)
+            continue
+        print("ok", flush=True)
+
+
+def main():
+    command = sys.argv[1] if len(sys.argv) > 1 else ""
+    if command == "kwin-shot" and len(sys.argv) == 3:
+        kwin_shot(sys.argv[2])
+    elif command == "gnome-shot" and len(sys.argv) == 3:
+        gnome_shot(sys.argv[2])
+    elif command == "gnome-overview" and len(sys.argv) == 3:
+        gnome_overview(sys.argv[2] == "1")
+    elif command == "input" and len(sys.argv) == 4:
+        serve_input(int(sys.argv[2]), int(sys.argv[3]))
+    else:
+        print(__doc__ or "usage: wl_dbus.py kwin-shot|gnome-shot FILE | input W H", file=sys.stderr)
+        return 2
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
