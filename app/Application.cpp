@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/Application.h"
 
+#include "platform/OverlaySurface.h"
 #include "platform/PlatformChoice.h"
 #include "model/ReticleModel.h"
 #include "platform/DisplayProbe.h"
@@ -21,6 +22,8 @@ namespace qm {
 
 int runApplication(int argc, char** argv,
                    const std::function<void(const Composition&)>& afterStart) {
+    // The overlay's window system first: preferring XWayland below is no choice of the user's.
+    platform::chooseOverlay(argc, argv);
     platform::preferXWayland();
     // Qt aborts when it cannot open the display: say what is wrong before it tries.
     platform::DisplayProbe display(argc, argv);
@@ -44,10 +47,12 @@ int runApplication(int argc, char** argv,
     if (!icon.isNull())
         QApplication::setWindowIcon(icon);
 
-    // The model holds the start values, for the screen it covers; the windows read it. The
+    // The overlay's own surface where the window system offers one (a Wayland layer surface),
+    // then the model with the start values for the screen it covers, which the windows read. The
     // overlay is created first, so that it is the main window.
-    auto model = std::make_unique<ReticleModel>(OverlayWindow::screenDeviceSize());
-    auto overlay = std::make_unique<OverlayWindow>(*model);
+    auto surface = platform::createOverlaySurface();
+    auto model = std::make_unique<ReticleModel>(OverlayWindow::screenDeviceSize(surface.get()));
+    auto overlay = std::make_unique<OverlayWindow>(*model, std::move(surface));
     auto panel = std::make_unique<ControlPanel>(*model);
     auto note = std::make_unique<DesignRequestNote>();
     panel->setDesignRequestNote(note.get());

@@ -87,9 +87,20 @@ void ColourKey::reapply() {
     sendIfReady();
 }
 
+void ColourKey::setCarriedByScene(bool on) {
+    carriedByScene_ = on;
+    inputOnly_ = canBeInputOnly();
+}
+
 void ColourKey::sendIfReady() {
     if (!dirty_ || token_ != 0 || !window_)
         return;
+    if (carriedByScene_) {
+        dirty_ = false;
+        ++sent_;
+        emit applied();
+        return;
+    }
     QWindow* handle = window_->windowHandle();
     if (!handle)
         return; // no native window yet; reapply() runs once it exists
@@ -139,6 +150,8 @@ void ColourKey::watchCompositor(QWindow* handle) {
 bool ColourKey::canBeInputOnly() const {
     // Transparent pixels need a window with an alpha channel; without one the bounding shape
     // stays the key.
+    if (carriedByScene_)
+        return true;
     return compositing_ && watched_ && watched_->format().hasAlpha();
 }
 

@@ -37,6 +37,10 @@ public:
     void reapply();
     // Blocks until the newest key has reached the display server (benchmarks, tests).
     void flush();
+    // The key travels with the scene to an overlay surface (which takes clicks where the mask
+    // is set), not to the window's native window: nothing is sent from here, and the key counts
+    // as an input region beside transparent pixels.
+    void setCarriedByScene(bool on);
 
     // The newest mask: Format_MonoLSB, bit 1 where the scene pixel is not pure white.
     const QImage& mask() const { return mask_; }
@@ -72,6 +76,7 @@ private:
     QImage mask_;
     bool dirty_ = false;
     bool inputOnly_ = false;
+    bool carriedByScene_ = false;
     // Whether a compositor runs on the watched window's screen, as last reported.
     bool compositing_ = false;
     // The kind of shape that carries the key on the native window, once one was sent.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "overlay/MoveCoalescer.h"
 
+#include "platform/OverlaySurface.h"
 #include "platform/Platform.h"
 
 #include <QPointer>
@@ -39,6 +40,18 @@ private:
 
 constexpr qint64 kMillisecond = 1000000;
 
+class SurfaceLink final : public MoveCoalescer::Link {
+public:
+    explicit SurfaceLink(platform::OverlaySurface* s) : surface_(s) {}
+    bool available() override { return surface_ != nullptr; }
+    quint32 send(const QPoint& pos) override { return surface_->moveTo(pos); }
+    bool done(quint32 token) override { return surface_->moveDone(token); }
+    void wait(quint32 token) override { surface_->waitMoveDone(token); }
+
+private:
+    QPointer<platform::OverlaySurface> surface_;
+};
+
 } // namespace
 
 MoveCoalescer::MoveCoalescer(std::unique_ptr<Link> link, QObject* parent, Clock clock)
@@ -72,6 +85,10 @@ qint64 MoveCoalescer::now() const {
 qint64 MoveCoalescer::refreshInterval() const {
     const qreal rate = link_->refreshRate();
     return rate > 0 ? qint64(std::llround(1e9 / rate)) : 0;
+}
+
+std::unique_ptr<MoveCoalescer::Link> MoveCoalescer::surfaceLink(platform::OverlaySurface* surface) {
+    return std::make_unique<SurfaceLink>(surface);
 }
 
 bool MoveCoalescer::moveTo(const QPoint& pos) {

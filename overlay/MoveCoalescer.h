@@ -24,6 +24,10 @@ class QWidget;
 
 namespace qm {
 
+namespace platform {
+class OverlaySurface;
+}
+
 class MoveCoalescer : public QObject {
     Q_OBJECT
 public:
@@ -52,6 +56,8 @@ public:
     // The link that moves a top-level widget's native window, in device pixels of the screen,
     // paced by the refresh rate of the screen it is on.
     static std::unique_ptr<Link> windowLink(QWidget* window);
+    // The link that moves an overlay surface's scene, in device pixels of its output.
+    static std::unique_ptr<Link> surfaceLink(platform::OverlaySurface* surface);
 
     // The refresh rate to pace by, given what the window system reports for a screen: that
     // figure, or 60 Hz where it is none a display has (not finite, below 20 Hz or above

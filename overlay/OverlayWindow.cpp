@@ -2,6 +2,7 @@
 #include "overlay/OverlayWindow.h"
 
 #include "overlay/KeyedImage.h"
+#include "platform/OverlaySurface.h"
 #include "platform/Platform.h"
 #include "platform/WindowStacking.h"
 #include "platform/PrimaryScreenWatch.h"
@@ -15,6 +16,7 @@
 #include <QCloseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 #include <QtMath>
 
@@ -31,8 +33,11 @@ constexpr QRect kInnerLayout(154, 58, 65, 65);
 } // namespace
 
 // Qt's logical size is rounded (1366 device pixels at 1.5 are 911 logical ones, which give back
-// 1367), so the display server is asked first; logical size x ratio is the fallback.
-QSize OverlayWindow::screenDeviceSize() {
+// 1367), so the display server is asked first; logical size x ratio is the fallback. An overlay
+// surface covers its own output, whose size it knows.
+QSize OverlayWindow::screenDeviceSize(const platform::OverlaySurface* surface) {
+    if (surface)
+        return surface->deviceSize();
     const QScreen* s = QGuiApplication::primaryScreen();
     if (!s)
         return {0, 0};
@@ -46,21 +51,26 @@ QSize OverlayWindow::screenDeviceSize() {
 namespace {
 
 // The primary screen's top-left corner on the desktop, device pixels (Qt scales positions
-// around a screen's corner, so the corner itself is the same in both).
-QPoint screenOrigin() {
+// around a screen's corner, so the corner itself is the same in both). An overlay surface counts
+// from its output's corner.
+QPoint screenOrigin(const platform::OverlaySurface* surface) {
+    if (surface)
+        return {};
     const QScreen* s = QGuiApplication::primaryScreen();
     return s ? s->geometry().topLeft() : QPoint();
 }
 } // namespace
 
-OverlayWindow::OverlayWindow(ReticleModel& model, QWidget* parent)
+OverlayWindow::OverlayWindow(ReticleModel& model,
+                             std::unique_ptr<platform::OverlaySurface> surface, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint),
       blankCentreShape(*this, widgets::ShapeKind::Circle, kBlankCentreLayout),
       outerCircleShape(*this, widgets::ShapeKind::Circle, kOuterLayout),
       centralCircleShape(*this, widgets::ShapeKind::Circle, kCentreLayout),
       hatchShape(*this, widgets::ShapeKind::Rectangle, kHatchLayout),
       innerCircleShape(*this, widgets::ShapeKind::Circle, kInnerLayout),
-      frame_(*this, widgets::ShapeKind::Rectangle, QRect()), model_(model) {
+      surface_(std::move(surface)), frame_(*this, widgets::ShapeKind::Rectangle, QRect()),
+      model_(model) {
     setWindowTitle(QStringLiteral("ReticleDisplay"));
     // Every pixel is painted from the scene: no background erase, no flicker.
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -73,12 +83,21 @@ OverlayWindow::OverlayWindow(ReticleModel& model, QWidget* parent)
     // here. A compositor that starts later has the native window made anew with an alpha channel.
     if (!platform::isX11() || platform::compositorRuns())
         setAttribute(Qt::WA_TranslucentBackground);
+    if (surface_) {
+        // The widget keeps its state (shown, hidden, size) but never appears itself.
+        setAttribute(Qt::WA_DontShowOnScreen);
+        connect(surface_.get(), &platform::OverlaySurface::sizeChanged, this,
+                &OverlayWindow::followScreen);
+    }
     colourKey_ = new ColourKey(this);
+    colourKey_->setCarriedByScene(surface_ != nullptr);
     // Queued: the notice comes while Qt hands out a window-system event, and the native
     // window is not to be destroyed under it.
     connect(colourKey_, &ColourKey::alphaWanted, this, &OverlayWindow::becomeTranslucent,
             Qt::QueuedConnection);
-    mover_ = new MoveCoalescer(MoveCoalescer::windowLink(this), this);
+    mover_ = new MoveCoalescer(surface_ ? MoveCoalescer::surfaceLink(surface_.get())
+                                        : MoveCoalescer::windowLink(this),
+                               this);
 
     // The look of each shape; the pens the user sets follow the model.
     frame_.setBrushColour(colours::seeThrough);
@@ -226,18 +245,18 @@ void OverlayWindow::setSize(int w, int h) {
     // scene is outside the colour key's shape and so never shown.
     resize(qCeil(width_ / dpr()), qCeil(height_ / dpr()));
     stale_ = true;
-    update();
+    repaintSoon();
 }
 
 void OverlayWindow::invalidate() {
     stale_ = true;
-    update();
+    repaintSoon();
 }
 
 void OverlayWindow::showAndRaise() {
     show();
     raise();
-    if (platform::isX11() && windowHandle())
+    if (!surface_ && platform::isX11() && windowHandle())
         platform::raiseNative(windowHandle());
 }
 
@@ -262,7 +281,7 @@ void OverlayWindow::shapeAreaChanged(const QRect&) {
     if (rendering_)
         return;
     stale_ = true;
-    update();
+    repaintSoon();
 }
 
 void OverlayWindow::render(QImage& target) {
@@ -317,6 +336,10 @@ bool OverlayWindow::renderIntoStore() {
 void OverlayWindow::renderIfStale() {
     if (!stale_ && paintCount_ > 0)
         return;
+    if (surface_) {
+        renderIntoSurface();
+        return;
+    }
     // Qt paints only a mapped window; before that the store is painted directly, so
     // the key is ready before the window first appears.
     if (testAttribute(Qt::WA_Mapped))
@@ -326,6 +349,10 @@ void OverlayWindow::renderIfStale() {
 }
 
 QImage OverlayWindow::scene() const {
+    if (surface_) {
+        const QImage shown = surface_->presented();
+        return sceneOf(shown, QRect(0, 0, width_, height_) & shown.rect());
+    }
     QBackingStore* store = backingStore();
     if (!store || !windowHandle() || !windowHandle()->handle())
         return {};
@@ -343,6 +370,8 @@ QImage OverlayWindow::scene() const {
 }
 
 void OverlayWindow::paintEvent(QPaintEvent*) {
+    if (surface_)
+        return; // the surface shows the scene
     QPainter p(this);
     // The painter draws into the backing store's image (or, for a grab, into a pixmap).
     QPaintDevice* target = p.paintEngine() ? p.paintEngine()->paintDevice() : nullptr;
@@ -361,8 +390,8 @@ void OverlayWindow::paintEvent(QPaintEvent*) {
 }
 
 void OverlayWindow::followScreen() {
-    const QSize to = screenDeviceSize();
-    const QPoint origin = screenOrigin();
+    const QSize to = screenDeviceSize(surface_.get());
+    const QPoint origin = screenOrigin(surface_.get());
     // The size and the available area change apart: the second notice finds nothing to do.
     if (to.isEmpty() || (to == QSize(width_, height_) && origin == origin_))
         return;
@@ -386,8 +415,8 @@ void OverlayWindow::showEvent(QShowEvent* e) {
     // Placement rule: centred on the screen each time the window is shown, unless it is only
     // the native window that was made anew.
     if (!remaking_) {
-        const QSize screen = screenDeviceSize();
-        origin_ = screenOrigin();
+        const QSize screen = screenDeviceSize(surface_.get());
+        origin_ = screenOrigin(surface_.get());
         left_ = origin_.x() + arith::div(screen.width() - deviceWidth(), 2);
         top_ = origin_.y() + arith::div(screen.height() - deviceHeight(), 2);
         move(qRound(left_ / dpr()), qRound(top_ / dpr()));
@@ -395,6 +424,37 @@ void OverlayWindow::showEvent(QShowEvent* e) {
     placeWindow();
     QWidget::showEvent(e);
     keyBeforeMapping();
+    if (surface_)
+        surface_->setShown(true);
+}
+
+void OverlayWindow::hideEvent(QHideEvent* e) {
+    if (surface_)
+        surface_->setShown(false);
+    QWidget::hideEvent(e);
+}
+
+void OverlayWindow::repaintSoon() {
+    if (!surface_) {
+        update();
+        return;
+    }
+    // Changes made in one pass of the loop (a design sets several shapes) make one frame.
+    if (renderQueued_)
+        return;
+    renderQueued_ = true;
+    QTimer::singleShot(0, this, [this] {
+        renderQueued_ = false;
+        renderIfStale();
+    });
+}
+
+void OverlayWindow::renderIntoSurface() {
+    if (width_ <= 0 || height_ <= 0)
+        return;
+    QImage& frame = surface_->beginFrame(QSize(width_, height_));
+    render(frame);
+    surface_->present(colourKey_->mask());
 }
 
 void OverlayWindow::becomeTranslucent() {

@@ -9,6 +9,7 @@
 
 #include "overlay/ColourKey.h"
 #include "overlay/MoveCoalescer.h"
+#include "platform/OverlaySurface.h"
 #include "widgets/ShapeControl.h"
 #include "model/ReticleModel.h"
 #include "designs/Painter.h"
@@ -25,8 +26,12 @@ class OverlayWindow : public QWidget, public widgets::ShapeHost {
     Q_OBJECT
 public:
     // Builds the window, sized to the model's area, and shows it. The window renders model and
-    // follows what it announces; model must outlive the window.
-    explicit OverlayWindow(ReticleModel& model, QWidget* parent = nullptr);
+    // follows what it announces; model must outlive the window. Given a surface of the window
+    // system's own (a Wayland layer surface), the scene goes there and the window itself never
+    // appears.
+    explicit OverlayWindow(ReticleModel& model,
+                           std::unique_ptr<platform::OverlaySurface> surface = {},
+                           QWidget* parent = nullptr);
     ~OverlayWindow() override;
 
     // Geometry in overlay (device) pixels: the window's place on the screen and its size.
@@ -39,7 +44,8 @@ public:
     void setSize(int w, int h);
 
     // The primary screen's size in device pixels: every overlay coordinate is a device pixel.
-    static QSize screenDeviceSize();
+    // On an overlay surface, the size of its output.
+    static QSize screenDeviceSize(const platform::OverlaySurface* surface = nullptr);
 
     // The reticle the window renders.
     ReticleModel& model() const { return model_; }
@@ -87,6 +93,7 @@ protected:
     void paintEvent(QPaintEvent* e) override;
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
     bool event(QEvent* e) override;
 
 private:
@@ -113,6 +120,13 @@ private:
     // pixels are drawn transparent and the key becomes the (cheap to move) input shape.
     void becomeTranslucent();
     qreal dpr() const;
+    // Where the window system shows the overlay as a surface of its own (a Wayland layer
+    // surface), the widget never shows a native window: the scene is rendered into the surface's
+    // frames, soon after each change, and the surface carries the key and the moves.
+    void repaintSoon();
+    void renderIntoSurface();
+    std::unique_ptr<platform::OverlaySurface> surface_;
+    bool renderQueued_ = false;
 
     int width_ = 320;
     int height_ = 240;

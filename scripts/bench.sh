@@ -7,6 +7,7 @@
 #  - travel and visible steps while a move button is held, for every design (the crosses with
 #    and without the central circle) and for the thinnest and thickest pens, at "Fast" and
 #    "Medium", with no window manager, with openbox and with openbox + xcompmgr;
+#  - the same motion, start-up and peak memory with the reticle as a layer surface under Sway;
 #  - wake-ups over 10 s left alone (after start-up, a move, a design change) beside a bare
 #    Qt window's, without and with a compositor.
 # QM_BENCH_SIZES and QM_BENCH_SECONDS (per motion case) shorten it; QM_BENCH_PARTS=motion runs
@@ -27,7 +28,8 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 if [ "$parts" = motion ]; then
     cmake --build "$build" --target bench_motion
 else
-    cmake --build "$build" --target bench_overlay bench_motion bare_window quellmark_hooked quellmark
+    cmake --build "$build" --target bench_overlay bench_motion bare_window quellmark_hooked quellmark \
+        wl_input
 fi
 
 echo "load before the run: $(cut -d' ' -f1-3 /proc/loadavg) (1, 5, 15 min; $(nproc) cores)"
@@ -80,5 +82,12 @@ for size in $sizes; do
         [ -n "${QM_BENCH_BEFORE:-}" ] && in_setup "$size" "$setup" before_motion
         in_setup "$size" "$setup" "$build/bench/bench_motion"
     done
+done
+
+# The same on a Wayland desktop with layer-shell (headless Sway), where the reticle is a layer
+# surface; with start-up and peak memory there.
+for size in $sizes; do
+    bash bench/wayland_motion.sh "$build/tests/tools/quellmark_hooked" "$build/app/quellmark" \
+        "$build/tests/tools" "$size"
 done
 echo "load after the run: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -23,11 +23,16 @@
 //   paints                     how many times the design has been rendered
 //   press NAME, release NAME   the left mouse button pressed or released on the middle of the
 //                              control panel's control of that object name
+//   hold NAME MS               pressed there, held for MS milliseconds while the loop runs, and
+//                              released; answers the seconds it was held
 //   platform                   the Qt platform plugin the program runs on
 //   ticks                      how many motion timer ticks came since start-up
 //   keymode                    "bounding" or "input": which X shape carries the colour key
 //   ontop                      Options > Stay on top, as the menu item does; answers the new mark
 //   pid                        the program's process id
+//   visible 0|1                hide or show the reticle, as Options > Reticle visible does
+//   moves                      how many moves the overlay has sent to the window system (each
+//                              one waits until the one before has been shown)
 //   quit                       end the loop
 #include "app/Application.h"
 #include "model/ReticleModel.h"
@@ -139,21 +144,34 @@ void handle(const QString& line) {
         reply(QStringLiteral("ok"));
     } else if (cmd == QLatin1String("paints")) {
         reply(QStringLiteral("ok %1").arg(overlay->paintCount()));
-    } else if ((cmd == QLatin1String("press") || cmd == QLatin1String("release")) &&
-               w.size() == 2) {
+    } else if ((cmd == QLatin1String("press") || cmd == QLatin1String("release") ||
+                cmd == QLatin1String("hold")) &&
+               w.size() == (cmd == QLatin1String("hold") ? 3 : 2)) {
         QWidget* target = panel->findChild<QWidget*>(w[1]);
         if (!target) {
             reply(QStringLiteral("error no control ") + w[1]);
             return;
         }
-        const bool press = cmd == QLatin1String("press");
-        const QPointF local = QRectF(target->rect()).center();
-        QMouseEvent e(press ? QEvent::MouseButtonPress : QEvent::MouseButtonRelease, local,
-                      target->mapToGlobal(local), Qt::LeftButton,
-                      press ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier,
-                      QPointingDevice::primaryPointingDevice());
-        QCoreApplication::sendEvent(target, &e);
-        reply(QStringLiteral("ok"));
+        const auto button = [target](bool press) {
+            const QPointF local = QRectF(target->rect()).center();
+            QMouseEvent e(press ? QEvent::MouseButtonPress : QEvent::MouseButtonRelease, local,
+                          target->mapToGlobal(local), Qt::LeftButton,
+                          press ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier,
+                          QPointingDevice::primaryPointingDevice());
+            QCoreApplication::sendEvent(target, &e);
+        };
+        if (cmd == QLatin1String("hold")) {
+            QElapsedTimer held;
+            button(true);
+            held.start();
+            while (held.elapsed() < w[2].toInt())
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            button(false);
+            reply(QStringLiteral("ok %1").arg(held.nsecsElapsed() / 1e9, 0, 'f', 4));
+        } else {
+            button(cmd == QLatin1String("press"));
+            reply(QStringLiteral("ok"));
+        }
     } else if (cmd == QLatin1String("platform")) {
         reply(QStringLiteral("ok ") + QGuiApplication::platformName());
     } else if (cmd == QLatin1String("ticks")) {
@@ -166,6 +184,11 @@ void handle(const QString& line) {
         reply(QStringLiteral("ok %1").arg(panel->stayOnTopItem->checked() ? 1 : 0));
     } else if (cmd == QLatin1String("pid")) {
         reply(QStringLiteral("ok %1").arg(QCoreApplication::applicationPid()));
+    } else if (cmd == QLatin1String("visible") && w.size() == 2) {
+        model->setVisible(w[1] == QLatin1String("1"));
+        reply(QStringLiteral("ok"));
+    } else if (cmd == QLatin1String("moves")) {
+        reply(QStringLiteral("ok %1").arg(overlay->mover().sentCount()));
     } else if (cmd == QLatin1String("quit")) {
         reply(QStringLiteral("ok"));
         QCoreApplication::exit(0);

@@ -1,0 +1,197 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/wayland/WaylandDisplay.h"
+
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QSocketNotifier>
+
+#include "wlr-layer-shell-unstable-v1-client-protocol.h"
+#include <wayland-client.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <poll.h>
+
+namespace qm::platform::wayland {
+
+namespace {
+
+std::unique_ptr<WaylandDisplay> opened;
+
+void outputGeometry(void*, wl_output*, int32_t, int32_t, int32_t, int32_t, int32_t, const char*,
+                    const char*, int32_t) {}
+void outputMode(void* data, wl_output*, uint32_t flags, int32_t width, int32_t height, int32_t) {
+    if (flags & WL_OUTPUT_MODE_CURRENT)
+        static_cast<Output*>(data)->mode = QSize(width, height);
+}
+void outputDone(void*, wl_output*) {}
+void outputScale(void* data, wl_output*, int32_t factor) {
+    static_cast<Output*>(data)->scale = std::max(1, int(factor));
+}
+void outputName(void*, wl_output*, const char*) {}
+void outputDescription(void*, wl_output*, const char*) {}
+const wl_output_listener outputListener = {outputGeometry, outputMode, outputDone,
+                                           outputScale,    outputName, outputDescription};
+
+const wl_registry_listener registryListener = {&WaylandDisplay::global,
+                                               &WaylandDisplay::globalRemove};
+
+} // namespace
+
+bool WaylandDisplay::open() {
+    if (opened)
+        return true;
+    wl_display* d = wl_display_connect(nullptr);
+    if (!d)
+        return false;
+    std::unique_ptr<WaylandDisplay> w(new WaylandDisplay);
+    w->display_ = d;
+    w->registry_ = wl_display_get_registry(d);
+    wl_registry_add_listener(w->registry_, &registryListener, w.get());
+    // The first round trip brings the globals, the second what the outputs say of themselves.
+    if (wl_display_roundtrip(d) < 0 || wl_display_roundtrip(d) < 0)
+        return false; // w's destructor disconnects
+    opened = std::move(w);
+    return true;
+}
+
+WaylandDisplay* WaylandDisplay::instance() {
+    return opened.get();
+}
+
+void WaylandDisplay::close() {
+    opened.reset();
+}
+
+WaylandDisplay::~WaylandDisplay() {
+    delete notifier_.data();
+    for (const auto& o : outputs_)
+        wl_output_destroy(o->proxy);
+    if (layerShell_)
+        zwlr_layer_shell_v1_destroy(layerShell_);
+    if (shm_)
+        wl_shm_destroy(shm_);
+    if (subcompositor_)
+        wl_subcompositor_destroy(subcompositor_);
+    if (compositor_)
+        wl_compositor_destroy(compositor_);
+    if (registry_)
+        wl_registry_destroy(registry_);
+    if (display_)
+        wl_display_disconnect(display_);
+}
+
+void WaylandDisplay::global(void* data, wl_registry* registry, quint32 name, const char* interface,
+                            quint32 version) {
+    auto* self = static_cast<WaylandDisplay*>(data);
+    const auto bind = [&](const wl_interface* i, quint32 highest) {
+        return wl_registry_bind(registry, name, i, std::min(version, highest));
+    };
+    if (std::strcmp(interface, wl_compositor_interface.name) == 0 && !self->compositor_) {
+        // Version 4 brings damage in buffer pixels.
+        self->compositor_ = static_cast<wl_compositor*>(bind(&wl_compositor_interface, 4));
+        self->compositorVersion_ = int(std::min<quint32>(version, 4));
+    } else if (std::strcmp(interface, wl_subcompositor_interface.name) == 0) {
+        self->subcompositor_ = static_cast<wl_subcompositor*>(bind(&wl_subcompositor_interface, 1));
+    } else if (std::strcmp(interface, wl_shm_interface.name) == 0) {
+        self->shm_ = static_cast<wl_shm*>(bind(&wl_shm_interface, 1));
+    } else if (std::strcmp(interface, zwlr_layer_shell_v1_interface.name) == 0) {
+        self->layerShell_ =
+            static_cast<zwlr_layer_shell_v1*>(bind(&zwlr_layer_shell_v1_interface, 2));
+    } else if (std::strcmp(interface, wl_output_interface.name) == 0) {
+        auto o = std::make_unique<Output>();
+        o->name = name;
+        // Version 2 brings the scale.
+        o->proxy = static_cast<wl_output*>(bind(&wl_output_interface, 2));
+        wl_output_add_listener(o->proxy, &outputListener, o.get());
+        self->outputs_.push_back(std::move(o));
+    }
+}
+
+void WaylandDisplay::globalRemove(void* data, wl_registry*, quint32 name) {
+    auto* self = static_cast<WaylandDisplay*>(data);
+    auto& outs = self->outputs_;
+    for (auto it = outs.begin(); it != outs.end(); ++it) {
+        if ((*it)->name == name) {
+            wl_output_destroy((*it)->proxy);
+            outs.erase(it);
+            return;
+        }
+    }
+}
+
+bool WaylandDisplay::hasLayerShell() const {
+    return compositor_ && subcompositor_ && shm_ && layerShell_;
+}
+
+void WaylandDisplay::attachToEventLoop() {
+    if (notifier_ || !QCoreApplication::instance())
+        return;
+    notifier_ = new QSocketNotifier(wl_display_get_fd(display_), QSocketNotifier::Read,
+                                    QCoreApplication::instance());
+    QObject::connect(notifier_, &QSocketNotifier::activated, [this] { dispatch(); });
+    // Requests wait in the connection's buffer until flushed; the loop flushes before it sleeps,
+    // so that what a handler asked for reaches the compositor at once.
+    if (QAbstractEventDispatcher* loop = QAbstractEventDispatcher::instance())
+        QObject::connect(loop, &QAbstractEventDispatcher::aboutToBlock, notifier_,
+                         [this] { flush(); });
+}
+
+void WaylandDisplay::dispatch() {
+    dispatchWait(0);
+}
+
+bool WaylandDisplay::dispatchWait(int timeoutMs) {
+    if (failed_)
+        return false;
+    while (wl_display_prepare_read(display_) != 0)
+        wl_display_dispatch_pending(display_);
+    flush();
+    pollfd p{wl_display_get_fd(display_), POLLIN, 0};
+    const bool readable = ::poll(&p, 1, timeoutMs) > 0;
+    if (readable)
+        wl_display_read_events(display_);
+    else
+        wl_display_cancel_read(display_);
+    wl_display_dispatch_pending(display_);
+    checkError();
+    return readable && !failed_;
+}
+
+void WaylandDisplay::flush() {
+    if (failed_)
+        return;
+    // A long burst of requests (a detailed input region) can fill the socket: wait until the
+    // compositor has read enough, rather than drop the connection.
+    while (wl_display_flush(display_) < 0 && errno == EAGAIN &&
+           wl_display_get_error(display_) == 0) {
+        pollfd p{wl_display_get_fd(display_), POLLOUT, 0};
+        if (::poll(&p, 1, 1000) > 0 && (p.revents & (POLLERR | POLLHUP)))
+            break; // the compositor is gone; the next read tells
+    }
+    checkError();
+}
+
+void WaylandDisplay::roundtrip() {
+    if (failed_)
+        return;
+    flush();
+    wl_display_roundtrip(display_);
+    checkError();
+}
+
+void WaylandDisplay::checkError() {
+    if (failed_ || wl_display_get_error(display_) == 0)
+        return;
+    failed_ = true;
+    if (notifier_)
+        notifier_->setEnabled(false);
+    std::fprintf(stderr, "quellmark: the Wayland compositor closed the connection (%s)\n",
+                 std::strerror(wl_display_get_error(display_)));
+    if (QCoreApplication::instance())
+        QCoreApplication::exit(1);
+}
+
+} // namespace qm::platform::wayland

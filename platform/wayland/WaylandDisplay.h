@@ -1,0 +1,98 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// The program's own connection to the Wayland compositor, beside the toolkit's (if the toolkit
+// runs on Wayland at all: the control panel may be an X11 window through XWayland). It is opened
+// before the application object exists, to learn which globals the compositor offers, and is
+// then read in the application's event loop.
+
+#include <QPointer>
+#include <QSize>
+#include <QtGlobal>
+
+#include <memory>
+#include <vector>
+
+struct wl_compositor;
+struct wl_display;
+struct wl_output;
+struct wl_registry;
+struct wl_shm;
+struct wl_subcompositor;
+struct zwlr_layer_shell_v1;
+#include <QSocketNotifier>
+
+namespace qm::platform::wayland {
+
+// One output as the compositor describes it.
+struct Output {
+    wl_output* proxy = nullptr;
+    quint32 name = 0;
+    // The current mode, device pixels.
+    QSize mode;
+    int scale = 1;
+};
+
+class WaylandDisplay {
+public:
+    // Connects to the compositor WAYLAND_DISPLAY names and reads its globals; false (and no
+    // connection) when none answers.
+    static bool open();
+    // The open connection, or null.
+    static WaylandDisplay* instance();
+    // Closes the connection; every object made on it must be gone.
+    static void close();
+
+    ~WaylandDisplay();
+    WaylandDisplay(const WaylandDisplay&) = delete;
+    WaylandDisplay& operator=(const WaylandDisplay&) = delete;
+
+    // Whether the compositor offers what a layer-shell overlay needs.
+    bool hasLayerShell() const;
+
+    wl_display* display() const { return display_; }
+    wl_compositor* compositor() const { return compositor_; }
+    int compositorVersion() const { return compositorVersion_; }
+    wl_subcompositor* subcompositor() const { return subcompositor_; }
+    wl_shm* shm() const { return shm_; }
+    zwlr_layer_shell_v1* layerShell() const { return layerShell_; }
+    const std::vector<std::unique_ptr<Output>>& outputs() const { return outputs_; }
+
+    // Starts reading the connection in the application's event loop and sending what waits to
+    // be sent before the loop sleeps. Call once the application object exists.
+    void attachToEventLoop();
+    // Reads and handles whatever the compositor has sent, without blocking.
+    void dispatch();
+    // Waits up to timeoutMs for the compositor to send something, then handles it. Returns false
+    // when nothing came in time or the connection failed.
+    bool dispatchWait(int timeoutMs);
+    // Sends every request made so far.
+    void flush();
+    // Sends everything and waits until the compositor has handled it (and every event it sent
+    // meanwhile is handled).
+    void roundtrip();
+
+    // The registry's announcements of globals that come and go (libwayland calls these).
+    static void global(void* data, wl_registry* registry, quint32 name, const char* interface,
+                       quint32 version);
+    static void globalRemove(void* data, wl_registry* registry, quint32 name);
+
+private:
+    WaylandDisplay() = default;
+    // Ends the program with a message once the compositor has dropped the connection.
+    void checkError();
+
+    wl_display* display_ = nullptr;
+    wl_registry* registry_ = nullptr;
+    wl_compositor* compositor_ = nullptr;
+    int compositorVersion_ = 0;
+    wl_subcompositor* subcompositor_ = nullptr;
+    wl_shm* shm_ = nullptr;
+    zwlr_layer_shell_v1* layerShell_ = nullptr;
+    std::vector<std::unique_ptr<Output>> outputs_;
+    // Belongs to the application object, which may go first.
+    QPointer<QSocketNotifier> notifier_;
+    bool failed_ = false;
+};
+
+} // namespace qm::platform::wayland
