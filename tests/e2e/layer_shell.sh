@@ -147,12 +147,21 @@ edge=$((50 + x1)) old=50
 [ "$edge" -lt $((W - 100)) ] || fail "the hold went on too long to see the frame ($edge)"
 expect_screen layer-moved $edge,400=$RED $old,400=$BENEATH
 exact Moved "$x1"
+# Clicks are held where the edge is drawn, to the pixel: on both of its columns, and not on the
+# white columns either side of it.
 before=$(wl_presses)
 wl_click $edge 400
+wl_click $((edge + 1)) 400
 sleep 0.5
 [ "$(wl_presses)" -eq "$before" ] || fail "a click on the moved frame edge reached the native window"
-wl_click $((edge + 100)) 400
-wl_wait 5 "a click on white after the move did not reach the native window" clicked $((edge + 100)) 400
+reached=0
+for x in $((edge - 1)) $((edge + 2)) $((edge + 100)); do
+    wl_click $x 400
+    reached=$((reached + 1))
+    wl_wait 5 "a click on white at $x, beside the moved frame edge at $edge, did not reach the native window" \
+        eval '[ "$(wl_presses)" -eq $((before + reached)) ]'
+    clicked $x 400 || fail "the click at $x after the move reached the native window elsewhere"
+done
 park
 expect_screen layer-on-top-after-move $edge,400=$RED
 

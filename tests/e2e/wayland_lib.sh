@@ -250,7 +250,12 @@ wl_input() {
 wl_move() {
     case "$WL_KIND" in
     # The virtual pointer maps its absolute motion onto the whole layout, which is the one output.
-    sway) "${WL_AS[@]}" swaymsg -q seat - cursor set "$1" "$2" || fail "swaymsg could not place the pointer" ;;
+    # sway takes the place as a fraction of the output in single precision, which puts about two
+    # columns in five a hair to the left of where they were asked (X/W*W = X - 0.00001), and it
+    # hit-tests the pixel below the pointer's floor: a click at the left edge of pixel X lands on
+    # A quarter pixel in, every click lands inside its pixel, and a window that rounds the
+    # place it is told still logs X, Y.
+    sway) "${WL_AS[@]}" swaymsg -q seat - cursor set "$1.25" "$2.25" || fail "swaymsg could not place the pointer" ;;
     *) wl_input move "$1" "$2" ;;
     esac
 }
