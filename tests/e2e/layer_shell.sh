@@ -23,7 +23,9 @@ readonly RED=ff0000 BENEATH=c0c0c0 BLACK=000000
 screenshot() { wl_screenshot "${1:-$E2E_TMP/shot.png}"; }
 
 wl_start "$kind" $W $H
-wl_native_window
+# Full-screen, the native window also covers the control panel (an XWayland window), so that the
+# screenshots hold only the reticle and what lies beneath it; the layer surface stays above it.
+WL_NATIVE_MODE=fullscreen wl_native_window
 # The pointer's own picture would stand in the screenshots: keep it in the far corner.
 park() { wl_move $((W - 1)) $((H - 1)); }
 park
@@ -105,9 +107,9 @@ clicked() { # clicked X Y: the native window logged a press at X, Y
 }
 before=$(wl_presses)
 wl_click 850 400 # white, inside the frame
-wl_wait 5 "a click on a white pixel did not reach the native window" clicked 850 400
+wl_wait 5 "a click on a white pixel did not reach the native window" -- clicked 850 400
 wl_click 300 700 # white, outside the frame
-wl_wait 5 "a click outside the frame did not reach the native window" clicked 300 700
+wl_wait 5 "a click outside the frame did not reach the native window" -- clicked 300 700
 wl_click 960 400 # the vertical centre line
 sleep 0.5
 [ "$(wl_presses)" -eq $((before + 2)) ] || fail "a click on a red line reached the native window"
@@ -159,7 +161,7 @@ for x in $((edge - 1)) $((edge + 2)) $((edge + 100)); do
     wl_click $x 400
     reached=$((reached + 1))
     wl_wait 5 "a click on white at $x, beside the moved frame edge at $edge, did not reach the native window" \
-        eval '[ "$(wl_presses)" -eq $((before + reached)) ]'
+        -- eval '[ "$(wl_presses)" -eq $((before + reached)) ]'
     clicked $x 400 || fail "the click at $x after the move reached the native window elsewhere"
 done
 park
@@ -173,6 +175,6 @@ coproc QM { exec "${WL_AS[@]}" env QT_QPA_PLATFORM=xcb "$program" 2>"$E2E_TMP/pr
 E2E_PIDS+=($QM_PID)
 read -r -t 30 line <&"${QM[0]}" || fail "program did not start on X11: $(cat "$E2E_TMP/program-xcb.log")"
 [ "$(qm platform)" = xcb ] || fail "QT_QPA_PLATFORM=xcb ran on $(qm platform)"
-wl_wait 20 "QT_QPA_PLATFORM=xcb shows no X overlay window" mapped_named ReticleDisplay
+wl_wait 20 "QT_QPA_PLATFORM=xcb shows no X overlay window" -- mapped_named ReticleDisplay
 qm quit >/dev/null
 echo "PASS layer_shell ($kind)"
