@@ -46,6 +46,9 @@ std::vector<WindowId> risen(const Snapshot& s, const std::vector<Child>& foreign
     for (const Child& f : foreign) {
         const int was = before(f.id);
         bool rose = was < 0;
+        if (!rose && !contains(s.restacked, f.id))
+            continue; // it stayed where it was; whatever passed it went down
+
         for (const Child& w : s.order) {
             if (rose || w.id == f.id)
                 break; // only the windows below f now

@@ -42,6 +42,10 @@ struct Snapshot {
     WindowId resourceMask = 0;
     // Windows the keeper itself restacked since the previous look.
     std::vector<WindowId> movedByUs;
+    // Children of the root the server reported moved, resized or restacked since the previous
+    // look: the window that was restacked, never the ones it went past. A window manager that
+    // lowers one frame beneath another has not raised the other.
+    std::vector<WindowId> restacked;
 };
 
 // How often the keeper has restacked lately: a count of restacks since startMs.
@@ -78,9 +82,9 @@ inline constexpr std::int64_t kGiveWayMs = 10000;
 std::vector<Child> foreignOrder(const Snapshot& s);
 
 // Windows of other programs that were raised or mapped since the previous look: shown now but
-// not then, or now above a shown window that was above them then. A window is compared with
-// every shown window, the program's own too, except those the keeper itself restacked: a window
-// the keeper lowered does not make the ones it went beneath count as raised.
+// not then, or restacked themselves and now above a shown window that was above them then. A
+// window is compared with every shown window, the program's own too, except those the keeper
+// itself restacked; a window that only others went beneath was not raised.
 std::vector<WindowId> risen(const Snapshot& s, const std::vector<Child>& foreign);
 
 // Whether the keeper gives way now: after kMaxRestacksPerSecond restacks within a second it

@@ -38,6 +38,14 @@ using namespace x11;
 // only its own frames, all below the windows it does not manage.
 // The program's own windows never trigger either rule, so the keeper never fights with itself;
 // pure moves and resizes (the overlay moves up to a thousand times a second) cost one round trip.
+//
+// The root's children are watched on a connection of the keeper's own. On the toolkit's
+// connection only the last of several configure notices in a row arrives, and it names one
+// window however many were restacked: a window manager that stacks the panel's new frame beneath
+// the active window (KWin does so when it maps a window of another program without activating
+// it) then looks like one that raised the active window. The server names each window that was
+// restacked itself. Should the second connection fail, the toolkit's carries the notices and
+// every child counts as possibly restacked, as if each had been named.
 class StackingKeeper final : public QObject, public QAbstractNativeEventFilter {
 public:
     static StackingKeeper& instance() {
@@ -99,16 +107,23 @@ public:
     }
 
 private:
-    // What an event that arrives through the root's substructure selection says.
+    struct Entry {
+        QPointer<QWindow> window;
+        stacking::Wish wish;
+    };
+
+    // What an event that arrives through the root's substructure selection says: a child was
+    // restacked, moved or resized (configure, circulate), or mapped, unmapped, reparented or
+    // destroyed (mapping).
     enum class RootChange { None, Configure, Mapping, Other };
 
     static RootChange rootChange(const xcb_generic_event_t* ev, xcb_window_t root) {
         const uint8_t kind = ev->response_type & 0x7F;
         switch (kind) {
         case XCB_CONFIGURE_NOTIFY:
+        case XCB_CIRCULATE_NOTIFY:
         case XCB_MAP_NOTIFY:
         case XCB_UNMAP_NOTIFY:
-        case XCB_CIRCULATE_NOTIFY:
         case XCB_REPARENT_NOTIFY:
         case XCB_DESTROY_NOTIFY:
         case XCB_CREATE_NOTIFY:
@@ -124,16 +139,16 @@ private:
             return RootChange::None;
         if (kind == XCB_CREATE_NOTIFY || kind == XCB_GRAVITY_NOTIFY)
             return RootChange::Other; // nothing shown has changed yet
-        return kind == XCB_CONFIGURE_NOTIFY ? RootChange::Configure : RootChange::Mapping;
+        return kind == XCB_CONFIGURE_NOTIFY || kind == XCB_CIRCULATE_NOTIFY ? RootChange::Configure
+                                                                            : RootChange::Mapping;
     }
 
-    // A child of the root was restacked, moved or resized (configure), or mapped, unmapped,
-    // reparented or destroyed (mapping): schedules a check.
+    // Schedules a check after a change to the root's children.
     void noteChange(bool mapping) {
-        // Which child of the root a configure notice is about does not tell whether anything
-        // was restacked: only the last of several configure notices in a row may be looked at,
-        // and it may not be the one that restacked. check() finds out cheaply. The other kinds
-        // always change what is shown.
+        // On Qt's connection only the last of several configure notices in a row may be looked
+        // at, and it may not be the one that restacked; on the watch connection each one is
+        // kept (see readWatch()). Either way check() finds out cheaply whether the order
+        // changed. The other kinds always change what is shown.
         mapChanged_ |= mapping;
         // A burst of notices (a window manager restacks many frames at once) is one check.
         // Configure notices come with every step of a moving overlay, up to a thousand a
@@ -147,20 +162,48 @@ private:
         }
     }
 
-    // Reads what the watch connection received.
+    // Reads what the watch connection received, keeping which windows were restacked.
     void readWatch() {
+        if (!watch_)
+            return;
         while (xcb_generic_event_t* ev = xcb_poll_for_event(watch_)) {
             const RootChange change = entries_.empty() ? RootChange::None : rootChange(ev, root_);
+            if (change == RootChange::Configure) {
+                const auto* about = reinterpret_cast<const xcb_destroy_notify_event_t*>(ev);
+                notices_.push_back({about->window, ev->full_sequence});
+            }
             if (change == RootChange::Configure || change == RootChange::Mapping)
                 noteChange(change == RootChange::Mapping);
             free(ev);
         }
+        if (xcb_connection_has_error(watch_)) {
+            // The server dropped the connection: Qt's takes over.
+            closeWatch();
+            if (xcb_connection_t* c = connection()) {
+                watchOnQtConnection(c);
+                mapChanged_ = true;
+                pending_.start(0);
+            }
+        }
     }
 
-    struct Entry {
-        QPointer<QWindow> window;
-        stacking::Wish wish;
-    };
+    // The windows named by restack notices the watch connection received before the server
+    // answered the request numbered sequence on it (so their restacks show in that answer);
+    // later ones wait for the next look.
+    std::vector<xcb_window_t> takeRestacked(uint32_t sequence) {
+        std::vector<xcb_window_t> out;
+        std::vector<Notice> later;
+        for (const Notice& n : notices_) {
+            if (n.sequence < sequence)
+                out.push_back(n.window);
+            else
+                later.push_back(n);
+        }
+        notices_ = std::move(later);
+        std::sort(out.begin(), out.end());
+        out.erase(std::unique(out.begin(), out.end()), out.end());
+        return out;
+    }
 
     ~StackingKeeper() override { closeWatch(); }
 
@@ -251,26 +294,38 @@ private:
         const xcb_window_t root = rootOf(c);
         if (root_ == root)
             return;
+        closeWatch();
         root_ = root;
         // The root's substructure is watched on a connection of the keeper's own. Selecting it
         // on Qt's connection would hand Qt every event about every window of
         // the desktop, and every message other clients send to the window manager through the
         // root: Qt takes such a message for one sent to the window it names and warns
-        // about those it does not know (openbox sends _KDE_WM_CHANGE_STATE that way).
-        if (!openWatch(root)) {
-            // No second connection: Qt's own connection carries the events, and the
-            // event filter keeps them from Qt. Added to whatever Qt itself selected on
-            // the root: the mask is per client, and replacing it would take Qt's events away.
-            watchOnOwnConnection_ = true;
-            auto* a =
-                xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, root), nullptr);
-            const uint32_t mask = (a ? a->your_event_mask : 0) | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-            free(a);
-            xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &mask);
+        // about those it does not know (openbox sends _KDE_WM_CHANGE_STATE that way). The own
+        // connection also names each window that was restacked (see Snapshot::restacked).
+        if (!openWatch(root))
+            watchOnQtConnection(c);
+        const auto query = xcb_query_tree(watcher(c), root_);
+        lastTree_ = treeOrder(watcher(c), query);
+        lastOrder_ = stackingOrder(watcher(c), lastTree_);
+        if (watch_) {
+            readWatch();
+            takeRestacked(query.sequence); // these show in the first look already
         }
-        lastTree_ = treeOrder(c);
-        lastOrder_ = stackingOrder(c, lastTree_);
     }
+
+    // No second connection: Qt's own connection carries the events, and the event filter keeps
+    // them from Qt. Added to whatever Qt itself selected on the root: the mask is per client,
+    // and replacing it would take Qt's events away.
+    void watchOnQtConnection(xcb_connection_t* c) {
+        watchOnOwnConnection_ = true;
+        auto* a = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, root_), nullptr);
+        const uint32_t mask = (a ? a->your_event_mask : 0) | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        free(a);
+        xcb_change_window_attributes(c, root_, XCB_CW_EVENT_MASK, &mask);
+    }
+
+    // The connection on which the root's children are watched and looked at.
+    xcb_connection_t* watcher(xcb_connection_t* c) const { return watch_ ? watch_ : c; }
 
     // Opens the watch connection to the server Qt uses (as DISPLAY names it) and
     // selects the root's substructure there. False when that fails or names another server.
@@ -297,17 +352,23 @@ private:
     }
 
     void closeWatch() {
-        delete watchNotifier_;
+        // Later: this may run in the notifier's own signal.
+        if (watchNotifier_) {
+            watchNotifier_->setEnabled(false);
+            watchNotifier_->deleteLater();
+        }
         watchNotifier_ = nullptr;
         if (watch_)
             xcb_disconnect(watch_);
         watch_ = nullptr;
+        notices_.clear();
     }
 
-    // The root's children, bottom first.
-    std::vector<xcb_window_t> treeOrder(xcb_connection_t* c) const {
+    // The root's children, bottom first, from the answer to a query tree request sent on c.
+    static std::vector<xcb_window_t> treeOrder(xcb_connection_t* c,
+                                               xcb_query_tree_cookie_t cookie) {
         std::vector<xcb_window_t> out;
-        auto* tree = xcb_query_tree_reply(c, xcb_query_tree(c, root_), nullptr);
+        auto* tree = xcb_query_tree_reply(c, cookie, nullptr);
         if (!tree)
             return out;
         const xcb_window_t* kids = xcb_query_tree_children(tree);
@@ -367,16 +428,31 @@ private:
         entries_.erase(std::remove_if(entries_.begin(), entries_.end(),
                                       [](const Entry& e) { return e.window.isNull(); }),
                        entries_.end());
+        if (root_ == XCB_WINDOW_NONE)
+            return;
         // Moves and resizes leave the order of the root's children as it was: one round trip
         // tells, which matters while the overlay moves up to a thousand times a second.
-        std::vector<xcb_window_t> tree = treeOrder(c);
-        if (!mapChanged_ && tree == lastTree_)
-            return;
+        // A notice read from here on (some may tell of changes after the look) asks for
+        // another one.
+        const bool mapChanged = mapChanged_;
         mapChanged_ = false;
+        xcb_connection_t* w = watcher(c);
+        const auto query = xcb_query_tree(w, root_);
+        std::vector<xcb_window_t> tree = treeOrder(w, query);
+        // The answer came after every notice the server sent before it: read them all.
+        const bool watched = watch_ != nullptr;
+        readWatch();
+        if (watched && !watch_)
+            return; // the watch was lost: Qt's connection looks again
+        std::vector<xcb_window_t> restacked =
+            watch_ ? takeRestacked(query.sequence) : tree; // Qt's connection names none
+        if (!mapChanged && tree == lastTree_)
+            return;
         lastTree_ = std::move(tree);
 
         stacking::Snapshot s;
-        s.order = stackingOrder(c, lastTree_);
+        s.order = stackingOrder(w, lastTree_);
+        s.restacked = std::move(restacked);
         s.lastOrder = std::move(lastOrder_);
         s.ownFrames = ownFrames(c);
         const xcb_setup_t* setup = xcb_get_setup(c);
@@ -419,14 +495,22 @@ private:
             }
         }
         xcb_flush(c);
+        // Notices the watch connection queued while it waited for the answers above.
+        readWatch();
     }
 
     std::vector<Entry> entries_;
     xcb_window_t root_ = XCB_WINDOW_NONE;
-    // The keeper's own connection that watches the root, and what reads it; or, failing that,
-    // the root watched on Qt's connection.
+    // The keeper's own connection that watches the root, what reads it, and the windows its
+    // restack notices named with the number of the last request the server had handled; or,
+    // failing that connection, the root watched on Qt's connection.
     xcb_connection_t* watch_ = nullptr;
     QSocketNotifier* watchNotifier_ = nullptr;
+    struct Notice {
+        xcb_window_t window;
+        uint32_t sequence;
+    };
+    std::vector<Notice> notices_;
     bool watchOnOwnConnection_ = false;
     // The root's children as the last check found them, and those the keeper restacked since.
     std::vector<stacking::Child> lastOrder_;

@@ -69,7 +69,7 @@ QString describe(const std::vector<Action>& actions) {
 }
 
 Snapshot snapshot(const QString& last, const QString& now, const QString& ownFrames,
-                  const QString& moved) {
+                  const QString& moved, const QString& restacked = {}) {
     Snapshot s;
     s.lastOrder = scene(last);
     s.order = scene(now);
@@ -77,6 +77,7 @@ Snapshot snapshot(const QString& last, const QString& now, const QString& ownFra
     s.resourceBase = kOurBase;
     s.resourceMask = kOurMask;
     s.movedByUs = ids(moved);
+    s.restacked = ids(restacked);
     return s;
 }
 
@@ -97,6 +98,7 @@ void Stacking::decisions_data() {
     QTest::addColumn<QString>("now");
     QTest::addColumn<QString>("ownFrames");
     QTest::addColumn<QString>("moved");
+    QTest::addColumn<QString>("restacked");
     QTest::addColumn<QString>("wish");
     QTest::addColumn<int>("restacksSoFar");
     QTest::addColumn<int>("nowMs");
@@ -108,10 +110,12 @@ void Stacking::decisions_data() {
         << "a O b"
         << ""
         << ""
+        << ""
         << "O+" << 0 << 0 << "raise O";
     QTest::newRow("on top, covered only by a menu of another program: left")
         << "a O"
         << "a O b^"
+        << ""
         << ""
         << ""
         << "O+" << 0 << 0 << "";
@@ -119,9 +123,11 @@ void Stacking::decisions_data() {
                                                               << "a O b-"
                                                               << ""
                                                               << ""
+                                                              << ""
                                                               << "O+" << 0 << 0 << "";
     QTest::newRow("on top already: left") << "a b O"
                                           << "a b O"
+                                          << ""
                                           << ""
                                           << ""
                                           << "O+" << 0 << 0 << "";
@@ -129,9 +135,11 @@ void Stacking::decisions_data() {
                                                                     << "a O f"
                                                                     << "f"
                                                                     << ""
+                                                                    << ""
                                                                     << "O+" << 0 << 0 << "";
     QTest::newRow("on top, covered by another own window: left") << "a O P"
                                                                  << "a O P"
+                                                                 << ""
                                                                  << ""
                                                                  << ""
                                                                  << "O+" << 0 << 0 << "";
@@ -139,15 +147,18 @@ void Stacking::decisions_data() {
                                                 << "a O- b"
                                                 << ""
                                                 << ""
+                                                << ""
                                                 << "O+" << 0 << 0 << "";
     QTest::newRow("on top, not a child of the root: left") << "a b"
                                                            << "a b"
+                                                           << ""
                                                            << ""
                                                            << ""
                                                            << "O+" << 0 << 0 << "";
     QTest::newRow("two on top, both covered: raised lowest first")
         << "a P O b"
         << "a P O b"
+        << ""
         << ""
         << ""
         << "O+ P+" << 0 << 0 << "raise P, raise O";
@@ -158,21 +169,25 @@ void Stacking::decisions_data() {
         << "a b O"
         << ""
         << ""
+        << ""
         << "O=" << 0 << 0 << "lower O below b";
     QTest::newRow("normal, a window raised past another below it: goes below it")
         << "b a O"
         << "a b O"
         << ""
         << ""
+        << "b"
         << "O=" << 0 << 0 << "lower O below b";
     QTest::newRow("normal, a window raised past the panel's frame: goes below it")
         << "b f O"
         << "f b O"
         << "f"
         << ""
+        << "b"
         << "O=" << 0 << 0 << "lower O below b";
     QTest::newRow("normal, a window mapped above it: left") << "a O"
                                                             << "a O b"
+                                                            << ""
                                                             << ""
                                                             << ""
                                                             << "O=" << 0 << 0 << "";
@@ -180,15 +195,55 @@ void Stacking::decisions_data() {
                                                      << "a b O"
                                                      << ""
                                                      << ""
+                                                     << ""
                                                      << "O=" << 0 << 0 << "";
-    QTest::newRow("normal, only a window the keeper lowered went beneath: left")
+    QTest::newRow("normal, only a window the keeper lowered went beneath one that moved: left")
         << "a P O"
         << "P a O"
         << ""
         << "P"
+        << "Pa"
+        << "O=" << 0 << 0 << "";
+    // A manager that maps the panel's new frame on top and then stacks it beneath the active
+    // window has restacked the frame, not raised the window.
+    QTest::newRow("normal, the manager put the panel's new frame beneath a window: left")
+        << "a O f"
+        << "f a O"
+        << "f"
+        << ""
+        << "f"
+        << "O=" << 0 << 0 << "";
+    QTest::newRow("normal, the panel's frame lowered past a window that stayed: left")
+        << "a f O"
+        << "f a O"
+        << "f"
+        << ""
+        << "f"
+        << "O=" << 0 << 0 << "";
+    QTest::newRow("normal, another program's frame lowered past a window that stayed: left")
+        << "a b O"
+        << "b a O"
+        << ""
+        << ""
+        << "b"
+        << "O=" << 0 << 0 << "";
+    QTest::newRow("normal, a window raised while the panel's frame went down: goes below it")
+        << "b a f O"
+        << "f a b O"
+        << "f"
+        << ""
+        << "fb"
+        << "O=" << 0 << 0 << "lower O below b";
+    QTest::newRow("normal, a window only moved, nothing went past it: left")
+        << "a b O"
+        << "a b O"
+        << ""
+        << ""
+        << "ab"
         << "O=" << 0 << 0 << "";
     QTest::newRow("normal, unshown: left") << "a"
                                            << "a b O-"
+                                           << ""
                                            << ""
                                            << ""
                                            << "O=" << 0 << 0 << "";
@@ -199,9 +254,11 @@ void Stacking::decisions_data() {
         << "a P b"
         << ""
         << ""
+        << ""
         << "P+m" << 0 << 0 << "confirm P";
     QTest::newRow("managed, on top, asked already: left") << "a P"
                                                           << "a P b"
+                                                          << ""
                                                           << ""
                                                           << ""
                                                           << "P+ma" << 0 << 0 << "";
@@ -209,14 +266,17 @@ void Stacking::decisions_data() {
                                                    << "a P- b"
                                                    << ""
                                                    << ""
+                                                   << ""
                                                    << "P+mh" << 0 << 0 << "";
     QTest::newRow("managed, normal: left") << "a P"
                                            << "b a P"
                                            << ""
                                            << ""
+                                           << ""
                                            << "P=m" << 0 << 0 << "";
     QTest::newRow("managed and unmanaged together") << "a P O b"
                                                     << "a P O b"
+                                                    << ""
                                                     << ""
                                                     << ""
                                                     << "O+ P+m" << 0 << 0 << "confirm P, raise O";
@@ -226,14 +286,17 @@ void Stacking::decisions_data() {
                                                                << "a O b"
                                                                << ""
                                                                << ""
+                                                               << ""
                                                                << "O+" << 40 << 500 << "";
     QTest::newRow("still giving way just before ten seconds") << "a O b"
                                                               << "a O b"
                                                               << ""
                                                               << ""
+                                                              << ""
                                                               << "O+" << 40 << 9999 << "";
     QTest::newRow("ten seconds later: restacks again") << "a O b"
                                                        << "a O b"
+                                                       << ""
                                                        << ""
                                                        << ""
                                                        << "O+" << 40 << 10000 << "raise O";
@@ -242,10 +305,12 @@ void Stacking::decisions_data() {
         << "a P O b"
         << ""
         << ""
+        << ""
         << "O+ P+" << 39 << 0 << "raise P";
     QTest::newRow("a second without restacks starts the count anew")
         << "a P O b"
         << "a P O b"
+        << ""
         << ""
         << ""
         << "O+ P+" << 39 << 1001 << "raise P, raise O";
@@ -256,12 +321,13 @@ void Stacking::decisions() {
     QFETCH(QString, now);
     QFETCH(QString, ownFrames);
     QFETCH(QString, moved);
+    QFETCH(QString, restacked);
     QFETCH(QString, wish);
     QFETCH(int, restacksSoFar);
     QFETCH(int, nowMs);
     QFETCH(QString, expected);
 
-    const Decision d = decide(snapshot(last, now, ownFrames, moved), wishes(wish),
+    const Decision d = decide(snapshot(last, now, ownFrames, moved, restacked), wishes(wish),
                               Throttle{restacksSoFar, 0}, nowMs);
     QCOMPARE(describe(d.actions), expected);
     QCOMPARE(d.wishes.size(), wishes(wish).size());
