@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# The program on a Wayland desktop that offers layer-shell (headless Sway with XWayland), started
-# as the desktop starts it (WAYLAND_DISPLAY and DISPLAY set, no platform chosen), over a native
-# Wayland window that logs the presses it gets:
+# The program on a Wayland desktop that offers layer-shell (headless Sway or KWin with XWayland),
+# started as the desktop starts it (WAYLAND_DISPLAY and DISPLAY set, no platform chosen), over a
+# native Wayland window that logs the presses it gets:
 #  - the overlay covers the output: its scene reaches the output's far corner, and the
 #    compositor's screenshot equals the program's scene with the native window in place of
 #    every white pixel (and the hand-worked points of the designs test hold);
 #  - a click on a white pixel reaches the native window; a click on a red line does not, and the
-#    reticle is still on top afterwards;
-#  - a held move button moves the reticle by exactly the ticks counted, and stops on release.
-# Usage: layer_shell.sh sway HOOKED-PROGRAM WL-TOOLS-DIR
+#    reticle is still on top afterwards (on KWin, above the control panel too);
+#  - a held move button moves the reticle by exactly the ticks counted, and stops on release;
+#  - Options > "Reticle visible" hides the overlay with its input (clicks pass everywhere) and
+#    shows it again placed anew, exact; a new colour redraws the scene with the key exact; night
+#    vision leaves the overlay as it was.
+# Usage: layer_shell.sh sway|kwin HOOKED-PROGRAM WL-TOOLS-DIR
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/screen.sh"
 source "$(dirname "$0")/wayland_lib.sh"
@@ -54,15 +57,44 @@ show() {
     qm settle >/dev/null
 }
 
-# exact NAME [DX]: the screenshot is the program's scene (moved DX pixels right), its white
-# pixels, and whatever of the output it leaves uncovered, showing the native window.
+# panel_out_of_sight: KWin, unlike Sway, stacks the control panel, shown after the full-screen
+# native window, above that window, and draws its decoration's shadow on the window's grey
+# around it (a plain X client there shows the same shadow, overlay or not): minimised, the panel
+# leaves the screenshots holding only the reticle and what lies beneath it.
+panel_out_of_sight() {
+    [ "$kind" = kwin ] || return 0
+    local panel
+    wl_wait 20 "the control panel is not shown" -- eval 'panel=$(mapped_named Quellmark)'
+    xdotool windowminimize "$panel"
+    wl_wait 20 "KWin does not minimise the control panel" -- eval '! mapped_named Quellmark >/dev/null'
+}
+
+qm pen 1 >/dev/null
+if [ "$kind" = kwin ]; then
+    # The reticle is above the panel: its centre lines cross the middle of the panel.
+    wl_wait 20 "the control panel is not shown" -- eval 'panel=$(mapped_named Quellmark)'
+    px=$(geometry "$panel" 'Absolute upper-left X') py=$(geometry "$panel" 'Absolute upper-left Y')
+    pw=$(geometry "$panel" Width) ph=$(geometry "$panel" Height)
+    cx=$((px + pw / 2)) cy=$((py + ph / 2))
+    show Default "$((cx - 250)) $((cy - 250)) 500 500"
+    expect_screen layer-above-panel "$px,$py,$pw,$ph^efefef" \
+        $cx,$((cy - 100))=$RED $((cx - 100)),$cy=$RED $cx,$((cy + 100))=$RED
+    panel_out_of_sight
+fi
+
+# exact NAME [DX [SCENE]]: the screenshot is the program's scene (moved DX pixels right), its
+# white pixels, and whatever of the output it leaves uncovered, showing the native window; the
+# scene is the one the program holds, or the picture SCENE.
 exact() {
-    local diff dx=${2:-0}
-    # The program runs as the session's user, who writes only in the session's folder.
-    qm dump "$WL_DIR/out/scene.png" >/dev/null
+    local diff dx=${2:-0} scene=${3:-}
+    if [ -z "$scene" ]; then
+        # The program runs as the session's user, who writes only in the session's folder.
+        scene=$WL_DIR/out/scene.png
+        qm dump "$scene" >/dev/null
+    fi
     # The far corner holds the pointer's picture and is left out on both sides.
     local corner=(-fill black -draw "rectangle $((W - 16)),$((H - 16)) $W $H")
-    convert -size ${W}x$H "xc:#$BENEATH" \( "$WL_DIR/out/scene.png" -fill "#$BENEATH" -opaque '#ffffff' \) \
+    convert -size ${W}x$H "xc:#$BENEATH" \( "$scene" -fill "#$BENEATH" -opaque '#ffffff' \) \
         -geometry +$dx+0 -composite "${corner[@]}" "$E2E_TMP/expected.png"
     for _ in $(seq 20); do
         screenshot
@@ -75,7 +107,6 @@ exact() {
     fail "$1: $diff pixels differ from the scene (screenshot kept in /tmp/qm-e2e-layer-$1.png)"
 }
 
-qm pen 1 >/dev/null
 # The designs test's frame and points (on an output of the same size).
 square="710 290 500 500"
 show Default "$square"
@@ -166,6 +197,62 @@ for x in $((edge - 1)) $((edge + 2)) $((edge + 100)); do
 done
 park
 expect_screen layer-on-top-after-move $edge,400=$RED
+
+# ---- Options > "Reticle visible": hidden, the overlay shows nothing and takes no click.
+[ "$(qm item Reticle visible)" = 0 ] || fail "Reticle visible is still checked after hiding"
+qm settle >/dev/null
+convert -size ${W}x$H xc:white "$E2E_TMP/blank.png"
+exact Hidden 0 "$E2E_TMP/blank.png"
+before=$(wl_presses)
+reached=0
+# The moved frame's edge and its vertical centre line; the frame where it started.
+for x in $edge $((edge + 250)) 50; do
+    wl_click $x 400
+    reached=$((reached + 1))
+    wl_wait 5 "a click at $x, 400 on the hidden reticle did not reach the native window" \
+        -- eval '[ "$(wl_presses)" -eq $((before + reached)) ]'
+done
+# Shown again, it is placed anew: the move is undone, the lines hold clicks again.
+[ "$(qm item Reticle visible)" = 1 ] || fail "Reticle visible is not checked after showing"
+qm settle >/dev/null
+[ "$(qm pos)" = "0 0" ] || fail "shown again, the overlay is at $(qm pos), not placed anew at 0 0"
+park
+expect_screen layer-shown-again 50,400=$RED 300,400=$RED 52,400=$BENEATH $edge,400=$BENEATH
+exact ShownAgain
+before=$(wl_presses)
+wl_click 50 400
+wl_click 300 400
+wl_click 52 400
+wl_wait 5 "a click on white beside the shown frame did not reach the native window" -- clicked 52 400
+sleep 0.5
+[ "$(wl_presses)" -eq $((before + 1)) ] || fail "a click on a line of the shown reticle reached the native window"
+
+# ---- Colour > Select: the scene redrawn in the new colour, the key exact, the lines holding
+# clicks in their new colour.
+readonly BLUE=0000ff
+qm colour $BLUE >/dev/null
+qm settle >/dev/null
+park
+expect_screen layer-colour 50,400=$BLUE 300,400=$BLUE 302,400=$BENEATH
+exact Colour
+before=$(wl_presses)
+wl_click 300 400
+wl_click 302 400
+wl_wait 5 "a click on white beside the blue line did not reach the native window" -- clicked 302 400
+sleep 0.5
+[ "$(wl_presses)" -eq $((before + 1)) ] || fail "a click on the blue line reached the native window"
+
+# ---- Options > "Night vision": the panel hidden and shown again in red; the overlay stays.
+[ "$(qm item Night vision)" = 1 ] || fail "Night vision is not checked"
+qm settle >/dev/null
+if [ "$kind" = kwin ]; then
+    wl_wait 20 "the control panel did not come back" -- eval 'panel=$(mapped_named Quellmark)'
+    px=$(geometry "$panel" 'Absolute upper-left X') py=$(geometry "$panel" 'Absolute upper-left Y')
+    expect_screen layer-night-vision "$px,$((py + 60)),$pw,$((ph - 60))^$RED"
+    panel_out_of_sight
+fi
+park
+exact NightVision
 
 qm quit >/dev/null
 wait "$program_pid" || fail "program exited with status $?"

@@ -33,11 +33,16 @@
 //   visible 0|1                hide or show the reticle, as Options > Reticle visible does
 //   moves                      how many moves the overlay has sent to the window system (each
 //                              one waits until the one before has been shown)
+//   item CAPTION               chooses the panel's one menu item of that caption as a click on
+//                              it does (e.g. "item Reticle visible"); answers its mark, 0 or 1
+//   colour RRGGBB              Colour > Select, the colour dialog accepting that colour
 //   quit                       end the loop
 #include "app/Application.h"
 #include "model/ReticleModel.h"
 #include "overlay/OverlayWindow.h"
 #include "panel/ControlPanel.h"
+#include "widgets/ColourPicker.h"
+#include "widgets/MenuBuilder.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -189,6 +194,32 @@ void handle(const QString& line) {
         reply(QStringLiteral("ok"));
     } else if (cmd == QLatin1String("moves")) {
         reply(QStringLiteral("ok %1").arg(overlay->mover().sentCount()));
+    } else if (cmd == QLatin1String("item") && w.size() >= 2) {
+        const QString caption = QStringList(w.mid(1)).join(QLatin1Char(' '));
+        QList<qm::widgets::MenuEntry*> found;
+        for (qm::widgets::MenuEntry* e : panel->findChildren<qm::widgets::MenuEntry*>())
+            if (e->caption() == caption)
+                found.append(e);
+        if (found.size() != 1) {
+            reply(QStringLiteral("error %1 menu items named ").arg(found.size()) + caption);
+            return;
+        }
+        found.front()->action()->trigger();
+        reply(QStringLiteral("ok %1").arg(found.front()->checked() ? 1 : 0));
+    } else if (cmd == QLatin1String("colour") && w.size() == 2) {
+        bool ok = false;
+        const uint rgb = w[1].toUInt(&ok, 16);
+        if (!ok || rgb > 0xFFFFFFu) {
+            reply(QStringLiteral("error not a colour: ") + w[1]);
+            return;
+        }
+        // The program's colours are 0x00BBGGRR.
+        const qm::Colour chosen = ((rgb & 0xFFu) << 16) | (rgb & 0xFF00u) | (rgb >> 16);
+        qm::widgets::ColourPicker::setChooseHook(
+            [chosen](qm::Colour, const std::vector<qm::Colour>&) { return chosen; });
+        panel->selectColourItem->action()->trigger();
+        qm::widgets::ColourPicker::setChooseHook({});
+        reply(QStringLiteral("ok"));
     } else if (cmd == QLatin1String("quit")) {
         reply(QStringLiteral("ok"));
         QCoreApplication::exit(0);
