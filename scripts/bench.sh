@@ -84,10 +84,12 @@ for size in $sizes; do
     done
 done
 
-# The same on a Wayland desktop with layer-shell (headless Sway), where the reticle is a layer
-# surface; with start-up and peak memory there.
+# The same on the Wayland desktops with layer-shell (headless Sway and KWin), where the reticle
+# is a layer surface; with start-up and peak memory there.
 for size in $sizes; do
-    bash bench/wayland_motion.sh "$build/tests/tools/quellmark_hooked" "$build/app/quellmark" \
-        "$build/tests/tools" "$size"
+    for desktop in sway kwin; do
+        bash bench/wayland_motion.sh "$build/tests/tools/quellmark_hooked" "$build/app/quellmark" \
+            "$build/tests/tools" "$size" "$desktop"
+    done
 done
 echo "load after the run: $(cut -d' ' -f1-3 /proc/loadavg)"

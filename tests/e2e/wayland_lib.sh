@@ -3,7 +3,8 @@
 # Wayland desktops for the end-to-end tests, sourced after lib.sh: Sway, KWin or GNOME Shell
 # started headless at a given size with XWayland, each with its own session bus, runtime
 # directory and home, and the same few verbs to drive whichever runs:
-#   wl_start sway|kwin|gnome W H   start it; exports WAYLAND_DISPLAY and DISPLAY (its XWayland)
+#   wl_start sway|kwin|gnome W H   start it; exports WAYLAND_DISPLAY and DISPLAY (its XWayland);
+#                                  the compositor's process id is left in WL_COMPOSITOR_PID
 #   wl_run CMD...                  start a program in the session, as the desktop would (both
 #                                  displays set, no platform chosen); its pid is left in WL_PID
 #   wl_click X Y                   a left click at X, Y (output pixels)
@@ -37,6 +38,7 @@ WL_KIND=
 WL_W=
 WL_H=
 WL_PID=
+WL_COMPOSITOR_PID=
 WL_PRESS_LOG=
 WL_AS=()
 
@@ -136,6 +138,7 @@ EOF
     WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
         "${WL_AS[@]}" sway -c "$WL_DIR/sway.conf" >"$E2E_TMP/sway.log" 2>&1 &
     local pid=$!
+    WL_COMPOSITOR_PID=$pid
     E2E_PIDS+=($pid)
     # sway names its socket itself (wayland-N): take the one it announces through its IPC.
     wl_wait 20 "sway did not start" "$E2E_TMP/sway.log" -- wl_sway_ready
@@ -170,6 +173,7 @@ wl_start_kwin() {
         "$E2E_TMP/kwin_wayland" --virtual --xwayland --width "$WL_W" --height "$WL_H" \
         --socket "$WAYLAND_DISPLAY" >"$E2E_TMP/kwin.log" 2>&1 &
     local pid=$! x
+    WL_COMPOSITOR_PID=$pid
     E2E_PIDS+=($pid)
     wl_wait 30 "kwin_wayland did not start" "$E2E_TMP/kwin.log" -- wl_socket_up
     wl_wait 30 "kwin_wayland started no Xwayland" "$E2E_TMP/kwin.log" -- eval 'x=$(wl_x_display '"$pid"')'
@@ -188,6 +192,7 @@ wl_start_gnome() {
     gnome-shell --wayland --headless --virtual-monitor "${WL_W}x${WL_H}" \
         --wayland-display="$WAYLAND_DISPLAY" >"$E2E_TMP/gnome.log" 2>&1 &
     local pid=$! x
+    WL_COMPOSITOR_PID=$pid
     E2E_PIDS+=($pid)
     wl_wait 60 "gnome-shell did not start" "$E2E_TMP/gnome.log" -- wl_socket_up
     wl_wait 60 "gnome-shell started no Xwayland" "$E2E_TMP/gnome.log" -- eval 'x=$(wl_x_display '"$pid"')'
