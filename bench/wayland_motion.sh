@@ -5,8 +5,10 @@
 # each, for the default and a golden-mean design at "Fast" and "Medium". Prints the travel beside
 # the speed asked (aim within 5 %), the moves the compositor showed per second (each move waits
 # for the frame that shows the one before; aim at least 50 at Fast), and the processor time of the
-# program and of the compositor while the button is held; then start-up to the first frame on
-# the screen and peak memory, beside the X11 rows of scripts/bench.sh.
+# program and of the compositor while the button is held; the frames a plain full-screen client
+# (weston's simple-shm) gets from the compositor alone and beneath the shown overlay, which
+# composites over everything while it is shown; then start-up to the first frame on the screen
+# and peak memory, beside the X11 rows of scripts/bench.sh.
 # Usage: wayland_motion.sh HOOKED-PROGRAM SHIPPED-PROGRAM WL-TOOLS-DIR [WxH [sway|kwin]]
 source "$(dirname "$0")/../tests/e2e/lib.sh"
 source "$(dirname "$0")/../tests/e2e/wayland_lib.sh"
@@ -59,6 +61,23 @@ wl_start "$desktop" "$W" "$H" >/dev/null 2>&1
 compositor_pid=$WL_COMPOSITOR_PID
 chmod 777 "$E2E_TMP" # the session's user writes its figures there
 
+# client_fps: the frames per second a plain full-screen client is given by the compositor (its
+# frame callbacks after its first second), or nothing where it does not run (simple-shm has two
+# buffers and gives up when the compositor holds both, as Sway's pixman renderer does).
+client_fps() {
+    local log=$E2E_TMP/shm.$RANDOM
+    "${WL_AS[@]}" env WAYLAND_DEBUG=client timeout 5 weston-simple-shm -f 2>"$log" >/dev/null || true
+    awk '/wl_callback@[0-9]+\.done/ {
+            match($0, /^\[ *[0-9.]+\]/); t = substr($0, 2, RLENGTH - 2) + 0
+            if (!first) first = t
+            n++
+            if (t - first > 1000 && !from) { from = t; n0 = n }
+            last = t }
+         END { if (from && last > from) printf "%.1f", (n - n0) / ((last - from) / 1000) }' "$log"
+}
+fps_alone=$(client_fps)
+fps_beneath=()
+
 start_program "${WL_AS[@]}" env -u QT_QPA_PLATFORM
 wayland_startup_ms=$startup_ms
 prog_pid=$program_pid
@@ -99,7 +118,15 @@ for design in Default GoldenMeanLeft; do
                 size, desk, d, sp, asked, travel, 100 * travel / asked, met, steps, aim,
                 100 * p / hz / s, 100 * c / hz / s }'
     done
+    fps_beneath+=("$design $(client_fps)")
 done
+fps() { echo "${1:-not measured}${1:+ frames/s}"; }
+printf 'wayland beneath %-9s %-4s a plain full-screen client: alone %s' "$size" "$desktop" "$(fps "$fps_alone")"
+for d in "${fps_beneath[@]}"; do
+    read -r name f <<<"$d"
+    printf ', beneath the overlay (%s) %s' "$name" "$(fps "$f")"
+done
+echo
 qm quit >/dev/null
 wait "$program_pid" 2>/dev/null || true
 
