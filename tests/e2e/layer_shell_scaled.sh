@@ -47,7 +47,6 @@ wait "$QM_CHILD" || fail "the program on X11 exited with status $?"
 # ---- The same on the scaled Wayland output.
 screenshot() { wl_screenshot "${1:-$E2E_TMP/shot.png}"; }
 wl_start "$kind" $W $H "$scale"
-WL_NATIVE_MODE=fullscreen wl_native_window
 park() { wl_park; }
 park
 
@@ -59,6 +58,25 @@ read -r -t 30 line <&"${QM[0]}" || fail "program did not start: $(cat "$E2E_TMP/
 qm settle >/dev/null
 [ "$(qm size)" = "$W $H" ] || fail "the overlay is $(qm size), the output's device size $W $H ($kind $scale)"
 [ "$(qm pos)" = "0 0" ] || fail "the overlay is at $(qm pos), not the output's corner"
+
+# The control panel (through XWayland) is scaled as the desktop scales every window: the panel's
+# light face covers scale x scale times as many output pixels as it has pixels in X.
+panel=$(xdotool search --sync --onlyvisible --name '^Quellmark$' | head -n1)
+qm visible 0 >/dev/null
+face_pixels() { convert "$1" -fill black +opaque '#efefef' -fill white -opaque '#efefef' -format '%[fx:int(mean*w*h)]' info:; }
+panel_shown() {
+    screenshot "$E2E_TMP/panel-shot.png" && import -window "$panel" "$E2E_TMP/panel-x.png" &&
+        awk -v o="$(face_pixels "$E2E_TMP/panel-shot.png")" -v x="$(face_pixels "$E2E_TMP/panel-x.png")" \
+            -v s="$scale" 'BEGIN{r = o / (x * s * s); print "panel face: " x " X pixels, " o " output pixels, " r " of scale squared" >"/dev/stderr"; exit !(x > 10000 && r > 0.85 && r < 1.15)}'
+}
+wl_wait 20 "the panel is not shown at scale $scale" "$E2E_TMP/panel.log" -- eval 'panel_shown 2>>"$E2E_TMP/panel.log"'
+tail -1 "$E2E_TMP/panel.log"
+cp "$E2E_TMP/panel-shot.png" "/tmp/qm-e2e-scaled-$kind-panel.png" 2>/dev/null || true
+qm visible 1 >/dev/null
+# The native window, full-screen and started last, covers the panel: the screenshots hold only
+# the reticle and what lies beneath it.
+WL_NATIVE_MODE=fullscreen wl_native_window
+park
 
 # exact NAME REFERENCE [DX DY]: the screenshot is the reference scene moved DX, DY device pixels,
 # its white showing the native window. The far corner, where the pointer is parked, is left out.
