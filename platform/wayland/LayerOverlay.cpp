@@ -2,8 +2,9 @@
 // The overlay on a layer-shell compositor. The layer surface itself covers the output, shows
 // nothing (a transparent 1x1 buffer) and takes no clicks; the scene is a stack of horizontal
 // strips, each a subsurface of it, which together form the screen-sized picture at the
-// overlay's offset. Moving the overlay only repositions the strips (one commit of the layer
-// surface, paced by its frame callbacks): the scene is neither redrawn nor sent again.
+// overlay's offset. Moving the overlay repositions the strips (one commit of the layer surface,
+// paced by its frame callbacks): the scene is not redrawn, and its pixels are sent again only
+// on a scaled output, and only where it draws (see below).
 //
 // The strips exist for the input regions: a compositor adds each rectangle of a region to what
 // it holds so far, at a cost that grows with what it holds, so one region of a detailed scene (a
@@ -20,11 +21,12 @@
 // holds the scene behind a transparent margin one step less wide than the grid. A move to a
 // new rest attaches other buffers over the same memory and names as changed only the columns
 // where the scene draws something (a viewport's source offset would say the same without new
-// buffers, but wlroots' software renderer ignores it). The input regions are in logical pixels
+// buffers, but the software renderer of Sway 1.7 ignores it). The input regions are in logical pixels
 // and cover the scene's drawn pixels wherever the rest puts them, rounded outward to the logical
 // grid, so a move never sends them again.
 #include "platform/wayland/LayerOverlay.h"
 
+#include "platform/wayland/StripLayout.h"
 #include "platform/wayland/WaylandDisplay.h"
 
 #include <QElapsedTimer>
@@ -54,8 +56,6 @@ namespace {
 constexpr int kStripRows = 16;
 // Drawn columns this close together are named changed as one span.
 constexpr int kSpanGap = 32;
-// Scales travel as 120ths, as the fractional-scale protocol sends them.
-constexpr int kScaleUnit = 120;
 // A frame callback may not come at all when a move changes nothing the compositor shows; a move
 // counts as done after this long without one.
 constexpr qint64 kFrameWaitMs = 100;
@@ -91,56 +91,7 @@ struct Memory {
     }
 };
 
-// Rounds a quotient of integers towards minus infinity, and towards plus infinity.
-int floorDiv(qint64 a, qint64 b) {
-    return int(a / b - ((a % b != 0) && ((a < 0) != (b < 0))));
-}
-int ceilDiv(qint64 a, qint64 b) {
-    return -floorDiv(-a, b);
-}
-
-// How a scene of a given device size is cut into strips and shown at a given scale.
-struct Layout {
-    QSize scene; // device pixels
-    int scale120 = kScaleUnit;
-    bool viewports = false;
-    // The strips stand on logical multiples of step, which are device multiples of grid.
-    int step = 1;
-    int grid = 1;
-    // Transparent device pixels above and left of the scene in the frame, for the rest of a move.
-    int margin = 0;
-    int stripRows = kStripRows; // device rows, a multiple of grid
-    int stripCount = 0;
-    int stripWidth = 0; // device columns of each strip's buffer, a multiple of grid
-    int frameWidth = 0; // margin + stripWidth
-    int frameRows = 0;  // margin + the strips, and a row for the last strip's widest rest
-
-    // Device pixels in logical ones: exact for multiples of grid.
-    int logical(int device) const { return device / grid * step; }
-    // The logical pixel that holds a device pixel, and the first one past a device edge.
-    int logicalFloor(int device) const { return floorDiv(qint64(device) * step, grid); }
-    int logicalCeil(int device) const { return ceilDiv(qint64(device) * step, grid); }
-    bool operator==(const Layout&) const = default;
-};
-
-Layout makeLayout(const QSize& scene, int scale120, bool viewports) {
-    Layout l;
-    l.scene = scene;
-    l.viewports = viewports;
-    // Without viewports a buffer can only be scaled by a whole factor.
-    l.scale120 = viewports ? scale120 : std::max(1, ceilDiv(scale120, kScaleUnit)) * kScaleUnit;
-    const int g = std::gcd(l.scale120, kScaleUnit);
-    l.step = kScaleUnit / g;
-    l.grid = l.scale120 / g;
-    l.margin = l.grid - 1;
-    l.stripRows = std::max(l.grid, kStripRows - kStripRows % l.grid);
-    // With the largest rest the scene's last rows and columns are the margin further on.
-    l.stripCount = ceilDiv(scene.height() + l.margin, l.stripRows);
-    l.stripWidth = ceilDiv(scene.width() + l.margin, l.grid) * l.grid;
-    l.frameWidth = l.margin + l.stripWidth;
-    l.frameRows = l.margin + l.stripCount * l.stripRows + 1;
-    return l;
-}
+using Layout = StripLayout;
 
 // A screen-sized picture in shared memory. The scene lies margin pixels in from the top-left
 // corner; what lies around it stays transparent. Each strip shows a buffer over part of it, one
@@ -171,7 +122,7 @@ wl_buffer* Frame::buffer(int i, const QPoint& rest) {
         return it->second;
     const Layout& l = layout;
     const int stride = l.frameWidth * 4;
-    const int offset = (l.margin + i * l.stripRows - rest.y()) * stride + (l.margin - rest.x()) * 4;
+    const int offset = int(l.bufferOffset(i, rest));
     wl_buffer* b = wl_shm_pool_create_buffer(memory.pool, offset, l.stripWidth, l.stripRows, stride,
                                              WL_SHM_FORMAT_ARGB8888);
     wl_buffer_add_listener(b, &bufferListener(), this);
@@ -187,7 +138,7 @@ struct Strip {
     int top = 0; // the scene's first device row it shows, the rest of a move aside
     QByteArray sentMask;
     // Where the strip's buffers may differ from one rest to another: device column spans that
-    // hold the scene's drawn pixels at any rest. Unknown (all of it) while empty and not known.
+    // hold the scene's drawn pixels at any rest; the whole width until spansKnown.
     std::vector<std::pair<int, int>> drawnSpans;
     bool spansKnown = false;
 };
@@ -444,7 +395,8 @@ void LayerOverlay::callbackDone(void* data, wl_callback* callback, uint32_t) {
 }
 
 void LayerOverlay::layOut(const QSize& size) {
-    const Layout wanted = makeLayout(size, scale120_, display_.viewporter() != nullptr);
+    const Layout wanted =
+        Layout::make(size, scale120_, display_.viewporter() != nullptr, kStripRows);
     if (wanted == layout_ && !strips_.empty())
         return;
     destroyStrips();
@@ -542,17 +494,13 @@ void LayerOverlay::sendRegion(Strip& s, const QImage& mask) {
     Runs open;
     int openTop = first;
     int added = 0;
-    const int stripLogicalRows = l.logical(l.stripRows);
+    const int index = s.top / l.stripRows;
     const auto emitRuns = [&](const Runs& runs, int top, int bottom) {
-        // In the strip's logical pixels: every logical pixel that the drawn pixels reach, with
-        // any rest of a move, counts.
-        const int t = std::max(0, l.logicalFloor(top - s.top));
-        const int b = std::min(stripLogicalRows, l.logicalCeil(bottom - s.top + l.margin));
-        if (b <= t)
-            return;
         for (const auto& [x0, x1] : runs) {
-            const int left = l.logicalFloor(x0), right = l.logicalCeil(x1 + l.margin);
-            wl_region_add(region, left, t, right - left, b - t);
+            const QRect r = l.clickArea(index, x0, x1, top, bottom);
+            if (r.isEmpty())
+                continue;
+            wl_region_add(region, r.x(), r.y(), r.width(), r.height());
             // libwayland drops the connection when its 4 KB buffer is full and the socket has no
             // room (a compositor slow to take a long region): send each 2.4 KB as it comes, and
             // wait for room when there is none.
@@ -646,11 +594,11 @@ void LayerOverlay::setShown(bool shown) {
 
 void LayerOverlay::placeStrips(bool attach) {
     const Layout& l = layout_;
-    // The grid point at or before the place, and the rest of the way.
-    const int gx = floorDiv(pos_.x(), l.grid), gy = floorDiv(pos_.y(), l.grid);
-    for (const Strip& s : strips_)
-        wl_subsurface_set_position(s.sub, gx * l.step, (gy + s.top / l.grid) * l.step);
-    const QPoint rest(pos_.x() - gx * l.grid, pos_.y() - gy * l.grid);
+    for (size_t i = 0; i < strips_.size(); ++i) {
+        const QPoint p = l.stripPosition(int(i), pos_);
+        wl_subsurface_set_position(strips_[i].sub, p.x(), p.y());
+    }
+    const QPoint rest = l.rest(pos_);
     const bool visible = shown_ && shownFrame_;
     if (!attach && (!visible || rest == attachedRest_))
         return;

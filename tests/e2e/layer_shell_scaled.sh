@@ -10,9 +10,10 @@
 #  - a click on a white device pixel reaches the native window, one on a red line does not;
 #  - single steps move the reticle one device pixel each, to the pixel on the screen, and a held
 #    move button moves it by whole device pixels equal to the ticks;
-#  - Sway: the output's scale changed under the running program: the scene is shown anew at the
-#    new scale, still exact and in the same place.
-# Usage: layer_shell_scaled.sh sway|kwin SCALE HOOKED-PROGRAM WL-TOOLS-DIR
+#  - the output's scale changed under the running program (Sway: swaymsg; KWin: its output
+#    management, as the display settings do): the scene is shown anew at the new scale, still
+#    exact and in the same place, and clicks still pass on white only.
+# Usage: layer_shell_scaled.sh sway|kwin SCALE HOOKED-PROGRAM WL-TOOLS-DIR (SCALE 2, 1.5 or 1.25)
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/screen.sh"
 source "$(dirname "$0")/wayland_lib.sh"
@@ -114,14 +115,22 @@ expect_screen scaled-GoldenMeanLeft \
     425,150=$BLACK 499,150=$BLACK
 exact GoldenMeanLeft "$E2E_TMP/x11-GoldenMeanLeft.png"
 
-# ---- Clicks: the one-pixel centre line keeps it, white a few device pixels away does not.
+# ---- Clicks: the one-pixel centre line (column 960) keeps them; white passes them from the
+# first device column past the logical pixels the line and any rest of a move can reach, rounded
+# outward: 962 at 2 (logical 481), 963 at 1.5 (642), 965 at 1.25 (772).
+case "$scale" in
+2) beside=962 ;;
+1.5) beside=963 ;;
+1.25) beside=965 ;;
+*) fail "no click area worked out for scale $scale" ;;
+esac
 show Default "$square"
 before=$(wl_presses)
 wl_click 850 400 # white, inside the frame
 wl_wait 5 "a click on a white device pixel did not reach the native window ($kind $scale)" -- \
     eval '[ "$(wl_presses)" -eq $((before + 1)) ]'
-wl_click 963 400 # white, three device pixels right of the centre line
-wl_wait 5 "a click 3 device pixels beside the centre line did not reach the native window ($kind $scale)" -- \
+wl_click $beside 400 # white, just past the line's click area
+wl_wait 5 "a click at $beside, beside the centre line, did not reach the native window ($kind $scale)" -- \
     eval '[ "$(wl_presses)" -eq $((before + 2)) ]'
 wl_click 960 400 # the centre line
 wl_click 960 300 # the centre line, elsewhere
@@ -167,27 +176,33 @@ echo "held about 200 ms at Fast: $n ticks, reticle moved $((x1 - x0)) device pix
 [ "$n" -ge 50 ] || fail "only $n ticks in a hold of 200 ms at Fast"
 exact Held "$WL_DIR/out/scene-left.png" "$x1" "$y1"
 
-# ---- Sway: the output's scale changes under the program (the device size stays).
-if [ "$kind" = sway ]; then
-    for to in 1 "$scale"; do
-        "${WL_AS[@]}" swaymsg -q output HEADLESS-1 scale "$to" || fail "swaymsg could not set the scale $to"
-        # The pointer stays at its logical place, now elsewhere on the output.
-        WL_SCALE=$to
-        park
-        qm settle >/dev/null
-        [ "$(qm size)" = "$W $H" ] || fail "at scale $to the overlay is $(qm size), not $W $H"
-        [ "$(qm pos)" = "$x1 $y1" ] || fail "at scale $to the overlay moved to $(qm pos) from $x1 $y1"
-        exact "rescaled-$to" "$WL_DIR/out/scene-left.png" "$x1" "$y1"
-        before=$(wl_presses)
-        wl_click $((x1 + 150)) $((y1 + 400)) # white, between the frame and the outer circle
-        wl_wait 5 "at scale $to a click on white did not reach the native window" -- \
-            eval '[ "$(wl_presses)" -eq $((before + 1)) ]'
-        wl_click $((x1 + 150)) $((y1 + 200)) # the frame's top edge
-        sleep 0.5
-        [ "$(wl_presses)" -eq $((before + 1)) ] || fail "at scale $to a click on the frame reached the native window"
-        park
-    done
-fi
+# ---- The output's scale changes under the program, as the display settings change it (the device
+# size stays): to another scale and back. Sway: swaymsg; KWin: its output-management protocol.
+case "$kind" in
+sway) others="1 $scale" ;;
+kwin) others="$([ "$scale" = 1.25 ] && echo 1.5 || echo 1.25) 1 $scale" ;;
+esac
+for to in $others; do
+    case "$kind" in
+    sway) "${WL_AS[@]}" swaymsg -q output HEADLESS-1 scale "$to" || fail "swaymsg could not set the scale $to" ;;
+    kwin) "$WL_TOOLS/wl_output_scale" "$to" >/dev/null || fail "KWin did not take the scale $to" ;;
+    esac
+    # The pointer stays at its logical place, now elsewhere on the output.
+    WL_SCALE=$to
+    park
+    qm settle >/dev/null
+    [ "$(qm size)" = "$W $H" ] || fail "at scale $to the overlay is $(qm size), not $W $H"
+    [ "$(qm pos)" = "$x1 $y1" ] || fail "at scale $to the overlay moved to $(qm pos) from $x1 $y1"
+    exact "rescaled-$to" "$WL_DIR/out/scene-left.png" "$x1" "$y1"
+    before=$(wl_presses)
+    wl_click $((x1 + 150)) $((y1 + 400)) # white, between the frame and the outer circle
+    wl_wait 5 "at scale $to a click on white did not reach the native window" -- \
+        eval '[ "$(wl_presses)" -eq $((before + 1)) ]'
+    wl_click $((x1 + 150)) $((y1 + 200)) # the frame's top edge
+    sleep 0.5
+    [ "$(wl_presses)" -eq $((before + 1)) ] || fail "at scale $to a click on the frame reached the native window"
+    park
+done
 
 qm quit >/dev/null
 wait "$program_pid" || fail "program exited with status $?"
