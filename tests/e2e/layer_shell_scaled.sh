@@ -12,7 +12,9 @@
 #    move button moves it by whole device pixels equal to the ticks;
 #  - the output's scale changed under the running program (Sway: swaymsg; KWin: its output
 #    management, as the display settings do): the scene is shown anew at the new scale, still
-#    exact and in the same place, and clicks still pass on white only.
+#    exact and in the same place, and clicks still pass on white only;
+#  - Sway: the output's mode (device size) changed: the overlay covers it, the frame keeps its
+#    offset from the centre.
 # Usage: layer_shell_scaled.sh sway|kwin SCALE HOOKED-PROGRAM WL-TOOLS-DIR (SCALE 2, 1.5 or 1.25)
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/screen.sh"
@@ -21,7 +23,7 @@ kind=$1 scale=$2 program=$3
 WL_TOOLS=$4
 
 # Device pixels; the logical output is this over the scale (960 x 600 at 2, 1280 x 800 at 1.5).
-readonly W=1920 H=1200
+W=1920 H=1200
 readonly RED=ff0000 BENEATH=c0c0c0 BLACK=000000
 # The designs test's frames and points.
 readonly square="710 290 500 500" wide="100 50 400 200"
@@ -81,8 +83,9 @@ park
 
 # exact NAME REFERENCE [DX DY]: the screenshot is the reference scene moved DX, DY device pixels,
 # its white showing the native window. The far corner, where the pointer is parked, is left out.
+# The output is WL_W x WL_H device pixels.
 exact() {
-    local diff dx=${3:-0} dy=${4:-0}
+    local diff dx=${3:-0} dy=${4:-0} W=$WL_W H=$WL_H
     local corner=(-fill black -draw "rectangle $((W - 48)),$((H - 48)) $W $H")
     convert -size ${W}x$H "xc:#$BENEATH" \( "$2" -fill "#$BENEATH" -opaque '#ffffff' \) \
         -geometry +$dx+$dy -composite "${corner[@]}" "$E2E_TMP/expected.png"
@@ -203,6 +206,26 @@ for to in $others; do
     [ "$(wl_presses)" -eq $((before + 1)) ] || fail "at scale $to a click on the frame reached the native window"
     park
 done
+
+# ---- Sway: the output's mode changes (its device size, at the same scale): the overlay covers
+# the new output whole and the frame keeps its size and its offset from the centre, as on an X11
+# screen that changes size. From 1920 x 1200, frame 500 x 500 at x1 + 50, y1 + 200, to
+# 1600 x 1000: its left edge goes to 800 - 250 + (x1 + 50 - (960 - 250)) = x1 - 110, its top to
+# 500 - 250 + (y1 + 200 - (600 - 250)) = y1 + 100.
+if [ "$kind" = sway ]; then
+    "${WL_AS[@]}" swaymsg -q output HEADLESS-1 resolution 1600x1000 || fail "swaymsg could not set the mode"
+    WL_W=1600 WL_H=1000
+    park
+    wl_wait 10 "the overlay did not follow the output to 1600 x 1000 (it is $(qm size))" -- \
+        eval '[ "$(qm size)" = "1600 1000" ]'
+    qm settle >/dev/null
+    [ "$(qm pos)" = "0 0" ] || fail "after the mode change the overlay is at $(qm pos), not the output's corner"
+    [ "$(qm bounds)" = "$((x1 - 110)) $((y1 + 100)) 500 500" ] ||
+        fail "after the mode change the frame is at $(qm bounds), not $((x1 - 110)) $((y1 + 100)) 500 500"
+    qm dump "$WL_DIR/out/scene-small.png" >/dev/null
+    exact mode-changed "$WL_DIR/out/scene-small.png"
+    expect_screen mode-changed $((x1 - 110)),$((y1 + 300))=$RED $((x1 - 111)),$((y1 + 300))=$BENEATH
+fi
 
 qm quit >/dev/null
 wait "$program_pid" || fail "program exited with status $?"
