@@ -21,9 +21,10 @@
 // holds the scene behind a transparent margin one step less wide than the grid. A move to a
 // new rest attaches other buffers over the same memory and names as changed only the columns
 // where the scene draws something (a viewport's source offset would say the same without new
-// buffers, but the software renderer of Sway 1.7 ignores it). The input regions are in logical pixels
-// and cover the scene's drawn pixels wherever the rest puts them, rounded outward to the logical
-// grid, so a move never sends them again.
+// buffers, but the software renderer of Sway 1.7 ignores it). The input regions are in logical
+// pixels: every logical pixel the scene's drawn pixels reach into where the scene stands. While
+// it moves they lag behind by less than a grid step (the pointer is then on the control panel's
+// button) and follow once it pauses.
 #include "platform/wayland/LayerOverlay.h"
 
 #include "platform/wayland/StripLayout.h"
@@ -59,6 +60,8 @@ constexpr int kSpanGap = 32;
 // A frame callback may not come at all when a move changes nothing the compositor shows; a move
 // counts as done after this long without one.
 constexpr qint64 kFrameWaitMs = 100;
+// How long moves pause before the input regions are made to fit where the scene stands.
+constexpr int kRegionSettleMs = 100;
 // How long the compositor has to give the new layer surface its size.
 constexpr int kConfigureWaitMs = 3000;
 
@@ -136,7 +139,9 @@ struct Strip {
     wl_subsurface* sub = nullptr;
     wp_viewport* viewport = nullptr;
     int top = 0; // the scene's first device row it shows, the rest of a move aside
+    // What its input region was made from: the mask's rows and the rest.
     QByteArray sentMask;
+    QPoint sentRest;
     // Where the strip's buffers may differ from one rest to another: device column spans that
     // hold the scene's drawn pixels at any rest; the whole width until spansKnown.
     std::vector<std::pair<int, int>> drawnSpans;
@@ -174,8 +179,11 @@ private:
     void layOut(const QSize& size);
     void destroyStrips();
     std::unique_ptr<Frame> makeFrame();
-    // Sets the strip's input region from its rows of mask, if they changed.
+    // Sets the strip's input region from its rows of mask at the rest regionRest_, if either
+    // changed.
     void sendRegion(Strip& strip, const QImage& mask);
+    // Makes the input regions fit the rest the scene now stands at, once moves have paused.
+    void settleRegions();
     // Attaches the shown frame's strips (or nothing, hidden) and commits them.
     void attachStrips();
     // Puts the strips where pos_ puts the scene: the grid point before it by position, the rest
@@ -204,8 +212,11 @@ private:
     bool shown_ = false;
     bool relayOutQueued_ = false;
     Layout layout_;
-    // The rest of the move the attached buffers show, device pixels.
+    // The rest of the move the attached buffers show, and the one the input regions were made
+    // for, device pixels.
     QPoint attachedRest_{-1, -1};
+    QPoint regionRest_;
+    QTimer regionTimer_;
     QImage lastMask_;
     std::vector<Strip> strips_;
     std::vector<std::unique_ptr<Frame>> frames_;
@@ -230,7 +241,11 @@ const wl_callback_listener callbackListener = {&LayerOverlay::callbackDone};
 const wp_fractional_scale_v1_listener fractionalListener = {&LayerOverlay::preferredScale};
 
 LayerOverlay::LayerOverlay(WaylandDisplay& display, QObject* parent)
-    : OverlaySurface(parent), display_(display) {}
+    : OverlaySurface(parent), display_(display) {
+    regionTimer_.setSingleShot(true);
+    regionTimer_.setInterval(kRegionSettleMs);
+    connect(&regionTimer_, &QTimer::timeout, this, &LayerOverlay::settleRegions);
+}
 
 bool LayerOverlay::start() {
     base_ = wl_compositor_create_surface(display_.compositor());
@@ -484,9 +499,10 @@ void LayerOverlay::sendRegion(Strip& s, const QImage& mask) {
         last > first ? QByteArray(reinterpret_cast<const char*>(mask.constScanLine(first)),
                                   qsizetype(bpl) * (last - first))
                      : QByteArray();
-    if (rows == s.sentMask)
+    if (rows == s.sentMask && regionRest_ == s.sentRest)
         return;
     s.sentMask = rows;
+    s.sentRest = regionRest_;
     wl_region* region = wl_compositor_create_region(display_.compositor());
     const int w = mask.width();
     // Runs of set bits per row; a row with the runs of the row above extends its rectangles.
@@ -497,7 +513,7 @@ void LayerOverlay::sendRegion(Strip& s, const QImage& mask) {
     const int index = s.top / l.stripRows;
     const auto emitRuns = [&](const Runs& runs, int top, int bottom) {
         for (const auto& [x0, x1] : runs) {
-            const QRect r = l.clickArea(index, x0, x1, top, bottom);
+            const QRect r = l.clickArea(index, x0, x1, top, bottom, regionRest_);
             if (r.isEmpty())
                 continue;
             wl_region_add(region, r.x(), r.y(), r.width(), r.height());
@@ -564,6 +580,7 @@ void LayerOverlay::present(const QImage& mask) {
     shownFrame_ = f;
     if (&mask != &lastMask_)
         lastMask_ = mask;
+    regionRest_ = layout_.rest(pos_);
     for (Strip& s : strips_) {
         if (mask.size() == f->image.size())
             sendRegion(s, mask);
@@ -643,7 +660,24 @@ quint32 LayerOverlay::moveTo(const QPoint& pos) {
     wl_surface_commit(base_);
     display_.flush();
     lastSent_.start();
+    // The regions follow once the moves pause: sent with every step they would cost the
+    // compositor more than the step itself.
+    if (layout_.rest(pos_) != regionRest_)
+        regionTimer_.start();
     return lastToken_;
+}
+
+void LayerOverlay::settleRegions() {
+    const QPoint rest = layout_.rest(pos_);
+    if (rest == regionRest_ || !shownFrame_ || lastMask_.size() != layout_.scene)
+        return;
+    regionRest_ = rest;
+    for (Strip& s : strips_) {
+        sendRegion(s, lastMask_);
+        wl_surface_commit(s.surface);
+    }
+    wl_surface_commit(base_);
+    display_.flush();
 }
 
 bool LayerOverlay::moveDone(quint32 token) {

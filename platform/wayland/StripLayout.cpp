@@ -54,11 +54,12 @@ qint64 StripLayout::bufferOffset(int strip, const QPoint& r) const {
     return qint64(margin + strip * stripRows - r.y()) * frameWidth * 4 + (margin - r.x()) * 4;
 }
 
-QRect StripLayout::clickArea(int strip, int left, int right, int top, int bottom) const {
-    const int stripTop = strip * stripRows;
+QRect StripLayout::clickArea(int strip, int left, int right, int top, int bottom,
+                             const QPoint& rest) const {
+    const int stripTop = strip * stripRows - rest.y();
     const int t = std::max(0, logicalFloor(top - stripTop));
-    const int b = std::min(logical(stripRows), logicalCeil(bottom - stripTop + margin));
-    const int l = logicalFloor(left), r = logicalCeil(right + margin);
+    const int b = std::min(logical(stripRows), logicalCeil(bottom - stripTop));
+    const int l = logicalFloor(left + rest.x()), r = logicalCeil(right + rest.x());
     if (b <= t || r <= l)
         return {};
     return QRect(l, t, r - l, b - t);

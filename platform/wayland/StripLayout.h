@@ -59,9 +59,10 @@ struct StripLayout {
     qint64 bufferOffset(int strip, const QPoint& rest) const;
     qint64 frameBytes() const { return qint64(frameWidth) * 4 * frameRows; }
     // The logical pixels of strip i that take clicks on the scene's device pixels in rows
-    // [top, bottom) and columns [left, right), wherever a rest puts them; clipped to the strip,
-    // and empty where the rows do not reach it.
-    QRect clickArea(int strip, int left, int right, int top, int bottom) const;
+    // [top, bottom) and columns [left, right) when a rest puts them: every logical pixel they
+    // reach (rounded outward to the logical grid), clipped to the strip, and empty where the
+    // rows do not reach it.
+    QRect clickArea(int strip, int left, int right, int top, int bottom, const QPoint& rest) const;
 
     bool operator==(const StripLayout&) const = default;
 };

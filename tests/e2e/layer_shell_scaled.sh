@@ -9,7 +9,8 @@
 #    hand-worked points);
 #  - a click on a white device pixel reaches the native window, one on a red line does not;
 #  - single steps move the reticle one device pixel each, to the pixel on the screen, and a held
-#    move button moves it by whole device pixels equal to the ticks;
+#    move button moves it by whole device pixels equal to the ticks; once it rests, clicks are
+#    taken by exactly the logical pixels its drawn pixels reach into;
 #  - the output's scale changed under the running program (Sway: swaymsg; KWin: its output
 #    management, as the display settings do): the scene is shown anew at the new scale, still
 #    exact and in the same place, and clicks still pass on white only;
@@ -178,6 +179,25 @@ echo "held about 200 ms at Fast: $n ticks, reticle moved $((x1 - x0)) device pix
 [ "$y1" -eq "$y0" ] || fail "moving right changed the reticle's top"
 [ "$n" -ge 50 ] || fail "only $n ticks in a hold of 200 ms at Fast"
 exact Held "$WL_DIR/out/scene-left.png" "$x1" "$y1"
+# At rest, clicks are taken by exactly the logical pixels the drawn device pixels reach into:
+# the frame's one-pixel left edge at E keeps a click; the nearest device pixels either side whose
+# middles lie in other logical pixels pass theirs. E reaches logical [a, c) with a = floor(E / s)
+# and c = ceil((E + 1) / s); the pixels are ceil(c s - 1/2) and ceil(a s - 1/2) - 1.
+edge=$((x1 + 50)) row=$((y1 + 400))
+read -r left right <<<"$(awk -v e=$edge -v s="$scale" 'function ceil(x) { return x == int(x) ? x : int(x) + 1 }
+    BEGIN { a = int(e / s); c = ceil((e + 1) / s); print ceil(a * s - 0.5) - 1, ceil(c * s - 0.5) }')"
+before=$(wl_presses)
+wl_click $edge $row
+sleep 0.5
+[ "$(wl_presses)" -eq "$before" ] || fail "a click on the moved frame's edge at $edge reached the native window"
+reached=0
+for x in $left $right; do
+    wl_click $x $row
+    reached=$((reached + 1))
+    wl_wait 5 "a click at $x, beside the moved frame's edge at $edge, did not reach the native window ($kind $scale)" -- \
+        eval '[ "$(wl_presses)" -eq $((before + reached)) ]'
+done
+park
 
 # ---- The output's scale changes under the program, as the display settings change it (the device
 # size stays): to another scale and back. Sway: swaymsg; KWin: its output-management protocol.

@@ -114,22 +114,17 @@ void StripLayoutTest::scenesAreShownExactly() {
                     const QPoint device(int(qint64(logical.x()) * scale120 / kScaleUnit + c),
                                         int(qint64(logical.y()) * scale120 / kScaleUnit + r));
                     QCOMPARE(device, place + QPoint(x, y));
-                    // Its clicks: the logical pixel it lies in, in the strip's own pixels, is
-                    // in the strip's click area for it, which is at most a grid step wider.
-                    const QPoint hit(floorDiv(qint64(device.x()) * kScaleUnit, scale120),
-                                     floorDiv(qint64(device.y()) * kScaleUnit, scale120));
-                    const QRect area = l.clickArea(i, x, x + 1, y, y + 1);
-                    QVERIFY2(area.contains(hit - logical),
-                             qPrintable(QStringLiteral("pixel %1,%2 at %3,%4 hits %5,%6 of "
-                                                       "strip %7, outside its click area")
-                                            .arg(x)
-                                            .arg(y)
-                                            .arg(place.x())
-                                            .arg(place.y())
-                                            .arg((hit - logical).x())
-                                            .arg((hit - logical).y())
-                                            .arg(i)));
-                    QVERIFY(area.width() <= l.step + 1);
+                    // Its clicks: the strip's click area for it is every logical pixel the
+                    // device pixel reaches into, in the strip's own pixels, and no other.
+                    const QRect reached(
+                        QPoint(floorDiv(qint64(device.x()) * kScaleUnit, scale120),
+                               floorDiv(qint64(device.y()) * kScaleUnit, scale120)),
+                        QPoint(ceilDiv(qint64(device.x() + 1) * kScaleUnit, scale120) - 1,
+                               ceilDiv(qint64(device.y() + 1) * kScaleUnit, scale120) - 1));
+                    const QRect inStrip =
+                        reached.translated(-logical) &
+                        QRect(0, 0, l.logical(l.stripWidth), l.logical(l.stripRows));
+                    QCOMPARE(l.clickArea(i, x, x + 1, y, y + 1, rest), inStrip);
                 }
                 QCOMPARE(shownBy, 1);
             }

@@ -15,12 +15,38 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <vector>
 
 namespace {
 
 struct Globals {
     kde_output_management_v2* management = nullptr;
     kde_output_device_v2* device = nullptr;
+    // The device's modes, each an object the compositor makes: to be let go of at the end.
+    std::vector<kde_output_device_mode_v2*> modes;
+};
+
+void keepMode(void* data, kde_output_device_v2*, kde_output_device_mode_v2* mode) {
+    static_cast<Globals*>(data)->modes.push_back(mode);
+}
+// Of the device only its modes matter here.
+const kde_output_device_v2_listener kDeviceListener = {
+    [](void*, kde_output_device_v2*, int32_t, int32_t, int32_t, int32_t, int32_t, const char*,
+       const char*, int32_t) {},
+    [](void*, kde_output_device_v2*, kde_output_device_mode_v2*) {},
+    keepMode,
+    [](void*, kde_output_device_v2*) {},
+    [](void*, kde_output_device_v2*, wl_fixed_t) {},
+    [](void*, kde_output_device_v2*, const char*) {},
+    [](void*, kde_output_device_v2*, int32_t) {},
+    [](void*, kde_output_device_v2*, const char*) {},
+    [](void*, kde_output_device_v2*, const char*) {},
+    [](void*, kde_output_device_v2*, const char*) {},
+    [](void*, kde_output_device_v2*, uint32_t) {},
+    [](void*, kde_output_device_v2*, uint32_t) {},
+    [](void*, kde_output_device_v2*, uint32_t) {},
+    [](void*, kde_output_device_v2*, uint32_t) {},
+    [](void*, kde_output_device_v2*, const char*) {},
 };
 
 void announceGlobal(void* data, wl_registry* registry, uint32_t name, const char* interface,
@@ -29,10 +55,11 @@ void announceGlobal(void* data, wl_registry* registry, uint32_t name, const char
     if (std::strcmp(interface, kde_output_management_v2_interface.name) == 0 && !g->management)
         g->management = static_cast<kde_output_management_v2*>(
             wl_registry_bind(registry, name, &kde_output_management_v2_interface, 1));
-    else if (std::strcmp(interface, kde_output_device_v2_interface.name) == 0 && !g->device)
-        // The device's events are of no interest here; unheard, libwayland drops them.
+    else if (std::strcmp(interface, kde_output_device_v2_interface.name) == 0 && !g->device) {
         g->device = static_cast<kde_output_device_v2*>(wl_registry_bind(
             registry, name, &kde_output_device_v2_interface, std::min<uint32_t>(version, 1)));
+        kde_output_device_v2_add_listener(g->device, &kDeviceListener, g);
+    }
 }
 void removeGlobal(void*, wl_registry*, uint32_t) {}
 const wl_registry_listener kRegistryListener = {announceGlobal, removeGlobal};
@@ -81,6 +108,11 @@ int main(int argc, char** argv) {
     std::cout << (outcome > 0 ? "ok applied" : "error the compositor refused the scale")
               << std::endl;
     kde_output_configuration_v2_destroy(config);
+    for (kde_output_device_mode_v2* mode : globals.modes)
+        wl_proxy_destroy(reinterpret_cast<wl_proxy*>(mode));
+    kde_output_device_v2_destroy(globals.device);
+    kde_output_management_v2_destroy(globals.management);
+    wl_registry_destroy(registry);
     wl_display_disconnect(display);
     return outcome > 0 ? 0 : 1;
 }
