@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Motion of the layer-shell overlay on a headless Wayland desktop (Sway or KWin, with XWayland),
-# at the size of the X11 figures: a move button held left and then right for QM_BENCH_MS (700 ms)
+# at the size of the X11 figures (device pixels; the output at SCALE, 1 unless given): a move button held left and then right for QM_BENCH_MS (700 ms)
 # each, for the default and a golden-mean design at "Fast" and "Medium". Prints the travel beside
 # the speed asked (aim within 5 %), the moves the compositor showed per second (each move waits
 # for the frame that shows the one before; aim at least 50 at Fast), and the processor time of the
@@ -9,13 +9,14 @@
 # (weston's simple-shm) gets from the compositor alone and beneath the shown overlay, which
 # composites over everything while it is shown; then start-up to the first frame on the screen
 # and peak memory, beside the X11 rows of scripts/bench.sh.
-# Usage: wayland_motion.sh HOOKED-PROGRAM SHIPPED-PROGRAM WL-TOOLS-DIR [WxH [sway|kwin]]
+# Usage: wayland_motion.sh HOOKED-PROGRAM SHIPPED-PROGRAM WL-TOOLS-DIR [WxH [sway|kwin [SCALE]]]
 source "$(dirname "$0")/../tests/e2e/lib.sh"
 source "$(dirname "$0")/../tests/e2e/wayland_lib.sh"
 program=$1 shipped=$2
 WL_TOOLS=$3
 size=${4:-1920x1080}
 desktop=${5:-sway}
+scale=${6:-1}
 W=${size%x*} H=${size#*x}
 ms=${QM_BENCH_MS:-700}
 hz=$(getconf CLK_TCK)
@@ -57,8 +58,9 @@ wait "$program_pid" 2>/dev/null || true
 footprint "X11 (Xvfb)" "$startup_ms" env
 unset DISPLAY QT_QPA_PLATFORM
 
-wl_start "$desktop" "$W" "$H" >/dev/null 2>&1
+wl_start "$desktop" "$W" "$H" "$scale" >/dev/null 2>&1
 compositor_pid=$WL_COMPOSITOR_PID
+label="$desktop x$scale"
 chmod 777 "$E2E_TMP" # the session's user writes its figures there
 
 # client_fps: the frames per second a plain full-screen client is given by the compositor (its
@@ -108,20 +110,20 @@ for design in Default GoldenMeanLeft; do
         # Left, then back right: the reticle stays on the output at "Fast".
         read -r px1 s1 m1 p1 c1 <<<"$(hold moveLeftButton)"
         read -r px2 s2 m2 p2 c2 <<<"$(hold moveRightButton)"
-        awk -v d="$design" -v desk="$desktop" -v sp="${speed%:*}" -v iv="${speed#*:}" -v size="$size" -v hz="$hz" \
+        awk -v d="$design" -v sp="${speed%:*}" -v iv="${speed#*:}" -v size="$size" -v hz="$hz" -v l="$label" \
             -v px=$((px1 + px2)) -v s="$(echo "$s1 + $s2" | bc -l)" -v m=$((m1 + m2)) \
             -v p=$((p1 + p2)) -v c=$((c1 + c2)) 'BEGIN {
             asked = 1000 / iv; travel = px / s; steps = m / s
             met = (travel >= asked * 0.95 && travel <= asked * 1.05) ? "met" : "MISSED"
             aim = iv == 1 ? (steps >= 50 ? " (aim >= 50: met)" : " (aim >= 50: MISSED)") : ""
-            printf "wayland motion %-9s %-4s layer-shell %-15s %-6s asked %4.0f px/s  travel %7.1f px/s %5.1f %% %-6s  visible steps %6.1f/s%s  CPU program %5.1f %%  compositor %5.1f %%\n",
-                size, desk, d, sp, asked, travel, 100 * travel / asked, met, steps, aim,
+            printf "wayland motion %-9s %-9s layer-shell %-15s %-6s asked %4.0f px/s  travel %7.1f px/s %5.1f %% %-6s  visible steps %6.1f/s%s  CPU program %5.1f %%  compositor %5.1f %%\n",
+                size, l, d, sp, asked, travel, 100 * travel / asked, met, steps, aim,
                 100 * p / hz / s, 100 * c / hz / s }'
     done
     fps_beneath+=("$design $(client_fps)")
 done
 fps() { echo "${1:-not measured}${1:+ frames/s}"; }
-printf 'wayland beneath %-9s %-4s a plain full-screen client: alone %s' "$size" "$desktop" "$(fps "$fps_alone")"
+printf 'wayland beneath %-9s %-9s a plain full-screen client: alone %s' "$size" "$label" "$(fps "$fps_alone")"
 for d in "${fps_beneath[@]}"; do
     read -r name f <<<"$d"
     printf ', beneath the overlay (%s) %s' "$name" "$(fps "$f")"
@@ -130,5 +132,5 @@ echo
 qm quit >/dev/null
 wait "$program_pid" 2>/dev/null || true
 
-footprint "Wayland ($desktop, layer-shell)" "$wayland_startup_ms" "${WL_AS[@]}" env -u QT_QPA_PLATFORM
+footprint "Wayland ($label, layer-shell)" "$wayland_startup_ms" "${WL_AS[@]}" env -u QT_QPA_PLATFORM
 echo "load after the run: $(cut -d' ' -f1-3 /proc/loadavg)"

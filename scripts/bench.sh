@@ -92,4 +92,9 @@ for size in $sizes; do
             "$build/tests/tools" "$size" "$desktop"
     done
 done
+# And on scaled outputs of one device size: Sway at 2, KWin at its fractional 1.5.
+for setup in sway:2 kwin:1.5; do
+    bash bench/wayland_motion.sh "$build/tests/tools/quellmark_hooked" "$build/app/quellmark" \
+        "$build/tests/tools" 1920x1200 "${setup%:*}" "${setup#*:}"
+done
 echo "load after the run: $(cut -d' ' -f1-3 /proc/loadavg)"

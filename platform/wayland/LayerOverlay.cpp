@@ -2,26 +2,49 @@
 // The overlay on a layer-shell compositor. The layer surface itself covers the output, shows
 // nothing (a transparent 1x1 buffer) and takes no clicks; the scene is a stack of horizontal
 // strips, each a subsurface of it, which together form the screen-sized picture at the
-// overlay's offset. Moving the overlay only repositions the strips (one commit of the layer
-// surface, paced by its frame callbacks): the scene is neither redrawn nor sent again.
+// overlay's offset. Moving the overlay repositions the strips (one commit of the layer surface,
+// paced by its frame callbacks): the scene is not redrawn, and its pixels are sent again only
+// on a scaled output, and only where it draws (see below).
 //
 // The strips exist for the input regions: a compositor adds each rectangle of a region to what
 // it holds so far, at a cost that grows with what it holds, so one region of a detailed scene (a
 // golden-mean hatch is ~100 rectangles a row) costs it time quadratic in the rectangles. A
 // region per strip of a few rows keeps every region small.
+//
+// On a scaled output the scene stays in device pixels, as on an unscaled screen: a buffer drawn
+// at the logical size and scaled up would blur every line and put it off the pixel the user
+// aligns to. Each strip's buffer is shown 1:1 in device pixels (a viewport's destination, or a
+// whole buffer scale where there are no viewports). A subsurface can only be placed at whole
+// logical pixels, so the strips sit on the coarsest grid whose points are whole device pixels
+// (every logical pixel at scale 2, every 2nd at 1.5, every 4th at 1.25); the rest of a move, less
+// than one step of that grid, is where each strip's buffer starts in the frame's memory, which
+// holds the scene behind a transparent margin one step less wide than the grid. A move to a
+// new rest attaches other buffers over the same memory and names as changed only the columns
+// where the scene draws something (a viewport's source offset would say the same without new
+// buffers, but the software renderer of Sway 1.7 ignores it). The input regions are in logical
+// pixels: every logical pixel the scene's drawn pixels reach into where the scene stands. While
+// it moves they lag behind by less than a grid step (the pointer is then on the control panel's
+// button) and follow once it pauses.
 #include "platform/wayland/LayerOverlay.h"
 
+#include "platform/wayland/StripLayout.h"
 #include "platform/wayland/WaylandDisplay.h"
 
 #include <QElapsedTimer>
 
+#include "fractional-scale-v1-client-protocol.h"
+#include "viewporter-client-protocol.h"
 #include "wlr-layer-shell-unstable-v1-client-protocol.h"
 #include <wayland-client.h>
 
+#include <QTimer>
+
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <numeric>
 #include <sys/mman.h>
 #include <unistd.h>
 #include <vector>
@@ -30,11 +53,15 @@ namespace qm::platform::wayland {
 
 namespace {
 
-// Device rows per strip (rounded down to a multiple of the output scale).
+// Device rows per strip (rounded down to a multiple of the placement grid).
 constexpr int kStripRows = 16;
+// Drawn columns this close together are named changed as one span.
+constexpr int kSpanGap = 32;
 // A frame callback may not come at all when a move changes nothing the compositor shows; a move
 // counts as done after this long without one.
 constexpr qint64 kFrameWaitMs = 100;
+// How long moves pause before the input regions are made to fit where the scene stands.
+constexpr int kRegionSettleMs = 100;
 // How long the compositor has to give the new layer surface its size.
 constexpr int kConfigureWaitMs = 3000;
 
@@ -67,27 +94,58 @@ struct Memory {
     }
 };
 
-// A screen-sized picture in shared memory, one buffer per strip.
+using Layout = StripLayout;
+
+// A screen-sized picture in shared memory. The scene lies margin pixels in from the top-left
+// corner; what lies around it stays transparent. Each strip shows a buffer over part of it, one
+// per rest of a move, made when first needed.
 struct Frame {
     Memory memory;
-    QImage image;
-    std::vector<wl_buffer*> buffers;
-    std::vector<bool> busy; // the compositor may still read the strip's buffer
+    Layout layout;
+    QImage image;                                     // the scene, on the memory
+    std::map<std::array<int, 3>, wl_buffer*> buffers; // by strip, rest x, rest y
+    std::map<wl_buffer*, bool> busy;                  // whether the compositor may still read it
     ~Frame() {
-        for (wl_buffer* b : buffers)
+        for (const auto& [key, b] : buffers)
             wl_buffer_destroy(b);
     }
     bool free() const {
-        return std::none_of(busy.begin(), busy.end(), [](bool b) { return b; });
+        return std::none_of(busy.begin(), busy.end(), [](const auto& b) { return b.second; });
     }
+    // The buffer that puts strip i's share of the scene rest pixels right and down.
+    wl_buffer* buffer(int i, const QPoint& rest);
 };
+
+const wl_buffer_listener& bufferListener();
+
+wl_buffer* Frame::buffer(int i, const QPoint& rest) {
+    const std::array<int, 3> key{i, rest.x(), rest.y()};
+    const auto it = buffers.find(key);
+    if (it != buffers.end())
+        return it->second;
+    const Layout& l = layout;
+    const int stride = l.frameWidth * 4;
+    const int offset = int(l.bufferOffset(i, rest));
+    wl_buffer* b = wl_shm_pool_create_buffer(memory.pool, offset, l.stripWidth, l.stripRows, stride,
+                                             WL_SHM_FORMAT_ARGB8888);
+    wl_buffer_add_listener(b, &bufferListener(), this);
+    buffers[key] = b;
+    busy[b] = false;
+    return b;
+}
 
 struct Strip {
     wl_surface* surface = nullptr;
     wl_subsurface* sub = nullptr;
-    int top = 0;  // device rows
-    int rows = 0; // device rows
+    wp_viewport* viewport = nullptr;
+    int top = 0; // the scene's first device row it shows, the rest of a move aside
+    // What its input region was made from: the mask's rows and the rest.
     QByteArray sentMask;
+    QPoint sentRest;
+    // Where the strip's buffers may differ from one rest to another: device column spans that
+    // hold the scene's drawn pixels at any rest; the whole width until spansKnown.
+    std::vector<std::pair<int, int>> drawnSpans;
+    bool spansKnown = false;
 };
 
 class LayerOverlay final : public OverlaySurface {
@@ -96,7 +154,7 @@ public:
     ~LayerOverlay() override;
     bool start();
 
-    QSize deviceSize() const override { return logical_ * scale_; }
+    QSize deviceSize() const override;
     QImage& beginFrame(const QSize& size) override;
     void present(const QImage& mask) override;
     QImage presented() const override;
@@ -113,30 +171,53 @@ public:
     static void leave(void*, wl_surface*, wl_output*) {}
     static void released(void* data, wl_buffer* buffer);
     static void callbackDone(void* data, wl_callback* callback, uint32_t);
+    static void preferredScale(void* data, wp_fractional_scale_v1*, uint32_t scale);
 
 private:
-    // Makes the strips for a scene of the given height (device rows), if they differ.
+    // Makes the strips for a scene of the given size (device pixels) at the current scale, if
+    // they differ.
     void layOut(const QSize& size);
     void destroyStrips();
-    std::unique_ptr<Frame> makeFrame(const QSize& size);
-    // Sets the strip's input region from its rows of mask, if they changed.
+    std::unique_ptr<Frame> makeFrame();
+    // Sets the strip's input region from its rows of mask at the rest regionRest_, if either
+    // changed.
     void sendRegion(Strip& strip, const QImage& mask);
+    // Makes the input regions fit the rest the scene now stands at, once moves have paused.
+    void settleRegions();
     // Attaches the shown frame's strips (or nothing, hidden) and commits them.
     void attachStrips();
-    void placeStrips();
-    void setScale(int scale);
+    // Puts the strips where pos_ puts the scene: the grid point before it by position, the rest
+    // by the buffers attached (when shown; with attach, whether or not the rest changed).
+    void placeStrips(bool attach);
+    // The output the surface is on, or the only one there is; null when neither is known.
+    const Output* output() const;
+    // Takes up what the compositor now says of the output and the scale: a new device size is
+    // told, a new scale shows the scene anew (once the loop is back, not inside a dispatch).
+    void followOutput();
+    // Shows the scene last presented again, laid out for the current scale.
+    void relayOut();
 
     WaylandDisplay& display_;
     wl_surface* base_ = nullptr;
     zwlr_layer_surface_v1* layer_ = nullptr;
+    wp_fractional_scale_v1* fractional_ = nullptr;
     Memory clearMemory_;
     wl_buffer* clear_ = nullptr;
     QSize logical_;
-    int scale_ = 1;
+    wl_output* entered_ = nullptr;
+    int preferred120_ = 0; // the compositor's preferred fractional scale, 0 until it says
+    int scale120_ = kScaleUnit;
+    QSize lastDeviceSize_;
     bool configured_ = false;
     bool shown_ = false;
-    QSize laidOut_;
-    int laidOutScale_ = 1;
+    bool relayOutQueued_ = false;
+    Layout layout_;
+    // The rest of the move the attached buffers show, and the one the input regions were made
+    // for, device pixels.
+    QPoint attachedRest_{-1, -1};
+    QPoint regionRest_;
+    QTimer regionTimer_;
+    QImage lastMask_;
     std::vector<Strip> strips_;
     std::vector<std::unique_ptr<Frame>> frames_;
     Frame* drawing_ = nullptr;
@@ -152,18 +233,28 @@ private:
 const zwlr_layer_surface_v1_listener layerListener = {&LayerOverlay::configure,
                                                       &LayerOverlay::closed};
 const wl_surface_listener surfaceListener = {&LayerOverlay::enter, &LayerOverlay::leave};
-const wl_buffer_listener bufferListener = {&LayerOverlay::released};
+const wl_buffer_listener bufferListenerTable = {&LayerOverlay::released};
+const wl_buffer_listener& bufferListener() {
+    return bufferListenerTable;
+}
 const wl_callback_listener callbackListener = {&LayerOverlay::callbackDone};
+const wp_fractional_scale_v1_listener fractionalListener = {&LayerOverlay::preferredScale};
 
 LayerOverlay::LayerOverlay(WaylandDisplay& display, QObject* parent)
-    : OverlaySurface(parent), display_(display) {}
+    : OverlaySurface(parent), display_(display) {
+    regionTimer_.setSingleShot(true);
+    regionTimer_.setInterval(kRegionSettleMs);
+    connect(&regionTimer_, &QTimer::timeout, this, &LayerOverlay::settleRegions);
+}
 
 bool LayerOverlay::start() {
-    // Until the surface enters an output, a single output's scale is the best guess.
-    if (display_.outputs().size() == 1)
-        scale_ = display_.outputs().front()->scale;
     base_ = wl_compositor_create_surface(display_.compositor());
     wl_surface_add_listener(base_, &surfaceListener, this);
+    if (display_.viewporter() && display_.fractionalScale()) {
+        fractional_ =
+            wp_fractional_scale_manager_v1_get_fractional_scale(display_.fractionalScale(), base_);
+        wp_fractional_scale_v1_add_listener(fractional_, &fractionalListener, this);
+    }
     layer_ = zwlr_layer_shell_v1_get_layer_surface(display_.layerShell(), base_, nullptr,
                                                    ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY, "quellmark");
     zwlr_layer_surface_v1_add_listener(layer_, &layerListener, this);
@@ -197,16 +288,24 @@ bool LayerOverlay::start() {
     wl_surface_attach(base_, clear_, 0, 0);
     wl_surface_damage(base_, 0, 0, 1, 1);
     wl_surface_commit(base_);
+    // Shown, the surface enters its output and learns its scale: the first scene is then laid
+    // out for it rather than for a guess.
+    display_.roundtrip();
+    display_.setOutputsChanged([this] { followOutput(); });
+    followOutput();
     display_.attachToEventLoop();
     display_.flush();
     return true;
 }
 
 LayerOverlay::~LayerOverlay() {
+    display_.setOutputsChanged({});
     for (const auto& [callback, token] : callbacks_)
         wl_callback_destroy(callback);
     destroyStrips();
     frames_.clear();
+    if (fractional_)
+        wp_fractional_scale_v1_destroy(fractional_);
     if (layer_)
         zwlr_layer_surface_v1_destroy(layer_);
     if (base_)
@@ -216,18 +315,67 @@ LayerOverlay::~LayerOverlay() {
     display_.flush();
 }
 
+const Output* LayerOverlay::output() const {
+    if (const Output* o = display_.output(entered_))
+        return o;
+    return display_.outputs().size() == 1 ? display_.outputs().front().get() : nullptr;
+}
+
+QSize LayerOverlay::deviceSize() const {
+    // The output's own mode, where it is known: the logical size is rounded at a fractional
+    // scale, and lags behind a change of scale.
+    if (const Output* o = output(); o && !o->mode.isEmpty())
+        return (o->transform & 1) ? o->mode.transposed() : o->mode;
+    return {ceilDiv(qint64(logical_.width()) * scale120_, kScaleUnit),
+            ceilDiv(qint64(logical_.height()) * scale120_, kScaleUnit)};
+}
+
+void LayerOverlay::followOutput() {
+    int scale120 = preferred120_;
+    if (scale120 <= 0) {
+        const Output* o = output();
+        scale120 = (o ? o->scale : 1) * kScaleUnit;
+    }
+    if (scale120 != scale120_) {
+        scale120_ = scale120;
+        if (!relayOutQueued_ && shownFrame_) {
+            relayOutQueued_ = true;
+            QTimer::singleShot(0, this, [this] {
+                relayOutQueued_ = false;
+                relayOut();
+            });
+        }
+    }
+    const QSize size = deviceSize();
+    if (configured_ && size != lastDeviceSize_) {
+        const bool first = lastDeviceSize_.isEmpty();
+        lastDeviceSize_ = size;
+        if (!first)
+            emit sizeChanged();
+    }
+}
+
+void LayerOverlay::relayOut() {
+    if (!shownFrame_)
+        return; // the first scene is laid out for the scale then
+    // The scene in device pixels is the same at every scale: only the frame around it changes.
+    const QImage scene = shownFrame_->image.copy();
+    QImage& frame = beginFrame(scene.size());
+    if (frame.size() != scene.size())
+        return;
+    for (int y = 0; y < scene.height(); ++y)
+        std::memcpy(frame.scanLine(y), scene.constScanLine(y), size_t(scene.width()) * 4);
+    present(lastMask_);
+}
+
 void LayerOverlay::configure(void* data, zwlr_layer_surface_v1* layer, uint32_t serial,
                              uint32_t width, uint32_t height) {
     auto* self = static_cast<LayerOverlay*>(data);
     zwlr_layer_surface_v1_ack_configure(layer, serial);
-    const QSize size{int(width), int(height)};
-    const bool changed = self->configured_ && size != self->logical_;
-    self->logical_ = size;
+    self->logical_ = QSize{int(width), int(height)};
     self->configured_ = true;
-    if (changed) {
-        // The new size takes effect with the next commit, which the new scene brings.
-        emit self->sizeChanged();
-    }
+    // A new size takes effect with the next commit, which the new scene brings.
+    self->followOutput();
 }
 
 void LayerOverlay::closed(void*, zwlr_layer_surface_v1*) {
@@ -237,23 +385,18 @@ void LayerOverlay::closed(void*, zwlr_layer_surface_v1*) {
 
 void LayerOverlay::enter(void* data, wl_surface*, wl_output* output) {
     auto* self = static_cast<LayerOverlay*>(data);
-    for (const auto& o : self->display_.outputs())
-        if (o->proxy == output)
-            self->setScale(o->scale);
+    self->entered_ = output;
+    self->followOutput();
 }
 
-void LayerOverlay::setScale(int scale) {
-    if (scale == scale_)
-        return;
-    scale_ = scale;
-    emit sizeChanged();
+void LayerOverlay::preferredScale(void* data, wp_fractional_scale_v1*, uint32_t scale) {
+    auto* self = static_cast<LayerOverlay*>(data);
+    self->preferred120_ = int(std::clamp<uint32_t>(scale, kScaleUnit / 4, 16 * kScaleUnit));
+    self->followOutput();
 }
 
 void LayerOverlay::released(void* data, wl_buffer* buffer) {
-    auto* frame = static_cast<Frame*>(data);
-    for (size_t i = 0; i < frame->buffers.size(); ++i)
-        if (frame->buffers[i] == buffer)
-            frame->busy[i] = false;
+    static_cast<Frame*>(data)->busy[buffer] = false;
 }
 
 void LayerOverlay::callbackDone(void* data, wl_callback* callback, uint32_t) {
@@ -267,58 +410,60 @@ void LayerOverlay::callbackDone(void* data, wl_callback* callback, uint32_t) {
 }
 
 void LayerOverlay::layOut(const QSize& size) {
-    if (size == laidOut_ && scale_ == laidOutScale_ && !strips_.empty())
+    const Layout wanted =
+        Layout::make(size, scale120_, display_.viewporter() != nullptr, kStripRows);
+    if (wanted == layout_ && !strips_.empty())
         return;
     destroyStrips();
-    laidOut_ = size;
-    laidOutScale_ = scale_;
-    const int rows = std::max(scale_, kStripRows - kStripRows % scale_);
-    for (int top = 0; top < size.height(); top += rows) {
+    layout_ = wanted;
+    for (int i = 0; i < layout_.stripCount; ++i) {
         Strip s;
-        s.top = top;
-        s.rows = std::min(rows, size.height() - top);
+        s.top = i * layout_.stripRows;
         s.surface = wl_compositor_create_surface(display_.compositor());
         s.sub = wl_subcompositor_get_subsurface(display_.subcompositor(), s.surface, base_);
-        wl_surface_set_buffer_scale(s.surface, scale_);
+        if (layout_.viewports) {
+            s.viewport = wp_viewporter_get_viewport(display_.viewporter(), s.surface);
+            wp_viewport_set_destination(s.viewport, layout_.logical(layout_.stripWidth),
+                                        layout_.logical(layout_.stripRows));
+        } else {
+            wl_surface_set_buffer_scale(s.surface, layout_.scale120 / kScaleUnit);
+        }
         // A new surface takes clicks everywhere until told otherwise.
         wl_region* none = wl_compositor_create_region(display_.compositor());
         wl_surface_set_input_region(s.surface, none);
         wl_region_destroy(none);
         strips_.push_back(s);
     }
-    // Frames of another size or strip layout are of no further use.
+    // Frames of another layout are of no further use.
     std::erase_if(frames_, [&](const std::unique_ptr<Frame>& f) {
-        return f.get() != drawing_ &&
-               (f->image.size() != size || f->buffers.size() != strips_.size());
+        return f.get() != drawing_ && !(f->layout == layout_);
     });
     shownFrame_ = nullptr;
-    placeStrips();
+    attachedRest_ = QPoint(-1, -1);
+    placeStrips(false);
 }
 
 void LayerOverlay::destroyStrips() {
     for (Strip& s : strips_) {
+        if (s.viewport)
+            wp_viewport_destroy(s.viewport);
         wl_subsurface_destroy(s.sub);
         wl_surface_destroy(s.surface);
     }
     strips_.clear();
-    laidOut_ = QSize();
 }
 
-std::unique_ptr<Frame> LayerOverlay::makeFrame(const QSize& size) {
+std::unique_ptr<Frame> LayerOverlay::makeFrame() {
+    const Layout& l = layout_;
     auto f = std::make_unique<Frame>();
-    const int stride = size.width() * 4;
-    if (!f->memory.create(display_.shm(), size_t(stride) * size_t(size.height())))
+    f->layout = l;
+    const int stride = l.frameWidth * 4;
+    // A new file reads as zeros: the margins and what lies past the scene are transparent.
+    if (!f->memory.create(display_.shm(), size_t(stride) * size_t(l.frameRows)))
         return nullptr;
     // ARGB32 premultiplied in the machine's byte order is what Wayland calls ARGB8888.
-    f->image = QImage(f->memory.data, size.width(), size.height(), stride,
-                      QImage::Format_ARGB32_Premultiplied);
-    for (const Strip& s : strips_) {
-        wl_buffer* b = wl_shm_pool_create_buffer(f->memory.pool, s.top * stride, size.width(),
-                                                 s.rows, stride, WL_SHM_FORMAT_ARGB8888);
-        wl_buffer_add_listener(b, &bufferListener, f.get());
-        f->buffers.push_back(b);
-        f->busy.push_back(false);
-    }
+    f->image = QImage(f->memory.data + qsizetype(l.margin) * stride + l.margin * 4, l.scene.width(),
+                      l.scene.height(), stride, QImage::Format_ARGB32_Premultiplied);
     return f;
 }
 
@@ -327,10 +472,10 @@ QImage& LayerOverlay::beginFrame(const QSize& size) {
     display_.dispatch(); // buffers the compositor has let go of since
     drawing_ = nullptr;
     for (const auto& f : frames_)
-        if (f.get() != shownFrame_ && f->image.size() == size && f->free())
+        if (f.get() != shownFrame_ && f->layout == layout_ && f->free())
             drawing_ = f.get();
     if (!drawing_) {
-        auto f = makeFrame(size);
+        auto f = makeFrame();
         if (!f) {
             // Out of shared memory: a throwaway image keeps the caller going; nothing is shown.
             static QImage nowhere;
@@ -344,25 +489,34 @@ QImage& LayerOverlay::beginFrame(const QSize& size) {
 }
 
 void LayerOverlay::sendRegion(Strip& s, const QImage& mask) {
+    const Layout& l = layout_;
+    // The strip shows the scene's rows from top - margin on (by the rest of a move, which may
+    // be anything up to the margin) to the strip's end.
+    const int first = std::max(0, s.top - l.margin);
+    const int last = std::min(mask.height(), s.top + l.stripRows);
     const int bpl = int(mask.bytesPerLine());
-    const QByteArray rows(reinterpret_cast<const char*>(mask.constScanLine(s.top)),
-                          qsizetype(bpl) * s.rows);
-    if (rows == s.sentMask)
+    const QByteArray rows =
+        last > first ? QByteArray(reinterpret_cast<const char*>(mask.constScanLine(first)),
+                                  qsizetype(bpl) * (last - first))
+                     : QByteArray();
+    if (rows == s.sentMask && regionRest_ == s.sentRest)
         return;
     s.sentMask = rows;
+    s.sentRest = regionRest_;
     wl_region* region = wl_compositor_create_region(display_.compositor());
     const int w = mask.width();
     // Runs of set bits per row; a row with the runs of the row above extends its rectangles.
     using Runs = std::vector<std::pair<int, int>>;
     Runs open;
-    int openTop = 0;
+    int openTop = first;
     int added = 0;
+    const int index = s.top / l.stripRows;
     const auto emitRuns = [&](const Runs& runs, int top, int bottom) {
         for (const auto& [x0, x1] : runs) {
-            // Logical coordinates; at an integer scale, a partly covered logical pixel counts.
-            const int l = x0 / scale_, r = (x1 + scale_ - 1) / scale_;
-            const int t = top / scale_, b = (bottom + scale_ - 1) / scale_;
-            wl_region_add(region, l, t, r - l, b - t);
+            const QRect r = l.clickArea(index, x0, x1, top, bottom, regionRest_);
+            if (r.isEmpty())
+                continue;
+            wl_region_add(region, r.x(), r.y(), r.width(), r.height());
             // libwayland drops the connection when its 4 KB buffer is full and the socket has no
             // room (a compositor slow to take a long region): send each 2.4 KB as it comes, and
             // wait for room when there is none.
@@ -371,9 +525,13 @@ void LayerOverlay::sendRegion(Strip& s, const QImage& mask) {
         }
     };
     Runs runs;
-    for (int y = 0; y < s.rows; ++y) {
+    // Every drawn column, with any rest, in the strip's device columns (a gap of a few columns
+    // is cheaper to name as changed than to name apart).
+    std::vector<std::pair<int, int>> columns;
+    for (int y = first; y < last; ++y) {
         runs.clear();
-        const uchar* line = reinterpret_cast<const uchar*>(rows.constData()) + qsizetype(y) * bpl;
+        const uchar* line =
+            reinterpret_cast<const uchar*>(rows.constData()) + qsizetype(y - first) * bpl;
         int x = 0;
         while (x < w) {
             if ((x & 7) == 0 && line[x >> 3] == 0) {
@@ -389,15 +547,27 @@ void LayerOverlay::sendRegion(Strip& s, const QImage& mask) {
                 ++x;
             runs.emplace_back(start, x);
         }
+        for (const auto& [x0, x1] : runs)
+            columns.emplace_back(x0, x1 + l.margin);
         if (runs != open) {
             emitRuns(open, openTop, y);
             open = runs;
             openTop = y;
         }
     }
-    emitRuns(open, openTop, s.rows);
+    emitRuns(open, openTop, last);
     wl_surface_set_input_region(s.surface, region);
     wl_region_destroy(region);
+
+    std::sort(columns.begin(), columns.end());
+    s.drawnSpans.clear();
+    for (const auto& c : columns) {
+        if (!s.drawnSpans.empty() && c.first <= s.drawnSpans.back().second + kSpanGap)
+            s.drawnSpans.back().second = std::max(s.drawnSpans.back().second, c.second);
+        else
+            s.drawnSpans.push_back(c);
+    }
+    s.spansKnown = true;
 }
 
 void LayerOverlay::present(const QImage& mask) {
@@ -405,33 +575,25 @@ void LayerOverlay::present(const QImage& mask) {
         return;
     Frame* f = drawing_;
     drawing_ = nullptr;
-    if (f->image.size() != laidOut_)
+    if (!(f->layout == layout_))
         return;
     shownFrame_ = f;
-    const bool sameSize = mask.size() == f->image.size();
-    for (Strip& s : strips_)
-        if (sameSize)
+    if (&mask != &lastMask_)
+        lastMask_ = mask;
+    regionRest_ = layout_.rest(pos_);
+    for (Strip& s : strips_) {
+        if (mask.size() == f->image.size())
             sendRegion(s, mask);
+        else
+            s.spansKnown = false;
+    }
     attachStrips();
 }
 
 void LayerOverlay::attachStrips() {
-    for (size_t i = 0; i < strips_.size(); ++i) {
-        Strip& s = strips_[i];
-        if (shown_ && shownFrame_) {
-            wl_surface_attach(s.surface, shownFrame_->buffers[i], 0, 0);
-            shownFrame_->busy[i] = true;
-            if (display_.compositorVersion() >= 4)
-                wl_surface_damage_buffer(s.surface, 0, 0, laidOut_.width(), s.rows);
-            else
-                wl_surface_damage(s.surface, 0, 0, laidOut_.width(), s.rows);
-        } else {
-            wl_surface_attach(s.surface, nullptr, 0, 0);
-        }
-        // The strips are synchronised with the layer surface: their commits take effect with its
-        // own, all at once.
-        wl_surface_commit(s.surface);
-    }
+    placeStrips(true);
+    // The strips are synchronised with the layer surface: their commits take effect with its
+    // own, all at once.
     wl_surface_commit(base_);
     display_.flush();
 }
@@ -447,14 +609,49 @@ void LayerOverlay::setShown(bool shown) {
     attachStrips();
 }
 
-void LayerOverlay::placeStrips() {
-    for (const Strip& s : strips_)
-        wl_subsurface_set_position(s.sub, pos_.x() / scale_, (pos_.y() + s.top) / scale_);
+void LayerOverlay::placeStrips(bool attach) {
+    const Layout& l = layout_;
+    for (size_t i = 0; i < strips_.size(); ++i) {
+        const QPoint p = l.stripPosition(int(i), pos_);
+        wl_subsurface_set_position(strips_[i].sub, p.x(), p.y());
+    }
+    const QPoint rest = l.rest(pos_);
+    const bool visible = shown_ && shownFrame_;
+    if (!attach && (!visible || rest == attachedRest_))
+        return;
+    // Buffers of the same scene at another rest differ only where it draws.
+    const bool sameScene = !attach;
+    attachedRest_ = rest;
+    const bool bufferDamage = display_.compositorVersion() >= 4;
+    for (size_t i = 0; i < strips_.size(); ++i) {
+        Strip& s = strips_[i];
+        if (!visible) {
+            wl_surface_attach(s.surface, nullptr, 0, 0);
+            wl_surface_commit(s.surface);
+            continue;
+        }
+        wl_buffer* b = shownFrame_->buffer(int(i), rest);
+        wl_surface_attach(s.surface, b, 0, 0);
+        shownFrame_->busy[b] = true;
+        const auto damage = [&](int x, int w) {
+            if (bufferDamage)
+                wl_surface_damage_buffer(s.surface, x, 0, w, l.stripRows);
+            else // surface pixels: whole logical ones around the device columns
+                wl_surface_damage(s.surface, l.logicalFloor(x), 0,
+                                  l.logicalCeil(x + w) - l.logicalFloor(x), l.logical(l.stripRows));
+        };
+        if (!sameScene || !s.spansKnown)
+            damage(0, l.stripWidth);
+        else
+            for (const auto& [x0, x1] : s.drawnSpans)
+                damage(x0, x1 - x0);
+        wl_surface_commit(s.surface);
+    }
 }
 
 quint32 LayerOverlay::moveTo(const QPoint& pos) {
     pos_ = pos;
-    placeStrips();
+    placeStrips(false);
     // While shown, the move is done when the compositor draws the frame that shows it; hidden,
     // nothing is drawn, and the compositor's answer to a sync is enough.
     wl_callback* callback = shown_ ? wl_surface_frame(base_) : wl_display_sync(display_.display());
@@ -463,7 +660,24 @@ quint32 LayerOverlay::moveTo(const QPoint& pos) {
     wl_surface_commit(base_);
     display_.flush();
     lastSent_.start();
+    // The regions follow once the moves pause: sent with every step they would cost the
+    // compositor more than the step itself.
+    if (layout_.rest(pos_) != regionRest_)
+        regionTimer_.start();
     return lastToken_;
+}
+
+void LayerOverlay::settleRegions() {
+    const QPoint rest = layout_.rest(pos_);
+    if (rest == regionRest_ || !shownFrame_ || lastMask_.size() != layout_.scene)
+        return;
+    regionRest_ = rest;
+    for (Strip& s : strips_) {
+        sendRegion(s, lastMask_);
+        wl_surface_commit(s.surface);
+    }
+    wl_surface_commit(base_);
+    display_.flush();
 }
 
 bool LayerOverlay::moveDone(quint32 token) {

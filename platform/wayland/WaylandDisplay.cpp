@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QSocketNotifier>
 
+#include "fractional-scale-v1-client-protocol.h"
+#include "viewporter-client-protocol.h"
 #include "wlr-layer-shell-unstable-v1-client-protocol.h"
 #include <wayland-client.h>
 
@@ -20,13 +22,18 @@ namespace {
 
 std::unique_ptr<WaylandDisplay> opened;
 
-void outputGeometry(void*, wl_output*, int32_t, int32_t, int32_t, int32_t, int32_t, const char*,
-                    const char*, int32_t) {}
+void outputGeometry(void* data, wl_output*, int32_t, int32_t, int32_t, int32_t, int32_t,
+                    const char*, const char*, int32_t transform) {
+    static_cast<Output*>(data)->transform = transform;
+}
 void outputMode(void* data, wl_output*, uint32_t flags, int32_t width, int32_t height, int32_t) {
     if (flags & WL_OUTPUT_MODE_CURRENT)
         static_cast<Output*>(data)->mode = QSize(width, height);
 }
-void outputDone(void*, wl_output*) {}
+void outputDone(void*, wl_output*) {
+    if (WaylandDisplay* d = WaylandDisplay::instance())
+        d->announceOutputsChanged();
+}
 void outputScale(void* data, wl_output*, int32_t factor) {
     static_cast<Output*>(data)->scale = std::max(1, int(factor));
 }
@@ -71,6 +78,10 @@ WaylandDisplay::~WaylandDisplay() {
         wl_output_destroy(o->proxy);
     if (layerShell_)
         zwlr_layer_shell_v1_destroy(layerShell_);
+    if (viewporter_)
+        wp_viewporter_destroy(viewporter_);
+    if (fractionalScale_)
+        wp_fractional_scale_manager_v1_destroy(fractionalScale_);
     if (shm_)
         wl_shm_destroy(shm_);
     if (subcompositor_)
@@ -100,6 +111,11 @@ void WaylandDisplay::global(void* data, wl_registry* registry, quint32 name, con
     } else if (std::strcmp(interface, zwlr_layer_shell_v1_interface.name) == 0) {
         self->layerShell_ =
             static_cast<zwlr_layer_shell_v1*>(bind(&zwlr_layer_shell_v1_interface, 2));
+    } else if (std::strcmp(interface, wp_viewporter_interface.name) == 0) {
+        self->viewporter_ = static_cast<wp_viewporter*>(bind(&wp_viewporter_interface, 1));
+    } else if (std::strcmp(interface, wp_fractional_scale_manager_v1_interface.name) == 0) {
+        self->fractionalScale_ = static_cast<wp_fractional_scale_manager_v1*>(
+            bind(&wp_fractional_scale_manager_v1_interface, 1));
     } else if (std::strcmp(interface, wl_output_interface.name) == 0) {
         auto o = std::make_unique<Output>();
         o->name = name;
@@ -117,9 +133,22 @@ void WaylandDisplay::globalRemove(void* data, wl_registry*, quint32 name) {
         if ((*it)->name == name) {
             wl_output_destroy((*it)->proxy);
             outs.erase(it);
+            self->announceOutputsChanged();
             return;
         }
     }
+}
+
+const Output* WaylandDisplay::output(const wl_output* proxy) const {
+    for (const auto& o : outputs_)
+        if (o->proxy == proxy)
+            return o.get();
+    return nullptr;
+}
+
+void WaylandDisplay::announceOutputsChanged() {
+    if (outputsChanged_)
+        outputsChanged_();
 }
 
 bool WaylandDisplay::hasLayerShell() const {

@@ -19,8 +19,12 @@ struct wl_output;
 struct wl_registry;
 struct wl_shm;
 struct wl_subcompositor;
+struct wp_fractional_scale_manager_v1;
+struct wp_viewporter;
 struct zwlr_layer_shell_v1;
 #include <QSocketNotifier>
+
+#include <functional>
 
 namespace qm::platform::wayland {
 
@@ -28,8 +32,10 @@ namespace qm::platform::wayland {
 struct Output {
     wl_output* proxy = nullptr;
     quint32 name = 0;
-    // The current mode, device pixels.
+    // The current mode, device pixels, as the output sends it (before its transform).
     QSize mode;
+    // WL_OUTPUT_TRANSFORM_*: an odd value turns the mode a quarter turn.
+    int transform = 0;
     int scale = 1;
 };
 
@@ -56,7 +62,17 @@ public:
     wl_subcompositor* subcompositor() const { return subcompositor_; }
     wl_shm* shm() const { return shm_; }
     zwlr_layer_shell_v1* layerShell() const { return layerShell_; }
+    // Null where the compositor does not offer them.
+    wp_viewporter* viewporter() const { return viewporter_; }
+    wp_fractional_scale_manager_v1* fractionalScale() const { return fractionalScale_; }
     const std::vector<std::unique_ptr<Output>>& outputs() const { return outputs_; }
+    // The output behind a proxy, or null once it has gone.
+    const Output* output(const wl_output* proxy) const;
+    // Called whenever an output has sent a complete new description (its scale or mode changed)
+    // or has gone; an empty function stops the calls.
+    void setOutputsChanged(std::function<void()> changed) { outputsChanged_ = std::move(changed); }
+    // Tells whoever set setOutputsChanged() (libwayland's output listener calls this).
+    void announceOutputsChanged();
 
     // Starts reading the connection in the application's event loop and sending what waits to
     // be sent before the loop sleeps. Call once the application object exists.
@@ -89,6 +105,9 @@ private:
     wl_subcompositor* subcompositor_ = nullptr;
     wl_shm* shm_ = nullptr;
     zwlr_layer_shell_v1* layerShell_ = nullptr;
+    wp_viewporter* viewporter_ = nullptr;
+    wp_fractional_scale_manager_v1* fractionalScale_ = nullptr;
+    std::function<void()> outputsChanged_;
     std::vector<std::unique_ptr<Output>> outputs_;
     // Belongs to the application object, which may go first.
     QPointer<QSocketNotifier> notifier_;

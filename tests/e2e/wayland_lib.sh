@@ -3,11 +3,15 @@
 # Wayland desktops for the end-to-end tests, sourced after lib.sh: Sway, KWin or GNOME Shell
 # started headless at a given size with XWayland, each with its own session bus, runtime
 # directory and home, and the same few verbs to drive whichever runs:
-#   wl_start sway|kwin|gnome W H   start it; exports WAYLAND_DISPLAY and DISPLAY (its XWayland);
+#   wl_start sway|kwin|gnome W H [SCALE]
+#                                  start it; exports WAYLAND_DISPLAY and DISPLAY (its XWayland);
+#                                  W x H is the output's mode in device pixels, shown at SCALE
+#                                  (1 unless given; Sway and KWin only)
 #                                  the compositor's process id is left in WL_COMPOSITOR_PID
 #   wl_run CMD...                  start a program in the session, as the desktop would (both
 #                                  displays set, no platform chosen); its pid is left in WL_PID
-#   wl_click X Y                   a left click at X, Y (output pixels)
+#   wl_click X Y                   a left click at X, Y (output pixels: device pixels, the
+#                                  pointer placed in the middle of that pixel when scaled)
 #   wl_press X Y / wl_release      the left button held down at X, Y, and let go
 #   wl_screenshot FILE             the output as the compositor composes it, as PNG (the
 #                                  headless outputs draw the pointer into it: wl_park first
@@ -37,6 +41,9 @@ WL_DBUS=$(cd "$(dirname "${BASH_SOURCE[0]}")/../tools" && pwd)/wl_dbus.py
 WL_KIND=
 WL_W=
 WL_H=
+WL_SCALE=1
+WL_LW=
+WL_LH=
 WL_PID=
 WL_COMPOSITOR_PID=
 WL_PRESS_LOG=
@@ -107,7 +114,11 @@ wl_x_display() {
 wl_x_ready() { xprop -root _NET_SUPPORTING_WM_CHECK >/dev/null; }
 
 wl_start() {
-    WL_KIND=$1 WL_W=$2 WL_H=$3
+    WL_KIND=$1 WL_W=$2 WL_H=$3 WL_SCALE=${4:-1}
+    # The output's logical size: the mode over the scale.
+    WL_LW=$(awk -v n="$WL_W" -v s="$WL_SCALE" 'BEGIN{printf "%d", n / s + 0.5}')
+    WL_LH=$(awk -v n="$WL_H" -v s="$WL_SCALE" 'BEGIN{printf "%d", n / s + 0.5}')
+    [ "$WL_SCALE" = 1 ] || [ "$WL_KIND" != gnome ] || fail "no scaled output on $WL_KIND here"
     [ -n "$WL_TOOLS" ] && [ -x "$WL_TOOLS/wl_input" ] || fail "WL_TOOLS names no folder with wl_input"
     case "$WL_KIND" in
     sway) wl_start_sway ;;
@@ -129,7 +140,7 @@ wl_start_sway() {
     # Xwayland is started at once ("force"), so its display is known before any X client comes.
     cat >"$WL_DIR/sway.conf" <<EOF
 xwayland force
-output HEADLESS-1 resolution ${WL_W}x${WL_H} position 0 0 background #000000 solid_color
+output HEADLESS-1 resolution ${WL_W}x${WL_H} position 0 0 scale $WL_SCALE background #000000 solid_color
 default_border none
 default_floating_border none
 focus_follows_mouse no
@@ -170,8 +181,8 @@ wl_start_kwin() {
     cp /usr/bin/kwin_wayland "$E2E_TMP/kwin_wayland"
     export WAYLAND_DISPLAY=wayland-qm
     KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1 KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 \
-        "$E2E_TMP/kwin_wayland" --virtual --xwayland --width "$WL_W" --height "$WL_H" \
-        --socket "$WAYLAND_DISPLAY" >"$E2E_TMP/kwin.log" 2>&1 &
+        "$E2E_TMP/kwin_wayland" --virtual --xwayland --width "$WL_LW" --height "$WL_LH" \
+        --scale "$WL_SCALE" --socket "$WAYLAND_DISPLAY" >"$E2E_TMP/kwin.log" 2>&1 &
     local pid=$! x
     WL_COMPOSITOR_PID=$pid
     E2E_PIDS+=($pid)
@@ -235,7 +246,7 @@ wl_run() {
 wl_input_start() {
     case "$WL_KIND" in
     gnome) coproc WLI { /usr/bin/python3 "$WL_DBUS" input "$WL_W" "$WL_H" 2>>"$E2E_TMP/input.log"; } ;;
-    *) coproc WLI { "${WL_AS[@]}" "$WL_TOOLS/wl_input" "$WL_W" "$WL_H" 2>>"$E2E_TMP/input.log"; } ;;
+    *) coproc WLI { "${WL_AS[@]}" "$WL_TOOLS/wl_input" "$WL_LW" "$WL_LH" 2>>"$E2E_TMP/input.log"; } ;;
     esac
     E2E_PIDS+=($WLI_PID)
     local line
@@ -253,6 +264,17 @@ wl_input() {
 
 # wl_move X Y: the pointer to X, Y.
 wl_move() {
+    if [ "$WL_SCALE" != 1 ]; then
+        # Logical pixels to the middle of the device pixel (swaymsg and wl_input both take
+        # fractions).
+        local lx ly
+        read -r lx ly <<<"$(awk -v x="$1" -v y="$2" -v s="$WL_SCALE" 'BEGIN{printf "%.4f %.4f", (x + 0.5) / s, (y + 0.5) / s}')"
+        case "$WL_KIND" in
+        sway) "${WL_AS[@]}" swaymsg -q seat - cursor set "$lx" "$ly" || fail "swaymsg could not place the pointer" ;;
+        *) wl_input move "$lx" "$ly" ;;
+        esac
+        return
+    fi
     case "$WL_KIND" in
     # The virtual pointer maps its absolute motion onto the whole layout, which is the one output.
     # sway takes the place as a fraction of the output in single precision, which puts about two

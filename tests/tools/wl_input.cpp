@@ -5,9 +5,9 @@
 // does other things. Every command is answered with one line, "ok ..." once the compositor has
 // processed it, or "error ...".
 //
-// Usage: wl_input WIDTH HEIGHT      (the output's size, for absolute motion)
+// Usage: wl_input WIDTH HEIGHT      (the output's logical size, for absolute motion)
 // Commands:
-//   move X Y     the pointer to X, Y in output pixels
+//   move X Y     the pointer to X, Y in logical output pixels (fractions allowed)
 //   press        the left button down
 //   release      the left button up
 //   click        press and release
@@ -73,13 +73,18 @@ public:
 
     const char* kind() const { return wlr ? "wlr" : fake ? "kde" : nullptr; }
 
-    void move(uint32_t x, uint32_t y) {
+    // x, y in logical pixels, fractions allowed: on a scaled output a device pixel is a
+    // fraction of a logical one.
+    void move(double x, double y) {
         if (wlr) {
-            zwlr_virtual_pointer_v1_motion_absolute(wlr, nowMs(), x, y, width, height);
+            // Absolute motion is a fraction of an extent: a finer extent carries the fraction.
+            constexpr uint32_t fine = 256;
+            zwlr_virtual_pointer_v1_motion_absolute(
+                wlr, nowMs(), uint32_t(x * fine), uint32_t(y * fine), width * fine, height * fine);
             zwlr_virtual_pointer_v1_frame(wlr);
         } else {
-            org_kde_kwin_fake_input_pointer_motion_absolute(fake, wl_fixed_from_int(int(x)),
-                                                            wl_fixed_from_int(int(y)));
+            org_kde_kwin_fake_input_pointer_motion_absolute(fake, wl_fixed_from_double(x),
+                                                            wl_fixed_from_double(y));
         }
     }
 
@@ -132,8 +137,8 @@ int main(int argc, char** argv) {
         std::string command;
         words >> command;
         if (command == "move") {
-            uint32_t x = 0, y = 0;
-            if (!(words >> x >> y)) {
+            double x = 0, y = 0;
+            if (!(words >> x >> y) || x < 0 || y < 0) {
                 std::cout << "error move needs X Y" << std::endl;
                 continue;
             }

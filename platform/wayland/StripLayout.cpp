@@ -1,0 +1,68 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/wayland/StripLayout.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace qm::platform::wayland {
+
+int floorDiv(qint64 a, qint64 b) {
+    return int(a / b - ((a % b != 0) && ((a < 0) != (b < 0))));
+}
+
+int ceilDiv(qint64 a, qint64 b) {
+    return -floorDiv(-a, b);
+}
+
+StripLayout StripLayout::make(const QSize& scene, int scale120, bool viewports, int stripRows) {
+    StripLayout l;
+    l.scene = scene;
+    l.viewports = viewports;
+    l.scale120 =
+        viewports ? std::max(1, scale120) : std::max(1, ceilDiv(scale120, kScaleUnit)) * kScaleUnit;
+    const int g = std::gcd(l.scale120, kScaleUnit);
+    l.step = kScaleUnit / g;
+    l.grid = l.scale120 / g;
+    l.margin = l.grid - 1;
+    l.stripRows = std::max(l.grid, stripRows - stripRows % l.grid);
+    // With the largest rest the scene's last rows and columns are the margin further on.
+    l.stripCount = ceilDiv(scene.height() + l.margin, l.stripRows);
+    // A strip's buffer is a whole row of the frame wide, its stride: KWin 5.27 reads a buffer
+    // of another width as rows of its width when it updates a surface it shows already. Starting
+    // rest pixels before the scene's column, each buffer row ends in the next row's margin,
+    // which is transparent.
+    l.stripWidth = ceilDiv(scene.width() + l.margin, l.grid) * l.grid;
+    l.frameWidth = l.stripWidth;
+    l.frameRows = l.margin + l.stripCount * l.stripRows + 1;
+    return l;
+}
+
+QPoint StripLayout::gridPoint(const QPoint& place) const {
+    return {floorDiv(place.x(), grid), floorDiv(place.y(), grid)};
+}
+
+QPoint StripLayout::rest(const QPoint& place) const {
+    return place - gridPoint(place) * grid;
+}
+
+QPoint StripLayout::stripPosition(int strip, const QPoint& place) const {
+    const QPoint g = gridPoint(place);
+    return {g.x() * step, (g.y() + strip * stripRows / grid) * step};
+}
+
+qint64 StripLayout::bufferOffset(int strip, const QPoint& r) const {
+    return qint64(margin + strip * stripRows - r.y()) * frameWidth * 4 + (margin - r.x()) * 4;
+}
+
+QRect StripLayout::clickArea(int strip, int left, int right, int top, int bottom,
+                             const QPoint& rest) const {
+    const int stripTop = strip * stripRows - rest.y();
+    const int t = std::max(0, logicalFloor(top - stripTop));
+    const int b = std::min(logical(stripRows), logicalCeil(bottom - stripTop));
+    const int l = logicalFloor(left + rest.x()), r = logicalCeil(right + rest.x());
+    if (b <= t || r <= l)
+        return {};
+    return QRect(l, t, r - l, b - t);
+}
+
+} // namespace qm::platform::wayland

@@ -1,0 +1,70 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// The arithmetic of the layer-shell overlay's strips on a scaled output, apart from the Wayland
+// calls so that it can be checked for every scale: which logical place and which part of the
+// frame's memory show the scene's device pixels at a device place, and which logical pixels
+// take the clicks of its drawn pixels.
+//
+// The frame's memory holds the scene margin device pixels in from its top-left corner, with
+// transparent pixels around it. Strips of stripRows device rows each stand on the coarsest
+// logical grid whose points are whole device pixels (step logical pixels, grid device pixels
+// apart); the rest of a place, less than grid, is where each strip's buffer starts in the memory.
+
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <QtGlobal>
+
+namespace qm::platform::wayland {
+
+// Scales are counted in 120ths, as the fractional-scale protocol sends them.
+constexpr int kScaleUnit = 120;
+
+// Quotients of integers rounded towards minus infinity and towards plus infinity.
+int floorDiv(qint64 a, qint64 b);
+int ceilDiv(qint64 a, qint64 b);
+
+struct StripLayout {
+    QSize scene; // device pixels
+    int scale120 = kScaleUnit;
+    bool viewports = false;
+    int step = 1;
+    int grid = 1;
+    int margin = 0;
+    int stripRows = 0; // device rows, a multiple of grid
+    int stripCount = 0;
+    int stripWidth = 0; // device columns of each strip's buffer, a multiple of grid
+    int frameWidth = 0; // device columns of a frame's row: stripWidth
+    int frameRows = 0;  // margin + the strips, and a row for the last strip's widest rest
+
+    // The layout of a scene at a scale; without viewports a buffer can only be scaled by a
+    // whole factor, so the scale is rounded up to one.
+    static StripLayout make(const QSize& scene, int scale120, bool viewports, int stripRows);
+
+    // Device pixels in logical ones: exact for multiples of grid.
+    int logical(int device) const { return device / grid * step; }
+    // The logical pixel that holds a device pixel, and the first one past a device edge.
+    int logicalFloor(int device) const { return floorDiv(qint64(device) * step, grid); }
+    int logicalCeil(int device) const { return ceilDiv(qint64(device) * step, grid); }
+
+    // The grid point at or before a device place (in grid steps), and the rest of the way.
+    QPoint gridPoint(const QPoint& place) const;
+    QPoint rest(const QPoint& place) const;
+    // Where strip i stands (logical pixels from the output's corner) for the scene at place.
+    QPoint stripPosition(int strip, const QPoint& place) const;
+    // Where in the frame's memory (bytes) strip i's buffer starts for a rest; it is stripWidth
+    // by stripRows pixels of frameWidth * 4 bytes a row (its rows start rest columns before
+    // the frame's, not at them).
+    qint64 bufferOffset(int strip, const QPoint& rest) const;
+    qint64 frameBytes() const { return qint64(frameWidth) * 4 * frameRows; }
+    // The logical pixels of strip i that take clicks on the scene's device pixels in rows
+    // [top, bottom) and columns [left, right) when a rest puts them: every logical pixel they
+    // reach (rounded outward to the logical grid), clipped to the strip, and empty where the
+    // rows do not reach it.
+    QRect clickArea(int strip, int left, int right, int top, int bottom, const QPoint& rest) const;
+
+    bool operator==(const StripLayout&) const = default;
+};
+
+} // namespace qm::platform::wayland

@@ -1,0 +1,118 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Sets the scale of KWin's first output, as the display settings do, for the end-to-end tests
+// of a scale that changes under the running program: through KDE's output-management protocol,
+// which kwin_wayland offers (started with KWIN_WAYLAND_NO_PERMISSION_CHECKS=1) and which no
+// headless command line tool here can drive.
+//
+// Usage: wl_output_scale SCALE      prints "ok applied", or "error ..." and exits with 1
+#include "kde-output-device-v2-client-protocol.h"
+#include "kde-output-management-v2-client-protocol.h"
+
+#include <wayland-client.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <vector>
+
+namespace {
+
+struct Globals {
+    kde_output_management_v2* management = nullptr;
+    kde_output_device_v2* device = nullptr;
+    // The device's modes, each an object the compositor makes: to be let go of at the end.
+    std::vector<kde_output_device_mode_v2*> modes;
+};
+
+void keepMode(void* data, kde_output_device_v2*, kde_output_device_mode_v2* mode) {
+    static_cast<Globals*>(data)->modes.push_back(mode);
+}
+// Of the device only its modes matter here.
+const kde_output_device_v2_listener kDeviceListener = {
+    [](void*, kde_output_device_v2*, int32_t, int32_t, int32_t, int32_t, int32_t, const char*,
+       const char*, int32_t) {},
+    [](void*, kde_output_device_v2*, kde_output_device_mode_v2*) {},
+    keepMode,
+    [](void*, kde_output_device_v2*) {},
+    [](void*, kde_output_device_v2*, wl_fixed_t) {},
+    [](void*, kde_output_device_v2*, const char*) {},
+    [](void*, kde_output_device_v2*, int32_t) {},
+    [](void*, kde_output_device_v2*, const char*) {},
+    [](void*, kde_output_device_v2*, const char*) {},
+    [](void*, kde_output_device_v2*, const char*) {},
+    [](void*, kde_output_device_v2*, uint32_t) {},
+    [](void*, kde_output_device_v2*, uint32_t) {},
+    [](void*, kde_output_device_v2*, uint32_t) {},
+    [](void*, kde_output_device_v2*, uint32_t) {},
+    [](void*, kde_output_device_v2*, const char*) {},
+};
+
+void announceGlobal(void* data, wl_registry* registry, uint32_t name, const char* interface,
+                    uint32_t version) {
+    auto* g = static_cast<Globals*>(data);
+    if (std::strcmp(interface, kde_output_management_v2_interface.name) == 0 && !g->management)
+        g->management = static_cast<kde_output_management_v2*>(
+            wl_registry_bind(registry, name, &kde_output_management_v2_interface, 1));
+    else if (std::strcmp(interface, kde_output_device_v2_interface.name) == 0 && !g->device) {
+        g->device = static_cast<kde_output_device_v2*>(wl_registry_bind(
+            registry, name, &kde_output_device_v2_interface, std::min<uint32_t>(version, 1)));
+        kde_output_device_v2_add_listener(g->device, &kDeviceListener, g);
+    }
+}
+void removeGlobal(void*, wl_registry*, uint32_t) {}
+const wl_registry_listener kRegistryListener = {announceGlobal, removeGlobal};
+
+// 1 applied, -1 failed, 0 not yet answered.
+int outcome = 0;
+void applied(void*, kde_output_configuration_v2*) {
+    outcome = 1;
+}
+void failed(void*, kde_output_configuration_v2*) {
+    outcome = -1;
+}
+const kde_output_configuration_v2_listener kConfigurationListener = {applied, failed};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2 || std::strtod(argv[1], nullptr) <= 0) {
+        std::cerr << "usage: wl_output_scale SCALE\n";
+        return 2;
+    }
+    wl_display* display = wl_display_connect(nullptr);
+    if (!display) {
+        std::cout << "error no Wayland display" << std::endl;
+        return 1;
+    }
+    Globals globals;
+    wl_registry* registry = wl_display_get_registry(display);
+    wl_registry_add_listener(registry, &kRegistryListener, &globals);
+    wl_display_roundtrip(display);
+    if (!globals.management || !globals.device) {
+        std::cout << "error the compositor offers no output management" << std::endl;
+        return 1;
+    }
+    kde_output_configuration_v2* config =
+        kde_output_management_v2_create_configuration(globals.management);
+    kde_output_configuration_v2_add_listener(config, &kConfigurationListener, nullptr);
+    kde_output_configuration_v2_scale(config, globals.device,
+                                      wl_fixed_from_double(std::strtod(argv[1], nullptr)));
+    kde_output_configuration_v2_apply(config);
+    while (outcome == 0)
+        if (wl_display_dispatch(display) < 0) {
+            std::cout << "error the compositor closed the connection" << std::endl;
+            return 1;
+        }
+    std::cout << (outcome > 0 ? "ok applied" : "error the compositor refused the scale")
+              << std::endl;
+    kde_output_configuration_v2_destroy(config);
+    for (kde_output_device_mode_v2* mode : globals.modes)
+        wl_proxy_destroy(reinterpret_cast<wl_proxy*>(mode));
+    kde_output_device_v2_destroy(globals.device);
+    kde_output_management_v2_destroy(globals.management);
+    wl_registry_destroy(registry);
+    wl_display_disconnect(display);
+    return outcome > 0 ? 0 : 1;
+}
