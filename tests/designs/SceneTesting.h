@@ -1,0 +1,104 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// Helpers for tests of the painter: the scene for one design and frame, and readable failure
+// messages for its values.
+
+#include "designs/Painter.h"
+
+#include <QList>
+#include <QString>
+#include <QTest>
+
+#include <string_view>
+
+namespace qm::designs {
+
+// Readable failure messages in QCOMPARE (found by argument-dependent lookup).
+inline char* toString(const Stroke& s) {
+    return QTest::toString(
+        QStringLiteral("(%1, %2)-(%3, %4)").arg(s.x1).arg(s.y1).arg(s.x2).arg(s.y2));
+}
+inline char* toString(const Bounds& b) {
+    return QTest::toString(
+        QStringLiteral("%1x%2 at %3,%4").arg(b.width).arg(b.height).arg(b.left).arg(b.top));
+}
+
+inline char* toString(const ShapePlacement& p) {
+    return QTest::toString(
+        QStringLiteral("shape %1: %2x%3 at %4,%5%6%7")
+            .arg(int(p.shape))
+            .arg(p.bounds.width)
+            .arg(p.bounds.height)
+            .arg(p.bounds.left)
+            .arg(p.bounds.top)
+            .arg(p.show ? QStringLiteral(", shown") : QString())
+            .arg(p.penColour ? QStringLiteral(", pen 0x%1").arg(*p.penColour, 0, 16) : QString()));
+}
+
+} // namespace qm::designs
+
+namespace qm::designs::testing {
+
+// Paint inputs for one design and frame, everything else at its start value.
+inline PaintInputs inputs(std::string_view type, Frame frame, bool centralCircle = false) {
+    PaintInputs in;
+    in.design = designFromKey(type).value_or(Design::None);
+    in.frame = frame;
+    in.centralCircle = centralCircle;
+    return in;
+}
+
+// The scene's strokes as a list QCOMPARE can show.
+inline QList<Stroke> strokesOf(const Scene& scene) {
+    return {scene.strokes.begin(), scene.strokes.end()};
+}
+
+// Every shape a scene can place, with the name a test row uses for it.
+struct NamedShape {
+    ShapeRole role;
+    const char* name;
+};
+inline constexpr NamedShape kShapes[] = {{ShapeRole::BlankCentre, "blankCentre"},
+                                         {ShapeRole::OuterCircle, "outer"},
+                                         {ShapeRole::CentralCircle, "centre"},
+                                         {ShapeRole::Hatch, "hatch"},
+                                         {ShapeRole::InnerCircle, "inner"}};
+
+// The names of the shapes the scene shows and of those it places at all, each sorted.
+inline QStringList shownShapes(const Scene& scene) {
+    QStringList out;
+    for (const NamedShape& s : kShapes)
+        if (const ShapePlacement* p = scene.placementOf(s.role); p && p->show)
+            out << QString::fromLatin1(s.name);
+    out.sort();
+    return out;
+}
+inline QStringList placedShapes(const Scene& scene) {
+    QStringList out;
+    for (const NamedShape& s : kShapes)
+        if (scene.placementOf(s.role))
+            out << QString::fromLatin1(s.name);
+    out.sort();
+    return out;
+}
+
+// Whether no shape has more than one placement: a second would leave it to the order in which
+// the overlay applies them.
+inline bool eachShapeOnce(const Scene& scene) {
+    for (const NamedShape& s : kShapes) {
+        int n = 0;
+        for (const ShapePlacement& p : scene.placements)
+            n += p.shape == s.role;
+        if (n > 1)
+            return false;
+    }
+    return true;
+}
+
+} // namespace qm::designs::testing
+
+Q_DECLARE_METATYPE(qm::designs::Frame)
+Q_DECLARE_METATYPE(qm::designs::Stroke)
+Q_DECLARE_METATYPE(qm::designs::Bounds)
+Q_DECLARE_METATYPE(qm::designs::Size)
