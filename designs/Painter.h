@@ -14,13 +14,7 @@
 namespace qm::designs {
 
 // The reticle frame's bounds in overlay pixels (device pixels). Width and height are >= 0.
-struct Frame {
-    int left = 0;
-    int top = 0;
-    int width = 0;
-    int height = 0;
-    friend bool operator==(const Frame&, const Frame&) = default;
-};
+using Frame = Bounds;
 
 // The side of the blank centre, the see-through square over the middle of the crosses.
 inline constexpr int kBlankCentreSide = 20;

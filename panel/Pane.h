@@ -42,6 +42,12 @@ struct LabelSpec {
     int pixelSize;
 };
 
+// A label of pane class P and the member that holds it.
+template <class P> struct PaneLabel {
+    QLabel* P::*member;
+    LabelSpec spec;
+};
+
 // One picture button of a pane.
 struct ButtonSpec {
     const char* name;

@@ -20,11 +20,7 @@ constexpr int kPageStep = 2;
 using Face = LabelSpec::Face;
 constexpr int kFont = panelLayout::kFontPx;
 constexpr int kSign = panelLayout::kSignFontPx;
-struct Label {
-    QLabel* RescalePane::*member;
-    LabelSpec spec;
-};
-const Label kLabels[] = {
+const PaneLabel<RescalePane> kLabels[] = {
     {&RescalePane::rescaleCaption,
      {"rescaleCaption", QRect(5, 3, 75, 40), {}, "Rescale the reticle", Face::Bold, kFont}},
     {&RescalePane::largerSign, {"largerSign", {}, {70, 277}, "+", Face::Bold, kSign}},
@@ -55,7 +51,7 @@ RescalePane::RescalePane(ReticleModel& model, QWidget* parent)
     stepArrows->nextArrow()->setAccessibleName(QStringLiteral("Larger by one pixel"));
     stepArrows->setGeometry(kStepArrows);
 
-    for (const Label& l : kLabels)
+    for (const PaneLabel<RescalePane>& l : kLabels)
         this->*l.member = addLabel(l.spec);
 
     connect(rescaleSlider, &widgets::FocusSlider::valueChanged, this,

@@ -55,11 +55,7 @@ const ResizeButton kButtons[] = {
 using Face = LabelSpec::Face;
 constexpr int kFont = panelLayout::kFontPx;
 constexpr int kSign = panelLayout::kSignFontPx;
-struct Label {
-    QLabel* ResizePane::*member;
-    LabelSpec spec;
-};
-const Label kLabels[] = {
+const PaneLabel<ResizePane> kLabels[] = {
     {&ResizePane::resizeCaption,
      {"resizeCaption",
       QRect(6, 2, 146, 40),
@@ -89,7 +85,7 @@ ResizePane::ResizePane(ReticleModel& model, QWidget* parent)
     resizeStepChoice->setItemIndex(1);
     for (const ResizeButton& b : kButtons)
         this->*b.member = addButton(b.spec);
-    for (const Label& l : kLabels)
+    for (const PaneLabel<ResizePane>& l : kLabels)
         this->*l.member = addLabel(l.spec);
 
     for (const ResizeButton& b : kButtons) {

@@ -98,7 +98,6 @@ inline bool eachShapeOnce(const Scene& scene) {
 
 } // namespace qm::designs::testing
 
-Q_DECLARE_METATYPE(qm::designs::Frame)
 Q_DECLARE_METATYPE(qm::designs::Stroke)
 Q_DECLARE_METATYPE(qm::designs::Bounds)
 Q_DECLARE_METATYPE(qm::designs::Size)
