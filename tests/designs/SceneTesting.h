@@ -14,26 +14,30 @@
 
 namespace qm::designs {
 
-// Readable failure messages in QCOMPARE (found by argument-dependent lookup).
-inline char* toString(const Stroke& s) {
-    return QTest::toString(
-        QStringLiteral("(%1, %2)-(%3, %4)").arg(s.x1).arg(s.y1).arg(s.x2).arg(s.y2));
+// How a test names a stroke or a placement in a failure message.
+inline QString describe(const Stroke& s) {
+    return QStringLiteral("(%1, %2)-(%3, %4)").arg(s.x1).arg(s.y1).arg(s.x2).arg(s.y2);
 }
-inline char* toString(const Bounds& b) {
-    return QTest::toString(
-        QStringLiteral("%1x%2 at %3,%4").arg(b.width).arg(b.height).arg(b.left).arg(b.top));
+inline QString describe(const Bounds& b) {
+    return QStringLiteral("%1x%2 at %3,%4").arg(b.width).arg(b.height).arg(b.left).arg(b.top);
+}
+inline QString describe(const ShapePlacement& p) {
+    return QStringLiteral("shape %1: %2%3%4")
+        .arg(int(p.shape))
+        .arg(describe(p.bounds))
+        .arg(p.show ? QStringLiteral(", shown") : QString())
+        .arg(p.penColour ? QStringLiteral(", pen 0x%1").arg(*p.penColour, 0, 16) : QString());
 }
 
+// Readable failure messages in QCOMPARE (found by argument-dependent lookup).
+inline char* toString(const Stroke& s) {
+    return QTest::toString(describe(s));
+}
+inline char* toString(const Bounds& b) {
+    return QTest::toString(describe(b));
+}
 inline char* toString(const ShapePlacement& p) {
-    return QTest::toString(
-        QStringLiteral("shape %1: %2x%3 at %4,%5%6%7")
-            .arg(int(p.shape))
-            .arg(p.bounds.width)
-            .arg(p.bounds.height)
-            .arg(p.bounds.left)
-            .arg(p.bounds.top)
-            .arg(p.show ? QStringLiteral(", shown") : QString())
-            .arg(p.penColour ? QStringLiteral(", pen 0x%1").arg(*p.penColour, 0, 16) : QString()));
+    return QTest::toString(describe(p));
 }
 
 } // namespace qm::designs

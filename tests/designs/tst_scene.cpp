@@ -92,18 +92,18 @@ void TestScene::staysOnTheFrame() {
     for (const Stroke& s : scene.strokes)
         QVERIFY2(within(s.x1, left, right) && within(s.x2, left, right) &&
                      within(s.y1, top, bottom) && within(s.y2, top, bottom),
-                 toString(s));
+                 qPrintable(describe(s)));
     for (const ShapePlacement& p : scene.placements) {
         const Bounds& b = p.bounds;
         if (p.shape == ShapeRole::BlankCentre) {
             QVERIFY2(std::abs(2 * b.left + b.width - (2 * frame.left + frame.width)) <= 2 &&
                          std::abs(2 * b.top + b.height - (2 * frame.top + frame.height)) <= 2,
-                     toString(p));
+                     qPrintable(describe(p)));
             continue;
         }
         QVERIFY2(b.left >= left && b.top >= top && b.left + std::max(b.width, 0) <= right + 1 &&
                      b.top + std::max(b.height, 0) <= bottom + 1,
-                 toString(p));
+                 qPrintable(describe(p)));
     }
 }
 
@@ -179,7 +179,7 @@ void TestScene::placesItsShapes() {
         if (p.shape == ShapeRole::CentralCircle)
             QCOMPARE(p.penColour, std::optional<Colour>(0x123456));
         else
-            QVERIFY2(!p.penColour, toString(p));
+            QVERIFY2(!p.penColour, qPrintable(describe(p)));
     }
 }
 
