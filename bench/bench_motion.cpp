@@ -129,10 +129,10 @@ void benchSpeed(ControlPanel& panel, OverlayWindow& overlay, const BenchCase& de
                 const Speed& speed, int seconds, const std::string& setup, bool compositor,
                 double refresh) {
     setDesign(overlay, design);
-    panel.speedChoice->setItemIndex(speed.index);
-    panel.applySpeed();
+    panel.movePane->speedChoice->setItemIndex(speed.index);
+    panel.movePane->applySpeed();
     // Start from a stopped timer, as every press after the first one does.
-    panel.stopMoving();
+    panel.movePane->stopMoving();
     drain();
     overlay.mover().flush();
 
@@ -169,13 +169,13 @@ void benchSpeed(ControlPanel& panel, OverlayWindow& overlay, const BenchCase& de
     QElapsedTimer wall;
     wall.start();
     holding = true;
-    panel.startMoving(qm::moves::right);
+    panel.movePane->startMoving(qm::moves::right);
     spin(halfMs);
-    panel.stopMoving();
+    panel.movePane->stopMoving();
     const long ticksRight = ticks;
-    panel.startMoving(qm::moves::left);
+    panel.movePane->startMoving(qm::moves::left);
     spin(halfMs);
-    panel.stopMoving();
+    panel.movePane->stopMoving();
     holding = false;
     const double elapsed = wall.nsecsElapsed() / 1e9;
     // Until the server holds the final place.

@@ -36,29 +36,6 @@ void drain() {
         QCoreApplication::processEvents();
 }
 
-// A canvas and shapes that only take the calls: what remains is the geometry.
-struct NullCanvas final : designs::Canvas {
-    long ops = 0;
-    void fillBackground() override { ++ops; }
-    void setBrushColour(Colour) override { ++ops; }
-    void setPenColour(Colour) override { ++ops; }
-    void setPenWidth(int) override { ++ops; }
-    void moveTo(int, int) override { ++ops; }
-    void lineTo(int, int) override { ++ops; }
-};
-struct PlainShape final : designs::ShapeHandle {
-    int l = 0, t = 0, w = 20, h = 20;
-    bool v = false;
-    void setLeft(int x) override { l = x; }
-    void setTop(int x) override { t = x; }
-    void setWidth(int x) override { w = std::max(0, x); }
-    void setHeight(int x) override { h = std::max(0, x); }
-    int width() const override { return w; }
-    int height() const override { return h; }
-    void show() override { v = true; }
-    void setPenColour(Colour) override {}
-};
-
 void chooseDesign(OverlayWindow& o, designs::Design design) {
     o.model().chooseDesign(design);
 }
@@ -138,15 +115,18 @@ void benchPaint(OverlayWindow& o, const QSize& screen) {
         in.centralCircle = true;
         in.frame = {o.frameShape.left(), o.frameShape.top(), o.frameShape.width(),
                     o.frameShape.height()};
-        NullCanvas canvas;
-        PlainShape a, b, c, d, e;
-        designs::Shapes shapes{a, b, c, d, e};
         constexpr int kReps = 20000;
+        // Read from every scene, so that none is left unmade.
+        std::size_t made = 0;
         QElapsedTimer g;
         g.start();
-        for (int i = 0; i < kReps; ++i)
-            designs::paintReticle(in, canvas, shapes);
+        for (int i = 0; i < kReps; ++i) {
+            const designs::Scene scene = designs::reticleScene(in);
+            made += scene.strokes.size() + scene.placements.size();
+        }
         const double geometry = g.nsecsElapsed() / 1e6 / kReps;
+        if (made == 0)
+            std::printf("no scene made\n");
         const double paint = median(full);
         std::printf("paint       %4dx%-4d %-18s full paint %8.2f ms   geometry %9.5f ms   share "
                     "%7.4f %%\n",

@@ -5,16 +5,15 @@ namespace qm::designs::detail {
 
 namespace {
 
-// Sizes a circle shape and centres it. The sizes are read back from the shape: they are what the
-// shape actually holds, and that is what the ticks are measured from.
-void centreCircle(ShapeHandle& circle, int cx, int cy) {
-    circle.setLeft(cx - halfRounded(circle.width()));
-    circle.setTop(cy - halfRounded(circle.height()));
+// A circle of the given held size, centred on (cx, cy).
+Bounds centredCircle(int width, int height, int cx, int cy) {
+    return {cx - halfRounded(width), cy - halfRounded(height), width, height};
 }
 
 } // namespace
 
-void drawDefault(const Frame& f, Canvas& canvas, Shapes& shapes) {
+void drawDefault(const PaintInputs& in, Scene& scene) {
+    const Frame& f = in.frame;
     const int L = f.left;
     const int T = f.top;
     const int W = f.width;
@@ -22,43 +21,32 @@ void drawDefault(const Frame& f, Canvas& canvas, Shapes& shapes) {
     const int cx = centreX(f);
     const int cy = centreY(f);
 
-    // The outer circle spans 90 % of the shorter side; the side that decides is set first and the
-    // other copied from it.
-    ShapeHandle& outer = shapes.outer;
-    if (W > H) {
-        outer.setHeight(int(arith::roundRatio(9 * std::int64_t(H), 10)));
-        outer.setWidth(outer.height());
-    } else {
-        outer.setWidth(int(arith::roundRatio(9 * std::int64_t(W), 10)));
-        outer.setHeight(outer.width());
-    }
-    centreCircle(outer, cx, cy);
-    outer.show();
-
-    ShapeHandle& inner = shapes.inner;
-    inner.setWidth(arith::div(outer.width(), 2));
-    inner.setHeight(inner.width());
-    centreCircle(inner, cx, cy);
-    inner.show();
+    // The outer circle spans 90 % of the shorter side; the other side is a copy of the one that
+    // decides.
+    const int outerDiameter = held(int(arith::roundRatio(9 * std::int64_t(W > H ? H : W), 10)));
+    const Bounds outer = centredCircle(outerDiameter, outerDiameter, cx, cy);
+    const int innerDiameter = held(arith::div(outerDiameter, 2));
+    const Bounds inner = centredCircle(innerDiameter, innerDiameter, cx, cy);
 
     // Inner ticks halfway between centre and inner circle (Do / 8), outer ticks halfway between
     // the circles (3 Do / 8). Both quotients are exact before rounding.
-    const std::int64_t outerDiameter = outer.width();
-    const int nearOffset = int(arith::roundRatio(outerDiameter, 8));
-    const int farOffset = int(arith::roundRatio(3 * outerDiameter, 8));
+    const int nearOffset = int(arith::roundRatio(std::int64_t(outerDiameter), 8));
+    const int farOffset = int(arith::roundRatio(3 * std::int64_t(outerDiameter), 8));
 
-    stroke(canvas, cx, T, cx, T + H - 1);
-    stroke(canvas, L, cy, L + W - 1, cy);
-    stroke(canvas, cx - kTickReach, cy - farOffset, cx + kTickReach, cy - farOffset);
-    stroke(canvas, cx - kTickReach, cy - nearOffset, cx + kTickReach, cy - nearOffset);
-    stroke(canvas, cx - kTickReach, cy + nearOffset, cx + kTickReach, cy + nearOffset);
-    stroke(canvas, cx - kTickReach, cy + farOffset, cx + kTickReach, cy + farOffset);
-    stroke(canvas, cx - farOffset, cy - kTickReach, cx - farOffset, cy + kTickReach);
-    stroke(canvas, cx - nearOffset, cy - kTickReach, cx - nearOffset, cy + kTickReach);
-    stroke(canvas, cx + nearOffset, cy - kTickReach, cx + nearOffset, cy + kTickReach);
-    stroke(canvas, cx + farOffset, cy - kTickReach, cx + farOffset, cy + kTickReach);
+    stroke(scene, cx, T, cx, T + H - 1);
+    stroke(scene, L, cy, L + W - 1, cy);
+    stroke(scene, cx - kTickReach, cy - farOffset, cx + kTickReach, cy - farOffset);
+    stroke(scene, cx - kTickReach, cy - nearOffset, cx + kTickReach, cy - nearOffset);
+    stroke(scene, cx - kTickReach, cy + nearOffset, cx + kTickReach, cy + nearOffset);
+    stroke(scene, cx - kTickReach, cy + farOffset, cx + kTickReach, cy + farOffset);
+    stroke(scene, cx - farOffset, cy - kTickReach, cx - farOffset, cy + kTickReach);
+    stroke(scene, cx - nearOffset, cy - kTickReach, cx - nearOffset, cy + kTickReach);
+    stroke(scene, cx + nearOffset, cy - kTickReach, cx + nearOffset, cy + kTickReach);
+    stroke(scene, cx + farOffset, cy - kTickReach, cx + farOffset, cy + kTickReach);
 
-    shapes.blankCentre.show();
+    showShape(scene, ShapeRole::OuterCircle, outer);
+    showShape(scene, ShapeRole::InnerCircle, inner);
+    showBlankCentre(scene);
 }
 
 } // namespace qm::designs::detail

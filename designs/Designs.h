@@ -12,8 +12,7 @@
 namespace qm::designs {
 
 struct PaintInputs;
-class Canvas;
-struct Shapes;
+struct Scene;
 
 enum class Design {
     None, // draws only the frame (before a design is chosen)
@@ -42,7 +41,8 @@ struct DesignRow {
     const char* caption;  // the menu item's text
     MenuPlace place;
     const char* submenu; // the Type submenu holding the item (SubmenuItem only)
-    void (*draw)(const PaintInputs& in, Canvas& canvas, Shapes& shapes);
+    // Adds the design's strokes and shape placements to the scene.
+    void (*draw)(const PaintInputs& in, Scene& scene);
 };
 
 // Every design in the order of the Type menu.

@@ -11,14 +11,10 @@ namespace qm::designs::detail {
 
 namespace {
 
-// The hatch's setters run in this order on purpose: Left, Width, Top, Height. A negative size
-// (the frame narrower than the golden rectangle needs) is left to the shape, which stores 0.
-void placeHatch(ShapeHandle& hatch, int left, int width, int top, int height) {
-    hatch.setLeft(left);
-    hatch.setWidth(width);
-    hatch.setTop(top);
-    hatch.setHeight(height);
-    hatch.show();
+// A negative size (the frame narrower than the golden rectangle needs) is left to the shape,
+// which draws it as 0.
+void placeHatch(Scene& scene, int left, int width, int top, int height) {
+    showShape(scene, ShapeRole::Hatch, {left, top, width, height});
 }
 
 // The three squares; g is the golden rectangle's long side, used only in the wide or tall case.
@@ -51,7 +47,7 @@ Squares fromLongSide(int side) {
 
 } // namespace
 
-void drawGoldenMeanLeft(const Frame& f, Canvas& canvas, ShapeHandle& hatch) {
+void drawGoldenMeanLeft(const Frame& f, Scene& scene) {
     const int L = f.left;
     const int T = f.top;
     const int W = f.width;
@@ -59,70 +55,70 @@ void drawGoldenMeanLeft(const Frame& f, Canvas& canvas, ShapeHandle& hatch) {
     // Equality counts as wide.
     if (arith::atLeastTimesPhi(W, H)) {
         const Squares s = fromShortSide(H);
-        stroke(canvas, L + H, T, L + H, T + H - 1);
-        stroke(canvas, L + s.g, T, L + s.g, T + H - 1);
-        stroke(canvas, L + H, T + s.s2, L + H + s.s2, T + s.s2);
-        stroke(canvas, L + H + s.s2 - s.s3, T + s.s2, L + H + s.s2 - s.s3, T + H - 1);
-        placeHatch(hatch, L + s.g + 1, W - s.g - 1, T + 1, H - 2);
+        stroke(scene, L + H, T, L + H, T + H - 1);
+        stroke(scene, L + s.g, T, L + s.g, T + H - 1);
+        stroke(scene, L + H, T + s.s2, L + H + s.s2, T + s.s2);
+        stroke(scene, L + H + s.s2 - s.s3, T + s.s2, L + H + s.s2 - s.s3, T + H - 1);
+        placeHatch(scene, L + s.g + 1, W - s.g - 1, T + 1, H - 2);
     } else {
         const Squares s = fromLongSide(W);
-        stroke(canvas, L + s.s1, T, L + s.s1, T + s.s1);
-        stroke(canvas, L, T + s.s1, L + W - 1, T + s.s1);
-        stroke(canvas, L + s.s1, T + s.s2, L + W - 1, T + s.s2);
-        stroke(canvas, L + W - s.s3, T + s.s2, L + W - s.s3, T + s.s1 - 1);
+        stroke(scene, L + s.s1, T, L + s.s1, T + s.s1);
+        stroke(scene, L, T + s.s1, L + W - 1, T + s.s1);
+        stroke(scene, L + s.s1, T + s.s2, L + W - 1, T + s.s2);
+        stroke(scene, L + W - s.s3, T + s.s2, L + W - s.s3, T + s.s1 - 1);
         // H - S1, not H - S1 - 1: the hatch's last row is one below the frame's.
-        placeHatch(hatch, L + 1, W - 2, T + s.s1 + 1, H - s.s1);
+        placeHatch(scene, L + 1, W - 2, T + s.s1 + 1, H - s.s1);
     }
 }
 
-void drawGoldenMeanRight(const Frame& f, Canvas& canvas, ShapeHandle& hatch) {
+void drawGoldenMeanRight(const Frame& f, Scene& scene) {
     const int L = f.left;
     const int T = f.top;
     const int W = f.width;
     const int H = f.height;
     if (arith::atLeastTimesPhi(W, H)) {
         const Squares s = fromShortSide(H);
-        stroke(canvas, L + W - H, T, L + W - H, T + H - 1);
+        stroke(scene, L + W - H, T, L + W - H, T + H - 1);
         // Runs to T + H, one row further than its counterpart in the left variant.
-        stroke(canvas, L + W - s.g, T, L + W - s.g, T + H);
+        stroke(scene, L + W - s.g, T, L + W - s.g, T + H);
         // The second square's edge sits on row S2 - 1 while the third square starts on row S2.
-        stroke(canvas, L + W - s.g, T + s.s2 - 1, L + W - H, T + s.s2 - 1);
-        stroke(canvas, L + W - s.g + s.s3, T + s.s2, L + W - s.g + s.s3, T + H - 1);
-        placeHatch(hatch, L + 1, W - s.g - 1, T + 1, H - 2);
+        stroke(scene, L + W - s.g, T + s.s2 - 1, L + W - H, T + s.s2 - 1);
+        stroke(scene, L + W - s.g + s.s3, T + s.s2, L + W - s.g + s.s3, T + H - 1);
+        placeHatch(scene, L + 1, W - s.g - 1, T + 1, H - 2);
     } else {
         const Squares s = fromLongSide(W);
-        stroke(canvas, L + W - s.s1, T, L + W - s.s1, T + s.s1);
-        stroke(canvas, L, T + s.s1, L + W - 1, T + s.s1);
-        stroke(canvas, L, T + s.s2 - 1, L + W - s.s1, T + s.s2 - 1);
-        stroke(canvas, L + s.s3, T + s.s2, L + s.s3, T + s.s1 - 1);
-        placeHatch(hatch, L + 1, W - 2, T + s.s1 + 1, H - s.s1 - 1);
+        stroke(scene, L + W - s.s1, T, L + W - s.s1, T + s.s1);
+        stroke(scene, L, T + s.s1, L + W - 1, T + s.s1);
+        stroke(scene, L, T + s.s2 - 1, L + W - s.s1, T + s.s2 - 1);
+        stroke(scene, L + s.s3, T + s.s2, L + s.s3, T + s.s1 - 1);
+        placeHatch(scene, L + 1, W - 2, T + s.s1 + 1, H - s.s1 - 1);
     }
 }
 
-void drawGoldenMeanTop(const Frame& f, Canvas& canvas, ShapeHandle& hatch) {
+void drawGoldenMeanTop(const Frame& f, Scene& scene) {
     const int L = f.left;
     const int T = f.top;
     const int W = f.width;
     const int H = f.height;
     if (arith::atLeastTimesPhi(H, W)) {
         const Squares s = fromShortSide(W);
-        stroke(canvas, L, T + W, L + W - 1, T + W);
-        stroke(canvas, L, T + s.g, L + W - 1, T + s.g);
-        stroke(canvas, L + s.s2, T + W, L + s.s2, T + s.g);
-        stroke(canvas, L + s.s2, T + s.g - s.s3, L + W - 1, T + s.g - s.s3);
-        placeHatch(hatch, L, W - 1, T + s.g + 1, H - s.g - 1);
+        stroke(scene, L, T + W, L + W - 1, T + W);
+        stroke(scene, L, T + s.g, L + W - 1, T + s.g);
+        stroke(scene, L + s.s2, T + W, L + s.s2, T + s.g);
+        stroke(scene, L + s.s2, T + s.g - s.s3, L + W - 1, T + s.g - s.s3);
+        placeHatch(scene, L, W - 1, T + s.g + 1, H - s.g - 1);
     } else {
         const Squares s = fromLongSide(H);
-        stroke(canvas, L + s.s1, T, L + s.s1, T + H - 1);
-        stroke(canvas, L, T + s.s1, L + s.s1, T + s.s1);
-        stroke(canvas, L + s.s2, T + s.s1, L + s.s2, T + H - 1);
-        stroke(canvas, L + s.s2, T + H - s.s3, L + s.s1 - 1, T + H - s.s3);
+        stroke(scene, L + s.s1, T, L + s.s1, T + H - 1);
+        stroke(scene, L, T + s.s1, L + s.s1, T + s.s1);
+        stroke(scene, L + s.s2, T + s.s1, L + s.s2, T + H - 1);
+        stroke(scene, L + s.s2, T + H - s.s3, L + s.s1 - 1, T + H - s.s3);
         // Starts on the golden rectangle's right edge, not one column past it.
-        placeHatch(hatch, L + s.s1, W - s.s1 - 1, T + 1, H - 2);
+        placeHatch(scene, L + s.s1, W - s.s1 - 1, T + 1, H - 2);
     }
 }
 
-void drawGoldenMeanBottom(const Frame& f, Canvas& canvas, ShapeHandle& hatch) {
+void drawGoldenMeanBottom(const Frame& f, Scene& scene) {
     const int L = f.left;
     const int T = f.top;
     const int W = f.width;
@@ -131,18 +127,18 @@ void drawGoldenMeanBottom(const Frame& f, Canvas& canvas, ShapeHandle& hatch) {
     // tall and at the left end when short.
     if (arith::atLeastTimesPhi(H, W)) {
         const Squares s = fromShortSide(W);
-        stroke(canvas, L, T + H - W, L + W - 1, T + H - W);
-        stroke(canvas, L, T + H - s.g, L + W - 1, T + H - s.g);
-        stroke(canvas, L + W - s.s2, T + H - s.g, L + W - s.s2, T + H - W);
-        stroke(canvas, L, T + H - s.g + s.s3, L + s.s3, T + H - s.g + s.s3);
-        placeHatch(hatch, L, W - 1, T + 1, H - s.g - 1);
+        stroke(scene, L, T + H - W, L + W - 1, T + H - W);
+        stroke(scene, L, T + H - s.g, L + W - 1, T + H - s.g);
+        stroke(scene, L + W - s.s2, T + H - s.g, L + W - s.s2, T + H - W);
+        stroke(scene, L, T + H - s.g + s.s3, L + s.s3, T + H - s.g + s.s3);
+        placeHatch(scene, L, W - 1, T + 1, H - s.g - 1);
     } else {
         const Squares s = fromLongSide(H);
-        stroke(canvas, L, T + H - s.s1, L + s.s1, T + H - s.s1);
-        stroke(canvas, L + s.s1, T, L + s.s1, T + H - 1);
-        stroke(canvas, L + s.s2, T, L + s.s2, T + H - s.s1);
-        stroke(canvas, L + s.s2, T + s.s3, L + s.s1, T + s.s3);
-        placeHatch(hatch, L + s.s1, W - s.s1 - 1, T + 1, H - 2);
+        stroke(scene, L, T + H - s.s1, L + s.s1, T + H - s.s1);
+        stroke(scene, L + s.s1, T, L + s.s1, T + H - 1);
+        stroke(scene, L + s.s2, T, L + s.s2, T + H - s.s1);
+        stroke(scene, L + s.s2, T + s.s3, L + s.s1, T + s.s3);
+        placeHatch(scene, L + s.s1, W - s.s1 - 1, T + 1, H - 2);
     }
 }
 

@@ -7,39 +7,45 @@ namespace qm::designs {
 
 namespace {
 
-// Keeps the blank centre's size and visibility; only its position follows the frame.
-void recentreBlankCentre(const Frame& f, ShapeHandle& blank) {
-    blank.setLeft(detail::centreX(f) - detail::halfRounded(blank.width()));
-    blank.setTop(detail::centreY(f) - detail::halfRounded(blank.height()));
-}
-
 // The table's drawing functions: every design draws from the same inputs, whatever it needs of
 // them.
-void drawDefault(const PaintInputs& in, Canvas& canvas, Shapes& shapes) {
-    detail::drawDefault(in.frame, canvas, shapes);
+void drawThirdsHorizontal(const PaintInputs& in, Scene& scene) {
+    detail::drawVerticalThirds(in.frame, scene);
 }
-void drawThirdsHorizontal(const PaintInputs& in, Canvas& canvas, Shapes&) {
-    detail::drawVerticalThirds(in.frame, canvas);
-}
-void drawThirdsVertical(const PaintInputs& in, Canvas& canvas, Shapes&) {
-    detail::drawHorizontalThirds(in.frame, canvas);
+void drawThirdsVertical(const PaintInputs& in, Scene& scene) {
+    detail::drawHorizontalThirds(in.frame, scene);
 }
 // Both groups, the vertical lines first.
-void drawThirdsBoth(const PaintInputs& in, Canvas& canvas, Shapes&) {
-    detail::drawVerticalThirds(in.frame, canvas);
-    detail::drawHorizontalThirds(in.frame, canvas);
+void drawThirdsBoth(const PaintInputs& in, Scene& scene) {
+    detail::drawVerticalThirds(in.frame, scene);
+    detail::drawHorizontalThirds(in.frame, scene);
 }
-void drawGoldenLeft(const PaintInputs& in, Canvas& canvas, Shapes& shapes) {
-    detail::drawGoldenMeanLeft(in.frame, canvas, shapes.hatch);
+void drawGoldenLeft(const PaintInputs& in, Scene& scene) {
+    detail::drawGoldenMeanLeft(in.frame, scene);
 }
-void drawGoldenRight(const PaintInputs& in, Canvas& canvas, Shapes& shapes) {
-    detail::drawGoldenMeanRight(in.frame, canvas, shapes.hatch);
+void drawGoldenRight(const PaintInputs& in, Scene& scene) {
+    detail::drawGoldenMeanRight(in.frame, scene);
 }
-void drawGoldenTop(const PaintInputs& in, Canvas& canvas, Shapes& shapes) {
-    detail::drawGoldenMeanTop(in.frame, canvas, shapes.hatch);
+void drawGoldenTop(const PaintInputs& in, Scene& scene) {
+    detail::drawGoldenMeanTop(in.frame, scene);
 }
-void drawGoldenBottom(const PaintInputs& in, Canvas& canvas, Shapes& shapes) {
-    detail::drawGoldenMeanBottom(in.frame, canvas, shapes.hatch);
+void drawGoldenBottom(const PaintInputs& in, Scene& scene) {
+    detail::drawGoldenMeanBottom(in.frame, scene);
+}
+
+// Every design, and no design at all, puts the blank centre on the frame centre, keeping its
+// size; only the designs that show it show it.
+void placeBlankCentre(const PaintInputs& in, Scene& scene) {
+    const Size size{detail::held(in.blankCentre.width), detail::held(in.blankCentre.height)};
+    const Bounds bounds{detail::centreX(in.frame) - detail::halfRounded(size.width),
+                        detail::centreY(in.frame) - detail::halfRounded(size.height), size.width,
+                        size.height};
+    for (ShapePlacement& p : scene.placements)
+        if (p.shape == ShapeRole::BlankCentre) {
+            p.bounds = bounds;
+            return;
+        }
+    scene.placements.push_back({ShapeRole::BlankCentre, bounds, false, std::nullopt});
 }
 
 constexpr const char* kThirds = "Thirds";
@@ -48,7 +54,7 @@ constexpr const char* kGoldenMean = "Golden mean";
 } // namespace
 
 const std::array<DesignRow, 10> kDesigns = {{
-    {Design::Default, "Default", "Default", MenuPlace::Item, nullptr, drawDefault},
+    {Design::Default, "Default", "Default", MenuPlace::Item, nullptr, detail::drawDefault},
     {Design::Quarters, "SimpleCross", "Quarters", MenuPlace::ItemWithCircle, nullptr,
      detail::drawSimpleCross},
     {Design::DiagonalCross, "DiagonalCross", "Diagonal cross", MenuPlace::ItemWithCircle, nullptr,
@@ -87,20 +93,23 @@ std::optional<Design> designFromKey(std::string_view key) {
     return std::nullopt;
 }
 
-void paintReticle(const PaintInputs& in, Canvas& canvas, Shapes& shapes) {
-    // The brush is set before the clear so that it does not depend on how the canvas was handed
-    // over.
-    canvas.setBrushColour(in.background);
-    canvas.fillBackground();
-    canvas.setBrushColour(in.background);
-    canvas.setPenColour(in.reticleColour);
-    canvas.setPenWidth(in.lineWidth);
+namespace detail {
 
+void showBlankCentre(Scene& scene) {
+    scene.placements.push_back({ShapeRole::BlankCentre, {}, true, std::nullopt});
+}
+
+} // namespace detail
+
+Scene reticleScene(const PaintInputs& in) {
+    Scene scene;
+    scene.background = in.background;
+    scene.penColour = in.reticleColour;
+    scene.penWidth = in.lineWidth;
     if (const DesignRow* row = rowOf(in.design))
-        row->draw(in, canvas, shapes);
-
-    // Every design, and no design at all, leaves the blank centre on the frame centre.
-    recentreBlankCentre(in.frame, shapes.blankCentre);
+        row->draw(in, scene);
+    placeBlankCentre(in, scene);
+    return scene;
 }
 
 } // namespace qm::designs

@@ -6,7 +6,7 @@
 #include "platform/Platform.h"
 #include "platform/WindowStacking.h"
 #include "platform/PrimaryScreenWatch.h"
-#include "overlay/SceneCanvas.h"
+#include "widgets/Colours.h"
 #include "designs/Arithmetic.h"
 #include "overlay/ScreenFollow.h"
 
@@ -24,7 +24,7 @@ namespace qm {
 
 namespace {
 // Where the shapes the designs place are before a design first places them.
-constexpr QRect kBlankCentreLayout(136, 8, 20, 20);
+constexpr QRect kBlankCentreLayout(136, 8, designs::kBlankCentreSide, designs::kBlankCentreSide);
 constexpr QRect kOuterLayout(226, 112, 65, 65);
 constexpr QRect kCentreLayout(128, 136, 65, 65);
 constexpr QRect kHatchLayout(38, 126, 65, 65);
@@ -49,6 +49,20 @@ QSize OverlayWindow::screenDeviceSize(const platform::OverlaySurface* surface) {
 }
 
 namespace {
+
+// Clears the scene's area to its background and draws its strokes, in device pixels, without
+// antialiasing: no pixel is blended into a near-white that the colour key would show as an opaque
+// fringe.
+void paintStrokes(QPainter& p, const QRect& area, const designs::Scene& scene) {
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.fillRect(area, widgets::toQColor(scene.background));
+    QPen pen(widgets::toQColor(scene.penColour), std::max(scene.penWidth, 1), Qt::SolidLine,
+             Qt::SquareCap, Qt::MiterJoin);
+    pen.setCosmetic(scene.penWidth <= 1);
+    p.setPen(pen);
+    for (const designs::Stroke& s : scene.strokes)
+        p.drawLine(QPoint(s.x1, s.y1), QPoint(s.x2, s.y2));
+}
 
 // The primary screen's top-left corner on the desktop, device pixels (Qt scales positions
 // around a screen's corner, so the corner itself is the same in both). An overlay surface counts
@@ -260,7 +274,7 @@ void OverlayWindow::showAndRaise() {
         platform::raiseNative(windowHandle());
 }
 
-void OverlayWindow::paintDesign(designs::Canvas& canvas) {
+designs::PaintInputs OverlayWindow::paintInputs() const {
     designs::PaintInputs in;
     in.design = model_.design();
     in.reticleColour = model_.reticleColour();
@@ -269,17 +283,33 @@ void OverlayWindow::paintDesign(designs::Canvas& canvas) {
     in.frame = model_.frame();
     // The window's own colour, which draws as white.
     in.background = colours::seeThrough;
-    ShapeAdapter blank(blankCentreShape), outer(outerCircleShape), centre(centralCircleShape),
-        hatch(hatchShape), inner(innerCircleShape);
-    designs::Shapes shapes{blank, outer, centre, hatch, inner};
-    designs::paintReticle(in, canvas, shapes);
+    in.blankCentre = {blankCentreShape.width(), blankCentreShape.height()};
+    return in;
+}
+
+widgets::ShapeControl& OverlayWindow::shapeFor(designs::ShapeRole role) {
+    switch (role) {
+    case designs::ShapeRole::BlankCentre:
+        return blankCentreShape;
+    case designs::ShapeRole::OuterCircle:
+        return outerCircleShape;
+    case designs::ShapeRole::CentralCircle:
+        return centralCircleShape;
+    case designs::ShapeRole::Hatch:
+        return hatchShape;
+    case designs::ShapeRole::InnerCircle:
+        break;
+    }
+    return innerCircleShape;
+}
+
+void OverlayWindow::placeShapes(const designs::Scene& scene) {
+    for (const designs::ShapePlacement& p : scene.placements)
+        shapeFor(p.shape).placeForPaint(p.bounds.left, p.bounds.top, p.bounds.width,
+                                        p.bounds.height, p.show, p.penColour);
 }
 
 void OverlayWindow::shapeAreaChanged(const QRect&) {
-    // A render repaints the whole scene with every shape where it now is, so changes made by the
-    // painter during a render need no further paint: that is what lets painting come to rest.
-    if (rendering_)
-        return;
     stale_ = true;
     repaintSoon();
 }
@@ -292,8 +322,11 @@ void OverlayWindow::render(QImage& target) {
     QRect area = QRect(0, 0, width_, height_) & device.rect();
     if (area.isEmpty())
         area = QRect(0, 0, 1, 1) & device.rect();
-    rendering_ = true;
     stale_ = false;
+    const designs::Scene scene = designs::reticleScene(paintInputs());
+    // The shapes are part of the scene: they are put in place here, with the render that shows
+    // them, and tell the window nothing.
+    placeShapes(scene);
     {
         QPainter p(&device);
         p.setBrushOrigin(0, 0);
@@ -304,13 +337,11 @@ void OverlayWindow::render(QImage& target) {
             p.setCompositionMode(QPainter::CompositionMode_SourceOver);
         }
         p.setClipRect(area);
-        SceneCanvas canvas(p, area);
-        paintDesign(canvas);
-        // Shapes lie above the drawn design, in the order they were created.
+        paintStrokes(p, area, scene);
+        // Shapes lie above the strokes, in the order they were created.
         for (const widgets::ShapeControl* s : shapesInPaintOrder())
             s->paint(p);
     }
-    rendering_ = false;
     ++paintCount_;
     if (!area.isEmpty()) {
         // The key is read from the opaque scene, before its white turns transparent.

@@ -55,8 +55,8 @@ public:
     // Shows the window (placed by its placement rule when it was hidden) and brings it to front.
     void showAndRaise();
 
-    // Draws the current design onto the canvas.
-    void paintDesign(designs::Canvas& canvas);
+    // What the painter reads, taken from the model and the blank centre as they are now.
+    designs::PaintInputs paintInputs() const;
 
     // How many times the design has been rendered (tests check that painting comes to rest).
     int paintCount() const { return paintCount_; }
@@ -80,6 +80,8 @@ public:
         return {&blankCentreShape, &centralCircleShape, &hatchShape, &outerCircleShape,
                 &innerCircleShape};
     }
+    // The shape a scene's placement names.
+    widgets::ShapeControl& shapeFor(designs::ShapeRole role);
     // Every shape in the order of creation, which is the order they are painted in: each later
     // one above the earlier ones.
     std::array<const widgets::ShapeControl*, 6> shapesInPaintOrder() const {
@@ -102,6 +104,8 @@ private:
     // Paints the scene into an image of at least the window's device size, computes the key
     // from it and makes the keyed pixels transparent where the image has an alpha channel.
     void render(QImage& target);
+    // Puts the design shapes where the scene places them, as part of rendering it.
+    void placeShapes(const designs::Scene& scene);
     // Renders into the backing store outside a paint event (before the window is mapped, when
     // Qt does not paint). Returns false when there is no store yet.
     bool renderIntoStore();
@@ -135,10 +139,8 @@ private:
     // The primary screen's corner when the window was last placed on it, device pixels.
     QPoint origin_;
     bool stale_ = true;
-    bool rendering_ = false;
     // Set while the native window is made anew (showing it then does not place it again).
     bool remaking_ = false;
-    QRegion changedWhileRendering_;
     int paintCount_ = 0;
     ColourKey* colourKey_ = nullptr;
     MoveCoalescer* mover_ = nullptr;

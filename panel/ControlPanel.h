@@ -2,28 +2,26 @@
 #pragma once
 
 // The control panel "Quellmark": the window through which the user steers the reticle. It never
-// draws; its slots call the reticle model, which the overlay follows. The code lives in three
-// files by concern: ControlPanel.cpp (layout, menus, design choice, rescale, closing),
-// ControlPanelMotion.cpp (move and resize controls) and ControlPanelAppearance.cpp (colour and
-// the Options menu).
+// draws; its panes and menus call the reticle model, which the overlay follows. It composes the
+// three panes (MovePane, ResizePane, RescalePane, each owning its controls) and owns the menus:
+// ControlPanel.cpp holds the layout, the Type menu and closing, ControlPanelAppearance.cpp the
+// Colour and Options menus.
 
 #include "designs/Colour.h"
 #include "designs/Designs.h"
 #include "model/ReticleModel.h"
+#include "panel/MovePane.h"
+#include "panel/RescalePane.h"
+#include "panel/ResizePane.h"
 #include "widgets/ColourPicker.h"
-#include "widgets/FocusSlider.h"
 #include "widgets/MenuBuilder.h"
-#include "widgets/PictureButton.h"
-#include "widgets/RadioColumn.h"
-#include "widgets/StepArrows.h"
 
 #include <QMainWindow>
 
+#include <array>
 #include <map>
 
 class QDialog;
-class QFrame;
-class QLabel;
 
 namespace qm {
 
@@ -58,12 +56,6 @@ public:
     widgets::MenuEntry* linePenItem(int width) const;
     widgets::MenuEntry* circlePenItem(int width) const;
 
-    // The panel's own state: the slider position last applied to the frame (-1 forces the
-    // next change to be applied), and whether slider changes rescale at all (off while a height
-    // button moves the slider to match the frame).
-    int lastAppliedSliderValue = 0;
-    bool rescalingEnabled = false;
-
     // --- Type menu (ControlPanel.cpp)
     // Unchecks the designs' submenu items and hides the reticle's shapes other than the frame.
     void clearDesignShapes();
@@ -75,24 +67,6 @@ public:
     void toggleCentralCircle();
     // Shows the design request note modally.
     void showDesignRequestNote();
-
-    // --- move and resize controls (ControlPanelMotion.cpp)
-    // Sets the motion timer's interval from the Speed column.
-    void applySpeed();
-    // A move button went down: move by step at once and then on every tick.
-    void startMoving(MoveStep step);
-    // A move button came up.
-    void stopMoving();
-    // One resize step by the Change by step; grow is +1 to enlarge, -1 to shrink.
-    void resizeFrame(Edge edge, int grow);
-    // Nudges the slider by step (+1 or -1) after capturing the base size.
-    void nudgeSlider(int step);
-
-    // --- rescale (ControlPanel.cpp)
-    // The slider received the focus: capture the frame's size as the rescale base.
-    void captureRescaleBase();
-    // Applies the slider's position to the frame: height p, width in proportion, centred.
-    void rescaleFromSlider();
 
     // --- appearance (ControlPanelAppearance.cpp)
     // Colour > Select.
@@ -109,38 +83,10 @@ public:
     // Asks the user to confirm closing; false on No.
     bool confirmClose();
 
-    // --- controls
-    QFrame* movePane = nullptr;
-    QLabel* moveCaption = nullptr;
-    widgets::RadioColumn* speedChoice = nullptr;
-    widgets::PictureButton* moveUpButton = nullptr;
-    widgets::PictureButton* moveLeftButton = nullptr;
-    widgets::PictureButton* moveRightButton = nullptr;
-    widgets::PictureButton* moveDownButton = nullptr;
-
-    QFrame* resizePane = nullptr;
-    QLabel* resizeCaption = nullptr;
-    widgets::PictureButton* tallerButton = nullptr;
-    widgets::PictureButton* shorterButton = nullptr;
-    widgets::PictureButton* narrowerButton = nullptr;
-    widgets::PictureButton* widerButton = nullptr;
-    widgets::RadioColumn* resizeStepChoice = nullptr;
-    QLabel* heightLabel = nullptr;
-    QLabel* widthLabel = nullptr;
-    QLabel* tallerSign = nullptr;
-    QLabel* widerSign = nullptr;
-    QLabel* shorterSign = nullptr;
-    QLabel* narrowerSign = nullptr;
-
-    QFrame* rescalePane = nullptr;
-    QLabel* rescaleCaption = nullptr;
-    widgets::FocusSlider* rescaleSlider = nullptr;
-    widgets::StepArrows* stepArrows = nullptr;
-    QLabel* largerSign = nullptr;
-    QLabel* smallerSign = nullptr;
-    QLabel* adjustLabel = nullptr;
-    QLabel* largerLabel = nullptr;
-    QLabel* smallerLabel = nullptr;
+    // --- panes, in the order of the keyboard's tab order
+    MovePane* movePane = nullptr;
+    ResizePane* resizePane = nullptr;
+    RescalePane* rescalePane = nullptr;
 
     widgets::MenuBuilder* menus = nullptr;
     widgets::MenuEntry* fileMenu = nullptr;
@@ -165,6 +111,8 @@ protected:
 
 private:
     void buildLayout();
+    // The three panes, in creation order.
+    std::array<Pane*, 3> panes() const { return {movePane, resizePane, rescalePane}; }
     // The letters of the panes' captions and items: the window's face at stretch (percent of
     // its normal width) and shrinkPx pixels smaller than the layout's sizes.
     void setTextFont(int stretch, int shrinkPx);
@@ -173,7 +121,7 @@ private:
     void fitText();
     void buildMenu();
     void buildTypeMenu();
-    void wireControls();
+    void wireMenus();
     // Sets the start marks and the rescale controls from the model.
     void showStartValues();
 

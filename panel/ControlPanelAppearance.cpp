@@ -39,18 +39,17 @@ void ControlPanel::toggleNightVision() {
     const bool night = nightVisionItem->checked();
     // The panes, radio columns and labels show the window's colour through.
     setWindowColour(night ? colours::red : colours::windowDefault);
-    for (widgets::PictureButton* b : {moveUpButton, moveRightButton, moveLeftButton, moveDownButton,
-                                      tallerButton, shorterButton, narrowerButton, widerButton})
-        b->setColor(night ? colours::red : colours::buttonFace);
+    for (Pane* pane : panes())
+        pane->setButtonColour(night ? colours::red : colours::buttonFace);
 
     // Gaining the focus runs captureRescaleBase, which takes the frame's size as the rescale base.
     // Qt delivers the focus only inside the active window; a panel that is not active (with no
     // window manager nothing activates it) still gets the slider as its focus control, and the
     // base is taken here, as the focus change would have done.
-    const bool sliderHadFocus = focusWidget() == rescaleSlider;
-    rescaleSlider->setFocus(Qt::OtherFocusReason);
+    const bool sliderHadFocus = focusWidget() == rescalePane->rescaleSlider;
+    rescalePane->rescaleSlider->setFocus(Qt::OtherFocusReason);
     if (!sliderHadFocus && !isActiveWindow())
-        captureRescaleBase();
+        rescalePane->captureRescaleBase();
 
     // Hiding and showing repaints the whole window in its new colours, but showing also centres
     // it on the desktop: the user's place is put back afterwards.

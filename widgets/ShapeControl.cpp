@@ -77,6 +77,15 @@ void ShapeControl::setBounds(int left, int top, int width, int height) {
     changeBounds({left, top, width, height});
 }
 
+void ShapeControl::placeForPaint(int left, int top, int width, int height, bool show,
+                                 std::optional<Colour> penColour) {
+    bounds_ = {left, top, std::max(0, width), std::max(0, height)};
+    if (show)
+        visible_ = true;
+    if (penColour)
+        penColour_ = *penColour;
+}
+
 void ShapeControl::setPenColour(Colour c) {
     if (c == penColour_)
         return;

@@ -14,6 +14,8 @@
 
 #include <QRect>
 
+#include <optional>
+
 class QPainter;
 
 namespace qm::widgets {
@@ -61,6 +63,12 @@ public:
     void setVisible(bool v);
     void show() { setVisible(true); }
     void hide() { setVisible(false); }
+
+    // Takes the bounds, visibility and pen the host's own scene gives the shape while the host
+    // renders that scene: the host paints every shape right after, so nothing is reported to it.
+    // A negative width or height is stored as 0; show false leaves the visibility as it is.
+    void placeForPaint(int left, int top, int width, int height, bool show,
+                       std::optional<Colour> penColour);
 
     // Paints the shape in host coordinates; does nothing while hidden.
     void paint(QPainter& p) const;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The simple and diagonal cross, the three thirds designs and the central circle of the crosses.
 
-#include "Recorder.h"
+#include "SceneTesting.h"
 
 #include <string>
 
@@ -37,7 +37,7 @@ private slots:
     void centralCircle();
     void centralCircleOffLeavesShapeAlone_data();
     void centralCircleOffLeavesShapeAlone();
-    void crossWithCircleRunsStepsInOrder();
+    void crossWithCircleIsWholeScene();
 };
 
 void TestCrossDesigns::crossesDrawTwoStrokes_data() {
@@ -67,17 +67,11 @@ void TestCrossDesigns::crossesDrawTwoStrokes() {
     QFETCH(QList<Stroke>, strokes);
 
     const std::string name = type.toStdString();
-    Scene scene;
-    scene.paint(inputs(name, frame));
+    const Scene scene = reticleScene(inputs(name, frame));
 
-    QVERIFY(scene.canvas.wellFormed());
-    QCOMPARE(scene.canvas.strokes(), strokes);
-    QVERIFY(scene.blankCentre.visible());
-    QCOMPARE(scene.blankCentre.ops().first(), QStringLiteral("show()"));
-    QVERIFY(scene.centre.ops().isEmpty());
-    QVERIFY(scene.outer.ops().isEmpty());
-    QVERIFY(scene.inner.ops().isEmpty());
-    QVERIFY(scene.hatch.ops().isEmpty());
+    QCOMPARE(strokesOf(scene), strokes);
+    QCOMPARE(placedShapes(scene), QStringList{"blankCentre"});
+    QCOMPARE(shownShapes(scene), QStringList{"blankCentre"});
 }
 
 void TestCrossDesigns::thirdsGroups_data() {
@@ -128,60 +122,46 @@ void TestCrossDesigns::thirdsGroups() {
     QFETCH(QList<Stroke>, strokes);
 
     const std::string name = type.toStdString();
-    Scene scene;
-    scene.paint(inputs(name, frame, true));
+    const Scene scene = reticleScene(inputs(name, frame, true));
 
-    QVERIFY(scene.canvas.wellFormed());
-    QCOMPARE(scene.canvas.strokes(), strokes);
-    QVERIFY(!scene.blankCentre.visible());
-    QCOMPARE(scene.blankCentre.ops().size(), 2);
-    QVERIFY(scene.centre.ops().isEmpty());
-    QVERIFY(scene.outer.ops().isEmpty());
-    QVERIFY(scene.inner.ops().isEmpty());
-    QVERIFY(scene.hatch.ops().isEmpty());
+    QCOMPARE(strokesOf(scene), strokes);
+    QCOMPARE(placedShapes(scene), QStringList{"blankCentre"});
+    QVERIFY(shownShapes(scene).isEmpty());
 }
 
 void TestCrossDesigns::centralCircle_data() {
     QTest::addColumn<QString>("type");
     QTest::addColumn<Frame>("frame");
-    QTest::addColumn<QStringList>("centreOps");
+    QTest::addColumn<Bounds>("centre");
 
     // Square: the width decides, Dc = 125, placed at cx - 62 (truncated, not rounded).
-    QTest::newRow("500x500, width first")
-        << "SimpleCross" << kSquare
-        << QStringList{"setWidth(125)", "setHeight(125)", "setLeft(898)",
-                       "setTop(478)",   "show()",         "setPenColour(0xff00)"};
-    QTest::newRow("301x200, height first")
-        << "DiagonalCross" << kOdd
-        << QStringList{"setHeight(50)", "setWidth(50)", "setLeft(225)",
-                       "setTop(125)",   "show()",       "setPenColour(0xff00)"};
+    QTest::newRow("500x500, width decides")
+        << "SimpleCross" << kSquare << Bounds{898, 478, 125, 125};
+    QTest::newRow("301x200, height decides") << "DiagonalCross" << kOdd << Bounds{225, 125, 50, 50};
     // Dc = 127: cx - 63, where rounding would have given cx - 64.
     QTest::newRow("odd diameter") << "SimpleCross" << Frame{0, 0, 508, 600}
-                                  << QStringList{"setWidth(127)", "setHeight(127)",
-                                                 "setLeft(191)",  "setTop(237)",
-                                                 "show()",        "setPenColour(0xff00)"};
+                                  << Bounds{191, 237, 127, 127};
     // A side under 4 pixels: a zero-sized circle, still placed and shown.
     QTest::newRow("shorter side 3")
-        << "DiagonalCross" << Frame{40, 30, 10, 3}
-        << QStringList{"setHeight(0)", "setWidth(0)", "setLeft(45)",
-                       "setTop(31)",   "show()",      "setPenColour(0xff00)"};
+        << "DiagonalCross" << Frame{40, 30, 10, 3} << Bounds{45, 31, 0, 0};
 }
 
 void TestCrossDesigns::centralCircle() {
     QFETCH(QString, type);
     QFETCH(Frame, frame);
-    QFETCH(QStringList, centreOps);
+    QFETCH(Bounds, centre);
 
     const std::string name = type.toStdString();
     PaintInputs in = inputs(name, frame, true);
     in.reticleColour = 0x00FF00;
-    Scene scene;
-    scene.paint(in);
+    const Scene scene = reticleScene(in);
 
-    QCOMPARE(scene.centre.ops(), centreOps);
-    QVERIFY(scene.centre.visible());
-    QCOMPARE(scene.centre.pen(), Colour(0x00FF00));
-    QVERIFY(scene.blankCentre.visible());
+    // Shown, in the reticle colour.
+    const ShapePlacement* circle = scene.placementOf(ShapeRole::CentralCircle);
+    QVERIFY(circle);
+    QCOMPARE(*circle, (ShapePlacement{ShapeRole::CentralCircle, centre, true, Colour(0x00FF00)}));
+    QCOMPARE(shownShapes(scene), (QStringList{"blankCentre", "centre"}));
+    QVERIFY(eachShapeOnce(scene));
 }
 
 void TestCrossDesigns::centralCircleOffLeavesShapeAlone_data() {
@@ -190,52 +170,37 @@ void TestCrossDesigns::centralCircleOffLeavesShapeAlone_data() {
     QTest::newRow("DiagonalCross") << "DiagonalCross";
 }
 
-// Switched off, the circle is not moved, hidden or recoloured, whatever the frame and colour.
+// Switched off, the circle is not moved, hidden or recoloured, whatever the frame and colour: the
+// scene has no placement for it, so a circle shown by an earlier paint stays as it was until the
+// design shapes are cleared.
 void TestCrossDesigns::centralCircleOffLeavesShapeAlone() {
     QFETCH(QString, type);
 
     const std::string name = type.toStdString();
     PaintInputs in = inputs(name, kSquare, false);
     in.reticleColour = 0x00FF00;
-    Scene scene;
-    scene.centre.show(); // shown by an earlier paint; only clearDesignShapes may hide it
-    scene.paint(in);
+    const Scene scene = reticleScene(in);
 
-    QCOMPARE(scene.centre.ops(), QStringList{"show()"});
-    QCOMPARE(scene.centre.bounds(), Scene::kUntouched);
-    QCOMPARE(scene.centre.pen(), colours::red);
-
-    RecordingShape direct("centre", scene.log, Scene::kUntouched);
-    placeCentralCircle(in, direct);
-    QVERIFY(direct.ops().isEmpty());
+    QVERIFY(!scene.placementOf(ShapeRole::CentralCircle));
+    QVERIFY(!centralCirclePlacement(in));
 }
 
-// Lines first, then the central circle, then the blank centre, then the closing re-centring.
-void TestCrossDesigns::crossWithCircleRunsStepsInOrder() {
-    Scene scene;
-    scene.paint(inputs("SimpleCross", kOdd, true));
+// The whole scene of a cross with its central circle: background, pen, the two lines, the circle
+// and the blank centre, and nothing else.
+void TestCrossDesigns::crossWithCircleIsWholeScene() {
+    const Scene scene = reticleScene(inputs("SimpleCross", kOdd, true));
 
-    const QStringList expected{
-        "canvas.setBrushColour(0x1fffffff)",
-        "canvas.fillBackground()",
-        "canvas.setBrushColour(0x1fffffff)",
-        "canvas.setPenColour(0xff)",
-        "canvas.setPenWidth(2)",
-        "canvas.moveTo(250, 50)",
-        "canvas.lineTo(250, 249)",
-        "canvas.moveTo(100, 150)",
-        "canvas.lineTo(400, 150)",
-        "centre.setHeight(50)",
-        "centre.setWidth(50)",
-        "centre.setLeft(225)",
-        "centre.setTop(125)",
-        "centre.show()",
-        "centre.setPenColour(0xff)",
-        "blankCentre.show()",
-        "blankCentre.setLeft(240)",
-        "blankCentre.setTop(140)",
-    };
-    QCOMPARE(scene.log, expected);
+    QCOMPARE(scene.background, colours::seeThrough);
+    QCOMPARE(scene.penColour, colours::red);
+    QCOMPARE(scene.penWidth, 2);
+    QCOMPARE(strokesOf(scene), (QList<Stroke>{{250, 50, 250, 249}, {100, 150, 400, 150}}));
+    QCOMPARE(qsizetype(scene.placements.size()), qsizetype(2));
+    QVERIFY(scene.placementOf(ShapeRole::CentralCircle) &&
+            scene.placementOf(ShapeRole::BlankCentre));
+    QCOMPARE(*scene.placementOf(ShapeRole::CentralCircle),
+             (ShapePlacement{ShapeRole::CentralCircle, {225, 125, 50, 50}, true, colours::red}));
+    QCOMPARE(*scene.placementOf(ShapeRole::BlankCentre),
+             (ShapePlacement{ShapeRole::BlankCentre, {240, 140, 20, 20}, true, std::nullopt}));
 }
 
 QTEST_APPLESS_MAIN(TestCrossDesigns)

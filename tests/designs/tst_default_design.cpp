@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The Default design: centre lines, outer and inner circle, eight ticks and the blank centre.
 
-#include "Recorder.h"
+#include "SceneTesting.h"
 
 using namespace qm::designs;
 using namespace qm::designs::testing;
@@ -12,8 +12,8 @@ class TestDefaultDesign : public QObject {
 private slots:
     void drawsCirclesAndTicks_data();
     void drawsCirclesAndTicks();
-    void setsCircleSidesInOrder_data();
-    void setsCircleSidesInOrder();
+    void placesCirclesShown_data();
+    void placesCirclesShown();
 };
 
 void TestDefaultDesign::drawsCirclesAndTicks_data() {
@@ -93,59 +93,44 @@ void TestDefaultDesign::drawsCirclesAndTicks() {
     QFETCH(QList<Stroke>, strokes);
     QFETCH(Bounds, blank);
 
-    Scene scene;
-    scene.paint(inputs("Default", frame));
+    const Scene scene = reticleScene(inputs("Default", frame));
 
-    QVERIFY(scene.canvas.wellFormed());
-    QCOMPARE(scene.canvas.strokes(), strokes);
-    QCOMPARE(scene.outer.bounds(), outer);
-    QCOMPARE(scene.inner.bounds(), inner);
-    QCOMPARE(scene.blankCentre.bounds(), blank);
-    QVERIFY(scene.outer.visible());
-    QVERIFY(scene.inner.visible());
-    QVERIFY(scene.blankCentre.visible());
-    QVERIFY(scene.centre.ops().isEmpty());
-    QVERIFY(scene.hatch.ops().isEmpty());
+    QCOMPARE(strokesOf(scene), strokes);
+    QCOMPARE(placedShapes(scene), (QStringList{"blankCentre", "inner", "outer"}));
+    QCOMPARE(shownShapes(scene), (QStringList{"blankCentre", "inner", "outer"}));
+    QCOMPARE(scene.placementOf(ShapeRole::OuterCircle)->bounds, outer);
+    QCOMPARE(scene.placementOf(ShapeRole::InnerCircle)->bounds, inner);
+    QCOMPARE(scene.placementOf(ShapeRole::BlankCentre)->bounds, blank);
+    QVERIFY(eachShapeOnce(scene));
 }
 
-void TestDefaultDesign::setsCircleSidesInOrder_data() {
+void TestDefaultDesign::placesCirclesShown_data() {
     QTest::addColumn<Frame>("frame");
-    QTest::addColumn<QStringList>("outerOps");
-    QTest::addColumn<QStringList>("innerOps");
+    QTest::addColumn<Bounds>("outer");
+    QTest::addColumn<Bounds>("inner");
 
-    QTest::newRow("wide: height first")
-        << Frame{100, 50, 301, 200}
-        << QStringList{"setHeight(180)", "setWidth(180)", "setLeft(160)", "setTop(60)", "show()"}
-        << QStringList{"setWidth(90)", "setHeight(90)", "setLeft(205)", "setTop(105)", "show()"};
-    QTest::newRow("square: width first")
-        << Frame{710, 290, 500, 500}
-        << QStringList{"setWidth(450)", "setHeight(450)", "setLeft(735)", "setTop(315)", "show()"}
-        << QStringList{"setWidth(225)", "setHeight(225)", "setLeft(848)", "setTop(428)", "show()"};
-    QTest::newRow("narrow: width first")
-        << Frame{0, 0, 45, 100}
-        << QStringList{"setWidth(40)", "setHeight(40)", "setLeft(2)", "setTop(30)", "show()"}
-        << QStringList{"setWidth(20)", "setHeight(20)", "setLeft(12)", "setTop(40)", "show()"};
+    QTest::newRow("wide: the height decides")
+        << Frame{100, 50, 301, 200} << Bounds{160, 60, 180, 180} << Bounds{205, 105, 90, 90};
+    QTest::newRow("square") << Frame{710, 290, 500, 500} << Bounds{735, 315, 450, 450}
+                            << Bounds{848, 428, 225, 225};
+    QTest::newRow("narrow: the width decides")
+        << Frame{0, 0, 45, 100} << Bounds{2, 30, 40, 40} << Bounds{12, 40, 20, 20};
 }
 
-// The circles are placed and shown before the strokes; the blank centre is shown after them
-// and then re-centred.
-void TestDefaultDesign::setsCircleSidesInOrder() {
+// Both circles are square, shown, and keep the pens the look gave them.
+void TestDefaultDesign::placesCirclesShown() {
     QFETCH(Frame, frame);
-    QFETCH(QStringList, outerOps);
-    QFETCH(QStringList, innerOps);
+    QFETCH(Bounds, outer);
+    QFETCH(Bounds, inner);
 
-    Scene scene;
-    scene.paint(inputs("Default", frame));
+    const Scene scene = reticleScene(inputs("Default", frame));
 
-    QCOMPARE(scene.outer.ops(), outerOps);
-    QCOMPARE(scene.inner.ops(), innerOps);
-    QCOMPARE(scene.blankCentre.ops().first(), QStringLiteral("show()"));
-    QCOMPARE(scene.blankCentre.ops().size(), 3);
-
-    const QStringList& log = scene.log;
-    QVERIFY(lastWith(log, "outer.") < firstWith(log, "inner."));
-    QVERIFY(lastWith(log, "inner.") < firstWith(log, "canvas.moveTo"));
-    QVERIFY(lastWith(log, "canvas.lineTo") < firstWith(log, "blankCentre."));
+    const ShapePlacement* o = scene.placementOf(ShapeRole::OuterCircle);
+    const ShapePlacement* i = scene.placementOf(ShapeRole::InnerCircle);
+    QVERIFY(o && i);
+    QCOMPARE(*o, (ShapePlacement{ShapeRole::OuterCircle, outer, true, std::nullopt}));
+    QCOMPARE(*i, (ShapePlacement{ShapeRole::InnerCircle, inner, true, std::nullopt}));
+    QVERIFY(scene.placementOf(ShapeRole::BlankCentre)->show);
 }
 
 QTEST_APPLESS_MAIN(TestDefaultDesign)

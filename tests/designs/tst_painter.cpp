@@ -1,12 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The painter's frame around the designs: set-up of the canvas, dispatch on the design name and
-// the closing re-centring of the blank centre.
+// The painter's frame around the designs: the scene's background and pen, dispatch on the design
+// name and the closing re-centring of the blank centre.
 
-#include "Recorder.h"
+#include "SceneTesting.h"
 
-#include <algorithm>
 #include <string>
-#include <utility>
 
 using namespace qm;
 using namespace qm::designs;
@@ -22,15 +20,15 @@ class TestPainter : public QObject {
     Q_OBJECT
 
 private slots:
-    void setUpPrecedesDrawing_data();
-    void setUpPrecedesDrawing();
+    void backgroundAndPen_data();
+    void backgroundAndPen();
     void dispatchesOnExactName_data();
     void dispatchesOnExactName();
     void closingStepRecentresBlankCentre_data();
     void closingStepRecentresBlankCentre();
 };
 
-void TestPainter::setUpPrecedesDrawing_data() {
+void TestPainter::backgroundAndPen_data() {
     QTest::addColumn<QString>("type");
     QTest::addColumn<uint>("background");
     QTest::addColumn<uint>("colour");
@@ -44,8 +42,9 @@ void TestPainter::setUpPrecedesDrawing_data() {
         << "" << uint(colours::white) << uint(0x123456) << 1;
 }
 
-// Clear with the background, keep the brush on it, then the pen: before any design step.
-void TestPainter::setUpPrecedesDrawing() {
+// The scene is cleared to the background and every stroke drawn with the reticle colour at the
+// line pen's width, whatever the design.
+void TestPainter::backgroundAndPen() {
     QFETCH(QString, type);
     QFETCH(uint, background);
     QFETCH(uint, colour);
@@ -56,22 +55,11 @@ void TestPainter::setUpPrecedesDrawing() {
     in.background = background;
     in.reticleColour = colour;
     in.lineWidth = lineWidth;
-    Scene scene;
-    scene.paint(in);
+    const Scene scene = reticleScene(in);
 
-    const QString bg = RecordingCanvas::hex(background);
-    const QStringList expected{
-        "canvas.setBrushColour(" + bg + ")",
-        "canvas.fillBackground()",
-        "canvas.setBrushColour(" + bg + ")",
-        "canvas.setPenColour(" + RecordingCanvas::hex(colour) + ")",
-        "canvas.setPenWidth(" + QString::number(lineWidth) + ")",
-    };
-    QCOMPARE(scene.log.mid(0, expected.size()), expected);
-    // Nothing touches the canvas's colours or pen afterwards.
-    for (const QString& op : scene.log.mid(expected.size())) {
-        QVERIFY2(!op.startsWith("canvas.set") && !op.startsWith("canvas.fill"), qPrintable(op));
-    }
+    QCOMPARE(scene.background, Colour(background));
+    QCOMPARE(scene.penColour, Colour(colour));
+    QCOMPARE(scene.penWidth, lineWidth);
 }
 
 void TestPainter::dispatchesOnExactName_data() {
@@ -105,74 +93,56 @@ void TestPainter::dispatchesOnExactName() {
     QFETCH(QStringList, shown);
 
     const std::string name = type.toStdString();
-    Scene scene;
-    scene.paint(inputs(name, kFrame));
+    const Scene scene = reticleScene(inputs(name, kFrame));
 
-    QVERIFY(scene.canvas.wellFormed());
-    QCOMPARE(scene.canvas.strokes().size(), strokes);
-    QStringList actuallyShown;
-    const std::pair<const char*, const RecordingShape*> all[] = {
-        {"outer", &scene.outer},
-        {"inner", &scene.inner},
-        {"centre", &scene.centre},
-        {"hatch", &scene.hatch},
-        {"blankCentre", &scene.blankCentre}};
-    for (const auto& [shapeName, shape] : all) {
-        if (shape->visible()) {
-            actuallyShown << shapeName;
-        }
-    }
+    QCOMPARE(qsizetype(scene.strokes.size()), qsizetype(strokes));
     QStringList expectedShown = shown;
-    std::sort(expectedShown.begin(), expectedShown.end());
-    std::sort(actuallyShown.begin(), actuallyShown.end());
-    QCOMPARE(actuallyShown, expectedShown);
+    expectedShown.sort();
+    QCOMPARE(shownShapes(scene), expectedShown);
+    QVERIFY(eachShapeOnce(scene));
     // Whatever the name, the closing step puts the blank centre on the frame centre.
-    QCOMPARE(scene.blankCentre.bounds(), (Bounds{950, 530, 20, 20}));
+    QVERIFY(scene.placementOf(ShapeRole::BlankCentre));
+    QCOMPARE(scene.placementOf(ShapeRole::BlankCentre)->bounds, (Bounds{950, 530, 20, 20}));
 }
 
 void TestPainter::closingStepRecentresBlankCentre_data() {
     QTest::addColumn<QString>("type");
     QTest::addColumn<Frame>("frame");
-    QTest::addColumn<Bounds>("blankBefore");
+    QTest::addColumn<Size>("blankSize");
     QTest::addColumn<Bounds>("blankAfter");
 
     // Odd sizes: R(10.5) = 10 but R(11.5) = 12, R(5.5) = 6.
-    QTest::newRow("20 by 20") << "" << kFrame << Bounds{3, 4, 20, 20} << Bounds{950, 530, 20, 20};
-    QTest::newRow("21 by 21") << "" << kFrame << Bounds{3, 4, 21, 21} << Bounds{950, 530, 21, 21};
-    QTest::newRow("23 by 23") << "" << kFrame << Bounds{3, 4, 23, 23} << Bounds{948, 528, 23, 23};
+    QTest::newRow("20 by 20") << "" << kFrame << Size{20, 20} << Bounds{950, 530, 20, 20};
+    QTest::newRow("21 by 21") << "" << kFrame << Size{21, 21} << Bounds{950, 530, 21, 21};
+    QTest::newRow("23 by 23") << "" << kFrame << Size{23, 23} << Bounds{948, 528, 23, 23};
     QTest::newRow("20 by 11, odd frame")
-        << "" << Frame{100, 50, 301, 200} << Bounds{0, 0, 20, 11} << Bounds{240, 144, 20, 11};
-    QTest::newRow("zero size") << "" << kFrame << Bounds{3, 4, 0, 0} << Bounds{960, 540, 0, 0};
+        << "" << Frame{100, 50, 301, 200} << Size{20, 11} << Bounds{240, 144, 20, 11};
+    QTest::newRow("zero size") << "" << kFrame << Size{0, 0} << Bounds{960, 540, 0, 0};
     QTest::newRow("after a thirds design")
-        << "ThirdsBoth" << kFrame << Bounds{3, 4, 21, 21} << Bounds{950, 530, 21, 21};
+        << "ThirdsBoth" << kFrame << Size{21, 21} << Bounds{950, 530, 21, 21};
     QTest::newRow("after a golden-mean design")
-        << "GoldenMeanTop" << kFrame << Bounds{3, 4, 23, 23} << Bounds{948, 528, 23, 23};
+        << "GoldenMeanTop" << kFrame << Size{23, 23} << Bounds{948, 528, 23, 23};
 }
 
-// Where the design does not show the blank centre, the closing step only moves it: Left, then
-// Top, size and visibility left alone.
+// Where the design does not show the blank centre, the closing step only moves it: its size is
+// kept and it is not shown.
 void TestPainter::closingStepRecentresBlankCentre() {
     QFETCH(QString, type);
     QFETCH(Frame, frame);
-    QFETCH(Bounds, blankBefore);
+    QFETCH(Size, blankSize);
     QFETCH(Bounds, blankAfter);
 
     const std::string name = type.toStdString();
-    QStringList log;
-    RecordingCanvas canvas(log);
-    RecordingShape blank("blankCentre", log, blankBefore);
-    RecordingShape outer("outer", log), centre("centre", log), hatch("hatch", log),
-        inner("inner", log);
-    Shapes shapes{blank, outer, centre, hatch, inner};
-    paintReticle(inputs(name, frame), canvas, shapes);
+    PaintInputs in = inputs(name, frame);
+    in.blankCentre = blankSize;
+    const Scene scene = reticleScene(in);
 
-    QCOMPARE(blank.bounds(), blankAfter);
-    QCOMPARE(blank.ops(), (QStringList{QStringLiteral("setLeft(%1)").arg(blankAfter.left),
-                                       QStringLiteral("setTop(%1)").arg(blankAfter.top)}));
-    QVERIFY(!blank.visible());
-    // It is the very last thing a paint does.
-    QCOMPARE(log.mid(log.size() - 2),
-             (QStringList{"blankCentre." + blank.ops().at(0), "blankCentre." + blank.ops().at(1)}));
+    const ShapePlacement* blank = scene.placementOf(ShapeRole::BlankCentre);
+    QVERIFY(blank);
+    QCOMPARE(blank->bounds, blankAfter);
+    QVERIFY(!blank->show);
+    QVERIFY(!blank->penColour);
+    QVERIFY(eachShapeOnce(scene));
 }
 
 QTEST_APPLESS_MAIN(TestPainter)

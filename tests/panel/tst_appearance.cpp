@@ -518,7 +518,7 @@ void Appearance::reticleHiddenStillFollowsResize() {
     QVERIFY(!rd.isVisible());
     // The resize buttons work on the hidden overlay.
     const QRect before = rd.frameShape.bounds();
-    w.panel->widerButton->click(); // width larger by 6
+    w.panel->resizePane->widerButton->click(); // width larger by 6
     QCOMPARE(rd.frameShape.width(), before.width() + 6);
     choose(*w.panel, "Options/Reticle visible");
     settleOverlay();
@@ -593,8 +593,9 @@ void Appearance::nightVisionLooks() {
 
     QCOMPARE(p.windowColour(), night ? qm::colours::red : qm::colours::windowDefault);
     for (qm::widgets::PictureButton* b :
-         {p.moveUpButton, p.moveRightButton, p.moveLeftButton, p.moveDownButton, p.tallerButton,
-          p.shorterButton, p.narrowerButton, p.widerButton})
+         {p.movePane->moveUpButton, p.movePane->moveRightButton, p.movePane->moveLeftButton,
+          p.movePane->moveDownButton, p.resizePane->tallerButton, p.resizePane->shorterButton,
+          p.resizePane->narrowerButton, p.resizePane->widerButton})
         QCOMPARE(b->color(), night ? qm::colours::red : qm::colours::buttonFace);
 
     // What the user sees: the window, the panels, the radio groups, the labels and the button
@@ -604,14 +605,15 @@ void Appearance::nightVisionLooks() {
         QPoint at;
     };
     const Spot spots[] = {
-        {p.client(), {3, 3}},                             // the window between the panels
-        {p.movePane, {60, 138}},                          // inside the move panel
-        {p.rescalePane, {10, 150}},                       // inside the rescale panel
-        {p.speedChoice, {75, 40}},                        // inside the Speed group
-        {p.resizeStepChoice, {78, 100}},                  // inside the Change by group
-        {p.heightLabel, {p.heightLabel->width() - 1, 1}}, // behind the label "Height"
-        {p.moveUpButton, {1, 1}},  // a move button's face, in a corner of its picture
-        {p.widerButton, {26, 26}}, // a resize button's face
+        {p.client(), {3, 3}},                        // the window between the panels
+        {p.movePane, {60, 138}},                     // inside the move panel
+        {p.rescalePane, {10, 150}},                  // inside the rescale panel
+        {p.movePane->speedChoice, {75, 40}},         // inside the Speed group
+        {p.resizePane->resizeStepChoice, {78, 100}}, // inside the Change by group
+        {p.resizePane->heightLabel,
+         {p.resizePane->heightLabel->width() - 1, 1}}, // behind the label "Height"
+        {p.movePane->moveUpButton, {1, 1}},    // a move button's face, in a corner of its picture
+        {p.resizePane->widerButton, {26, 26}}, // a resize button's face
     };
     const QImage now = p.grab().toImage();
     if (qEnvironmentVariableIsSet("QM_SAVE_GRAB"))
@@ -654,9 +656,9 @@ void Appearance::nightVisionFocusAndBase() {
         p.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&p));
         if (focusBefore == QLatin1String("slider"))
-            p.rescaleSlider->setFocus(Qt::TabFocusReason);
+            p.rescalePane->rescaleSlider->setFocus(Qt::TabFocusReason);
         else
-            p.speedChoice->button(1)->setFocus(Qt::TabFocusReason);
+            p.movePane->speedChoice->button(1)->setFocus(Qt::TabFocusReason);
     }
     // The frame now differs from the base taken at start-up.
     qmtest::model().setFrameBounds(700, 300, 431, 377);
@@ -668,10 +670,10 @@ void Appearance::nightVisionFocusAndBase() {
     // Taken at once, by the handler, before the event loop runs again.
     QCOMPARE(qmtest::model().rescaleBase().height(), baseTaken ? 377 : baseHeight);
     QCOMPARE(qmtest::model().rescaleBase().width(), baseTaken ? 431 : baseWidth);
-    QCOMPARE(p.focusWidget(), p.rescaleSlider);
+    QCOMPARE(p.focusWidget(), p.rescalePane->rescaleSlider);
     // The frame itself is left alone, and the slider was not moved.
     QCOMPARE(qmtest::overlay().frameShape.bounds(), QRect(700, 300, 431, 377));
-    QCOMPARE(p.rescaleSlider->value(), 540);
+    QCOMPARE(p.rescalePane->rescaleSlider->value(), 540);
 }
 
 void Appearance::nightVisionWithThePointerKeepsTheBase() {
@@ -686,7 +688,7 @@ void Appearance::nightVisionWithThePointerKeepsTheBase() {
     // Shown again, the panel is active again (a window manager activates it); the offscreen
     // platform needs another window activated in between to notice.
     reactivate(p);
-    QTRY_VERIFY(p.rescaleSlider->hasFocus());
+    QTRY_VERIFY(p.rescalePane->rescaleSlider->hasFocus());
     const int baseHeight = qmtest::model().rescaleBase().height(),
               baseWidth = qmtest::model().rescaleBase().width();
     // The frame no longer matches the base (as a slider move between two bases leaves it).
@@ -702,7 +704,7 @@ void Appearance::nightVisionWithThePointerKeepsTheBase() {
     QTRY_COMPARE(p.windowColour(), qm::colours::windowDefault);
     reactivate(p);
     QTest::qWait(50);
-    QVERIFY(p.rescaleSlider->hasFocus());
+    QVERIFY(p.rescalePane->rescaleSlider->hasFocus());
     QCOMPARE(qmtest::model().rescaleBase().height(), baseHeight);
     QCOMPARE(qmtest::model().rescaleBase().width(), baseWidth);
 }

@@ -70,10 +70,11 @@ QRadioButton* itemWithText(qm::widgets::RadioColumn* g, const QString& prefix) {
 
 // Gives the slider the keyboard focus as a user does, from another control if it has it now.
 bool focusSlider(ControlPanel& p) {
-    if (p.rescaleSlider->hasFocus())
-        p.resizeStepChoice->button(p.resizeStepChoice->itemIndex())->setFocus(Qt::TabFocusReason);
-    p.rescaleSlider->setFocus(Qt::TabFocusReason);
-    return p.rescaleSlider->hasFocus();
+    if (p.rescalePane->rescaleSlider->hasFocus())
+        p.resizePane->resizeStepChoice->button(p.resizePane->resizeStepChoice->itemIndex())
+            ->setFocus(Qt::TabFocusReason);
+    p.rescalePane->rescaleSlider->setFocus(Qt::TabFocusReason);
+    return p.rescalePane->rescaleSlider->hasFocus();
 }
 
 // Opens the File menu from the menu bar and closes it with Escape: Qt takes the keyboard focus
@@ -126,24 +127,24 @@ void act(ControlPanel& p, const QString& action) {
     } else if (verb == QLatin1String("enter")) {
         QVERIFY(focusSlider(p));
     } else if (verb == QLatin1String("by")) {
-        QRadioButton* item = itemWithText(p.resizeStepChoice, w[1] + QLatin1Char(' '));
+        QRadioButton* item = itemWithText(p.resizePane->resizeStepChoice, w[1] + QLatin1Char(' '));
         QVERIFY2(item, qPrintable(action));
         click(item);
         QVERIFY(item->isChecked());
     } else if (verb == QLatin1String("h+")) {
-        click(p.tallerButton);
+        click(p.resizePane->tallerButton);
     } else if (verb == QLatin1String("h-")) {
-        click(p.shorterButton);
+        click(p.resizePane->shorterButton);
     } else if (verb == QLatin1String("w-")) {
-        click(p.narrowerButton);
+        click(p.resizePane->narrowerButton);
     } else if (verb == QLatin1String("w+")) {
-        click(p.widerButton);
+        click(p.resizePane->widerButton);
     } else if (verb == QLatin1String("slider")) {
-        p.rescaleSlider->setValue(w[1].toInt());
+        p.rescalePane->rescaleSlider->setValue(w[1].toInt());
     } else if (verb == QLatin1String("up+")) {
-        click(p.stepArrows->nextArrow());
+        click(p.rescalePane->stepArrows->nextArrow());
     } else if (verb == QLatin1String("up-")) {
-        click(p.stepArrows->prevArrow());
+        click(p.rescalePane->stepArrows->prevArrow());
     } else if (verb == QLatin1String("menu")) {
         openAndCloseMenu(p);
     } else if (verb == QLatin1String("away")) {
@@ -155,7 +156,7 @@ void act(ControlPanel& p, const QString& action) {
 
 // The frame size a resize button changes, and which way: +1 grows it.
 struct ResizeButton {
-    qm::widgets::PictureButton* ControlPanel::*button;
+    qm::widgets::PictureButton* qm::ResizePane::*button;
     bool height;
     int grow;
 };
@@ -204,7 +205,7 @@ void Motion::initTestCase() {
     Windows w;
     QCOMPARE(QSize(qmtest::overlay().deviceWidth(), qmtest::overlay().deviceHeight()),
              QSize(1920, 1080));
-    QCOMPARE(qmtest::current().panel->lastAppliedSliderValue, kStartPosition);
+    QCOMPARE(qmtest::current().panel->rescalePane->lastAppliedSliderValue, kStartPosition);
 }
 
 void Motion::figures_data() {
@@ -371,13 +372,13 @@ void Motion::figures() {
         act(*w.panel, action);
         if (QTest::currentTestFailed())
             return;
-        QVERIFY2(qmtest::current().panel->rescalingEnabled, qPrintable(action));
+        QVERIFY2(qmtest::current().panel->rescalePane->rescalingEnabled, qPrintable(action));
     }
     QCOMPARE(qmtest::overlay().frameShape.bounds(), frame);
-    QCOMPARE(w.panel->rescaleSlider->value(), slider);
+    QCOMPARE(w.panel->rescalePane->rescaleSlider->value(), slider);
     QCOMPARE(QSize(qmtest::model().rescaleBase().width(), qmtest::model().rescaleBase().height()),
              base);
-    QCOMPARE(qmtest::current().panel->lastAppliedSliderValue, lastScalePosition);
+    QCOMPARE(qmtest::current().panel->rescalePane->lastAppliedSliderValue, lastScalePosition);
     QCOMPARE(qmtest::model().nextStepMovesLeadingEdge(), halfPixelToggle);
 }
 
@@ -388,10 +389,10 @@ void Motion::resizeActsOn_data() {
     QTest::addColumn<int>("stepsOnFirstPress");
     QTest::addColumn<int>("steps");
 
-    const ResizeButton heightUp{&ControlPanel::tallerButton, true, +1};
-    const ResizeButton heightDown{&ControlPanel::shorterButton, true, -1};
-    const ResizeButton widthDown{&ControlPanel::narrowerButton, false, -1};
-    const ResizeButton widthUp{&ControlPanel::widerButton, false, +1};
+    const ResizeButton heightUp{&qm::ResizePane::tallerButton, true, +1};
+    const ResizeButton heightDown{&qm::ResizePane::shorterButton, true, -1};
+    const ResizeButton widthDown{&qm::ResizePane::narrowerButton, false, -1};
+    const ResizeButton widthUp{&qm::ResizePane::widerButton, false, +1};
     const int left = Qt::LeftButton, right = Qt::RightButton, middle = Qt::MiddleButton;
 
     // Height - acts as soon as any button goes down; the other three on a left click only.
@@ -422,7 +423,7 @@ void Motion::resizeActsOn() {
 
     Windows w;
     activate(*w.panel);
-    qm::widgets::PictureButton* button = w.panel.get()->*resize.button;
+    qm::widgets::PictureButton* button = w.panel->resizePane->*resize.button;
     const auto b = Qt::MouseButton(mouse);
     const int step = 6; // "6   pixels" is selected from the start
     const int size0 = sizeFor(resize);
@@ -430,7 +431,7 @@ void Motion::resizeActsOn() {
     press(button, b);
     QCOMPARE(sizeFor(resize), size0 + resize.grow * step * stepsOnFirstPress);
     if (gesture == QLatin1String("release elsewhere")) {
-        release(w.panel->rescaleSlider, b);
+        release(w.panel->rescalePane->rescaleSlider, b);
     } else {
         release(button, b);
         if (gesture == QLatin1String("double click"))
@@ -496,10 +497,10 @@ void Motion::moveStopsWhereverReleased() {
     qm::MotionTimer* timer = qmtest::model().motionTimer();
     // A left press grabs the mouse: the release stops the motion over another control, over
     // another move button, or outside the panel's client area.
-    for (QWidget* over : {static_cast<QWidget*>(w.panel->rescaleSlider),
-                          static_cast<QWidget*>(w.panel->moveRightButton),
+    for (QWidget* over : {static_cast<QWidget*>(w.panel->rescalePane->rescaleSlider),
+                          static_cast<QWidget*>(w.panel->movePane->moveRightButton),
                           static_cast<QWidget*>(w.panel->menuBar())}) {
-        press(w.panel->moveDownButton);
+        press(w.panel->movePane->moveDownButton);
         QVERIFY(timer->enabled());
         QTest::mouseMove(windowOf(over), windowPos(over, centreOf(over)));
         QVERIFY(timer->enabled());
@@ -518,12 +519,13 @@ void Motion::otherButtonsReleaseAnywhereStops() {
     // wherever the pointer went: over another control, over another speed button or over the
     // pressed button itself.
     for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
-        for (QWidget* over :
-             {static_cast<QWidget*>(p.rescaleSlider), static_cast<QWidget*>(p.tallerButton),
-              static_cast<QWidget*>(p.moveUpButton)}) {
-            QTest::mouseMove(windowOf(p.moveUpButton),
-                             windowPos(p.moveUpButton, centreOf(p.moveUpButton)));
-            press(p.moveUpButton, b);
+        for (QWidget* over : {static_cast<QWidget*>(p.rescalePane->rescaleSlider),
+                              static_cast<QWidget*>(p.resizePane->tallerButton),
+                              static_cast<QWidget*>(p.movePane->moveUpButton)}) {
+            QTest::mouseMove(
+                windowOf(p.movePane->moveUpButton),
+                windowPos(p.movePane->moveUpButton, centreOf(p.movePane->moveUpButton)));
+            press(p.movePane->moveUpButton, b);
             QVERIFY(timer->enabled());
             QTest::mouseMove(windowOf(over), windowPos(over, centreOf(over)));
             release(over, b);
@@ -533,13 +535,14 @@ void Motion::otherButtonsReleaseAnywhereStops() {
     }
 
     // A second button pressed and released while the left one holds the button stops it too.
-    press(p.moveLeftButton);
-    press(p.moveLeftButton, Qt::RightButton);
-    QTest::mouseMove(windowOf(p.rescaleSlider),
-                     windowPos(p.rescaleSlider, centreOf(p.rescaleSlider)));
-    release(p.rescaleSlider, Qt::RightButton);
+    press(p.movePane->moveLeftButton);
+    press(p.movePane->moveLeftButton, Qt::RightButton);
+    QTest::mouseMove(
+        windowOf(p.rescalePane->rescaleSlider),
+        windowPos(p.rescalePane->rescaleSlider, centreOf(p.rescalePane->rescaleSlider)));
+    release(p.rescalePane->rescaleSlider, Qt::RightButton);
     QVERIFY(!timer->enabled());
-    release(p.rescaleSlider);
+    release(p.rescalePane->rescaleSlider);
     QCOMPARE(stepOf(qmtest::model().moveStep()), QPoint(-1, 0));
 }
 
@@ -548,7 +551,7 @@ void Motion::pressRestartsOnlyAStoppedTimer() {
     activate(*w.panel);
     qm::MotionTimer* timer = qmtest::model().motionTimer();
     QVERIFY(!timer->enabled()); // nothing held, nothing ticks
-    click(itemWithText(w.panel->speedChoice, QStringLiteral("Slow")));
+    click(itemWithText(w.panel->movePane->speedChoice, QStringLiteral("Slow")));
     QCOMPARE(timer->interval(), 500);
     QVERIFY(!timer->enabled());
 
@@ -558,21 +561,21 @@ void Motion::pressRestartsOnlyAStoppedTimer() {
     for (int round = 0; round < 2; ++round) {
         const int left = qmtest::overlay().left();
         QTest::qWait(300);
-        press(w.panel->moveLeftButton);
+        press(w.panel->movePane->moveLeftButton);
         QVERIFY2(timer->remainingTime() > 400, qPrintable(QString::number(timer->remainingTime())));
         QTest::qWait(150);
-        release(w.panel->moveLeftButton);
+        release(w.panel->movePane->moveLeftButton);
         QVERIFY(!timer->enabled());
         QCOMPARE(ticks.count(), 0);
         QCOMPARE(qmtest::overlay().left(), left - 1);
     }
 
     // A second move started while the timer runs leaves its period alone.
-    press(w.panel->moveLeftButton);
+    press(w.panel->movePane->moveLeftButton);
     QTest::qWait(300);
     qmtest::model().startMoving(qm::moves::right);
     QVERIFY2(timer->remainingTime() < 400, qPrintable(QString::number(timer->remainingTime())));
-    release(w.panel->moveLeftButton);
+    release(w.panel->movePane->moveLeftButton);
 }
 
 // An assistive tool's Press on a move button is one click: one step, then the motion stops, at
@@ -588,14 +591,14 @@ void Motion::accessiblePressMovesOnePixel() {
     QFETCH(QString, speed);
     Windows w;
     activate(*w.panel);
-    click(itemWithText(w.panel->speedChoice, speed));
+    click(itemWithText(w.panel->movePane->speedChoice, speed));
     const struct {
         qm::widgets::PictureButton* button;
         QPoint step;
-    } buttons[] = {{w.panel->moveUpButton, {0, -1}},
-                   {w.panel->moveLeftButton, {-1, 0}},
-                   {w.panel->moveRightButton, {1, 0}},
-                   {w.panel->moveDownButton, {0, 1}}};
+    } buttons[] = {{w.panel->movePane->moveUpButton, {0, -1}},
+                   {w.panel->movePane->moveLeftButton, {-1, 0}},
+                   {w.panel->movePane->moveRightButton, {1, 0}},
+                   {w.panel->movePane->moveDownButton, {0, 1}}};
     for (const auto& b : buttons) {
         const QPoint start(qmtest::overlay().left(), qmtest::overlay().top());
         QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(b.button);
@@ -626,16 +629,16 @@ void Motion::speed() {
     activate(*w.panel);
     qm::MotionTimer* timer = qmtest::model().motionTimer();
     // Start from another speed than the one under test.
-    click(itemWithText(w.panel->speedChoice, item == QLatin1String("Slow")
-                                                 ? QStringLiteral("Fast")
-                                                 : QStringLiteral("Slow")));
+    click(itemWithText(w.panel->movePane->speedChoice, item == QLatin1String("Slow")
+                                                           ? QStringLiteral("Fast")
+                                                           : QStringLiteral("Slow")));
     QVERIFY(timer->interval() != interval);
-    click(itemWithText(w.panel->speedChoice, item));
+    click(itemWithText(w.panel->movePane->speedChoice, item));
     QCOMPARE(timer->interval(), interval);
 
     // With no item selected the interval stays.
-    w.panel->speedChoice->setItemIndex(-1);
-    w.panel->applySpeed();
+    w.panel->movePane->speedChoice->setItemIndex(-1);
+    w.panel->movePane->applySpeed();
     QCOMPARE(timer->interval(), interval);
 }
 
@@ -644,19 +647,20 @@ void Motion::sameSpeedKeepsThePeriod() {
     Windows w;
     activate(*w.panel);
     qm::MotionTimer* timer = qmtest::model().motionTimer();
-    QRadioButton* slow = itemWithText(w.panel->speedChoice, QStringLiteral("Slow"));
+    QRadioButton* slow = itemWithText(w.panel->movePane->speedChoice, QStringLiteral("Slow"));
     click(slow);
-    press(w.panel->moveRightButton); // after the release below every press restarts the timer
-    release(w.panel->moveRightButton);
-    press(w.panel->moveRightButton);
+    press(w.panel->movePane
+              ->moveRightButton); // after the release below every press restarts the timer
+    release(w.panel->movePane->moveRightButton);
+    press(w.panel->movePane->moveRightButton);
     QTest::qWait(250);
     click(slow);
     QVERIFY2(timer->remainingTime() < 300, qPrintable(QString::number(timer->remainingTime())));
-    click(itemWithText(w.panel->speedChoice, QStringLiteral("Medium")));
+    click(itemWithText(w.panel->movePane->speedChoice, QStringLiteral("Medium")));
     click(slow);
     QVERIFY2(timer->remainingTime() > 400, qPrintable(QString::number(timer->remainingTime())));
     QVERIFY(timer->enabled());
-    release(w.panel->moveRightButton);
+    release(w.panel->movePane->moveRightButton);
 }
 
 void Motion::upDownHeldNudgesOncePerRepeat() {
@@ -666,14 +670,15 @@ void Motion::upDownHeldNudgesOncePerRepeat() {
     act(p, QStringLiteral("frame 0 0 400 500"));
     act(p, QStringLiteral("enter"));
     act(p, QStringLiteral("slider 500"));
-    QSignalSpy clicks(p.stepArrows, &qm::widgets::StepArrows::clicked);
-    press(p.stepArrows->nextArrow());
+    QSignalSpy clicks(p.rescalePane->stepArrows, &qm::widgets::StepArrows::clicked);
+    press(p.rescalePane->stepArrows->nextArrow());
     QTest::qWait(900); // the press, then repeats after 300, 575 and 825 ms
-    release(p.stepArrows->nextArrow());
+    release(p.rescalePane->stepArrows->nextArrow());
     QVERIFY2(clicks.count() >= 3, qPrintable(QString::number(clicks.count())));
-    QCOMPARE(p.rescaleSlider->value(), 500 + clicks.count());
-    QCOMPARE(qmtest::overlay().frameShape.height(), p.rescaleSlider->value());
-    QCOMPARE(qmtest::current().panel->lastAppliedSliderValue, p.rescaleSlider->value());
+    QCOMPARE(p.rescalePane->rescaleSlider->value(), 500 + clicks.count());
+    QCOMPARE(qmtest::overlay().frameShape.height(), p.rescalePane->rescaleSlider->value());
+    QCOMPARE(qmtest::current().panel->rescalePane->lastAppliedSliderValue,
+             p.rescalePane->rescaleSlider->value());
 }
 
 // A held arrow repeats first 300 ms after the press, then 25 ms sooner each time down to 100 ms,
@@ -688,22 +693,23 @@ void Motion::upDownRepeatTiming() {
     act(p, QStringLiteral("slider 500"));
     QElapsedTimer clock;
     QList<qint64> at;
-    connect(p.stepArrows, &qm::widgets::StepArrows::clicked, this,
+    connect(p.rescalePane->stepArrows, &qm::widgets::StepArrows::clicked, this,
             [&] { at.append(clock.elapsed()); });
     clock.start();
-    press(p.stepArrows->prevArrow());
+    press(p.rescalePane->stepArrows->prevArrow());
     QTest::qWait(2300);
     // Pointer off the arrow: the repeats go on unseen, back on it they click again.
-    QWidget* off = p.rescaleSlider;
+    QWidget* off = p.rescalePane->rescaleSlider;
     QTest::mouseMove(windowOf(off), windowPos(off, centreOf(off)));
     const qsizetype beforeOff = at.size();
     const qint64 offAt = clock.elapsed();
     QTest::qWait(400);
     QCOMPARE(at.size(), beforeOff);
-    QTest::mouseMove(windowOf(p.stepArrows),
-                     windowPos(p.stepArrows->prevArrow(), centreOf(p.stepArrows->prevArrow())));
+    QTest::mouseMove(windowOf(p.rescalePane->stepArrows),
+                     windowPos(p.rescalePane->stepArrows->prevArrow(),
+                               centreOf(p.rescalePane->stepArrows->prevArrow())));
     QTest::qWait(400);
-    release(p.stepArrows->prevArrow());
+    release(p.rescalePane->stepArrows->prevArrow());
     const qsizetype total = at.size();
     QTest::qWait(250);
     QCOMPARE(at.size(), total);
@@ -724,8 +730,8 @@ void Motion::upDownRepeatTiming() {
         QVERIFY2(at[i] - at[i - 1] >= least - 5, qPrintable(gaps));
     }
     QVERIFY2(total > beforeOff, "back on the arrow, the repeats click again");
-    QCOMPARE(p.rescaleSlider->value(), 500 - int(total));
-    QCOMPARE(qmtest::overlay().frameShape.height(), p.rescaleSlider->value());
+    QCOMPARE(p.rescalePane->rescaleSlider->value(), 500 - int(total));
+    QCOMPARE(qmtest::overlay().frameShape.height(), p.rescalePane->rescaleSlider->value());
 }
 
 // For random bases and random slider paths: whenever the slider comes back to a position, the
@@ -739,7 +745,7 @@ void Motion::rescaleReturnsToTheSameFrame() {
     Windows w;
     activate(*w.panel);
     ControlPanel& p = *w.panel;
-    qm::widgets::FocusSlider* slider = p.rescaleSlider;
+    qm::widgets::FocusSlider* slider = p.rescalePane->rescaleSlider;
     constexpr int kBases = 150, kMoves = 60;
     const int keys[] = {Qt::Key_Up, Qt::Key_Down, Qt::Key_PageUp, Qt::Key_PageDown};
 

@@ -39,8 +39,9 @@ auto snapshot() {
     const qm::designs::Frame& f = m.frame();
     return std::make_tuple(qm::designs::keyOf(m.design()), m.reticleColour(), m.linePenWidth(),
                            m.centralCircle(), m.moveStep().dx, m.moveStep().dy,
-                           m.nextStepMovesLeadingEdge(), m.rescaleBase(), p.lastAppliedSliderValue,
-                           p.rescalingEnabled, p.pos(), f.left, f.top, f.width, f.height);
+                           m.nextStepMovesLeadingEdge(), m.rescaleBase(),
+                           p.rescalePane->lastAppliedSliderValue, p.rescalePane->rescalingEnabled,
+                           p.pos(), f.left, f.top, f.width, f.height);
 }
 
 } // namespace

@@ -200,17 +200,18 @@ void PanelLayout::labelTexts() {
 void PanelLayout::radioGroups() {
     Windows w;
     qm::ControlPanel* p = w.panel.get();
-    QCOMPARE(p->speedChoice->title(), QStringLiteral("Speed"));
-    QCOMPARE(p->speedChoice->items(), (QStringList{"Slow", "Medium", "Fast"}));
-    QCOMPARE(p->speedChoice->itemIndex(), 1);
-    QCOMPARE(p->resizeStepChoice->title(), QStringLiteral("Change by"));
-    QCOMPARE(p->resizeStepChoice->items(),
+    QCOMPARE(p->movePane->speedChoice->title(), QStringLiteral("Speed"));
+    QCOMPARE(p->movePane->speedChoice->items(), (QStringList{"Slow", "Medium", "Fast"}));
+    QCOMPARE(p->movePane->speedChoice->itemIndex(), 1);
+    QCOMPARE(p->resizePane->resizeStepChoice->title(), QStringLiteral("Change by"));
+    QCOMPARE(p->resizePane->resizeStepChoice->items(),
              (QStringList{"1   pixel", "6   pixels", "10 pixels", "50 pixels"}));
-    QCOMPARE(p->resizeStepChoice->itemIndex(), 1);
-    QCOMPARE(p->resizeStepChoice->font().pixelSize(), 13);
+    QCOMPARE(p->resizePane->resizeStepChoice->itemIndex(), 1);
+    QCOMPARE(p->resizePane->resizeStepChoice->font().pixelSize(), 13);
 
     // One column: each item straight below the one before it.
-    for (const qm::widgets::RadioColumn* g : {p->speedChoice, p->resizeStepChoice}) {
+    for (const qm::widgets::RadioColumn* g :
+         {p->movePane->speedChoice, p->resizePane->resizeStepChoice}) {
         for (int i = 1; i < g->items().size(); ++i) {
             QCOMPARE(g->button(i)->x(), g->button(0)->x());
             QVERIFY(g->button(i)->y() >= g->button(i - 1)->geometry().bottom());
@@ -429,12 +430,12 @@ void PanelLayout::focus() {
     for (QWidget* b : p->findChildren<qm::widgets::PictureButton*>())
         QCOMPARE(b->focusPolicy(), Qt::NoFocus);
     QCOMPARE(p->findChildren<qm::widgets::PictureButton*>().size(), 8);
-    QCOMPARE(
-        QAccessible::queryAccessibleInterface(p->stepArrows->prevArrow())->text(QAccessible::Name),
-        QStringLiteral("Smaller by one pixel"));
-    QCOMPARE(
-        QAccessible::queryAccessibleInterface(p->stepArrows->nextArrow())->text(QAccessible::Name),
-        QStringLiteral("Larger by one pixel"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(p->rescalePane->stepArrows->prevArrow())
+                 ->text(QAccessible::Name),
+             QStringLiteral("Smaller by one pixel"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(p->rescalePane->stepArrows->nextArrow())
+                 ->text(QAccessible::Name),
+             QStringLiteral("Larger by one pixel"));
 
     // Tab order: the move panel's group, the resize panel's group, then slider and up-down.
     QList<QWidget*> chain;
@@ -447,10 +448,10 @@ void PanelLayout::focus() {
                 return i;
         return -1;
     };
-    const int speed = firstOf(p->speedChoice);
-    const int changeBy = firstOf(p->resizeStepChoice);
-    const int slider = firstOf(p->rescaleSlider);
-    const int upDown = firstOf(p->stepArrows);
+    const int speed = firstOf(p->movePane->speedChoice);
+    const int changeBy = firstOf(p->resizePane->resizeStepChoice);
+    const int slider = firstOf(p->rescalePane->rescaleSlider);
+    const int upDown = firstOf(p->rescalePane->stepArrows);
     QVERIFY(speed >= 0);
     QVERIFY(speed < changeBy);
     QVERIFY(changeBy < slider);

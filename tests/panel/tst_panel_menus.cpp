@@ -77,7 +77,7 @@ void PanelMenus::startState() {
     qm::ControlPanel* p = w.panel.get();
     QCOMPARE(std::string(qm::designs::keyOf(qmtest::model().design())), std::string("Default"));
     QVERIFY(!qmtest::model().centralCircle());
-    QVERIFY(qmtest::current().panel->rescalingEnabled);
+    QVERIFY(qmtest::current().panel->rescalePane->rescalingEnabled);
     QVERIFY(p->designItem(qm::Design::Default)->checked());
     for (const char* sub : kSubItems)
         QVERIFY2(!menuAction(p->menuBar(), QString(sub).split('/'))->isChecked(), sub);

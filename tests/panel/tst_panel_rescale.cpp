@@ -29,7 +29,7 @@ namespace {
 void setBase(qm::ControlPanel* p, int width, int height) {
     qmtest::model().setFrameWidth(width);
     qmtest::model().setFrameHeight(height);
-    p->captureRescaleBase();
+    p->rescalePane->captureRescaleBase();
 }
 
 } // namespace
@@ -73,10 +73,10 @@ void PanelRescale::scale() {
     qm::ControlPanel* p = w.panel.get();
     setBase(p, baseWidth, baseHeight);
     for (int pos : positions) {
-        p->rescaleSlider->setValue(pos);
+        p->rescalePane->rescaleSlider->setValue(pos);
         // Applied before setValue returned, and recorded as applied.
         QCOMPARE(qmtest::overlay().frameShape.height(), pos);
-        QCOMPARE(qmtest::current().panel->lastAppliedSliderValue, pos);
+        QCOMPARE(qmtest::current().panel->rescalePane->lastAppliedSliderValue, pos);
     }
     QCOMPARE(qmtest::overlay().frameShape.bounds(), frame);
     QCOMPARE(qmtest::model().rescaleBase().width(), baseWidth);
@@ -88,11 +88,11 @@ void PanelRescale::zeroBaseHeight() {
     qm::ControlPanel* p = w.panel.get();
     const qm::widgets::ShapeControl& f = qmtest::overlay().frameShape;
     qmtest::model().setFrameBounds(100, 200, 300, 0);
-    p->captureRescaleBase();
-    p->rescaleSlider->setValue(700);
+    p->rescalePane->captureRescaleBase();
+    p->rescalePane->rescaleSlider->setValue(700);
     // No factor: the frame keeps its bounds, but the position still counts as applied.
     QCOMPARE(f.bounds(), QRect(100, 200, 300, 0));
-    QCOMPARE(qmtest::current().panel->lastAppliedSliderValue, 700);
+    QCOMPARE(qmtest::current().panel->rescalePane->lastAppliedSliderValue, 700);
 }
 
 void PanelRescale::disabledOrUnchanged_data() {
@@ -109,18 +109,18 @@ void PanelRescale::disabledOrUnchanged() {
     qm::ControlPanel* p = w.panel.get();
     setBase(p, 400, 500);
     const QRect frame = qmtest::overlay().frameShape.bounds();
-    qmtest::current().panel->rescalingEnabled = scalingEnabled;
-    qmtest::current().panel->lastAppliedSliderValue = lastScalePosition;
-    p->rescaleSlider->setValue(300);
-    QCOMPARE(p->rescaleSlider->value(), 300);
+    qmtest::current().panel->rescalePane->rescalingEnabled = scalingEnabled;
+    qmtest::current().panel->rescalePane->lastAppliedSliderValue = lastScalePosition;
+    p->rescalePane->rescaleSlider->setValue(300);
+    QCOMPARE(p->rescalePane->rescaleSlider->value(), 300);
     QCOMPARE(qmtest::overlay().frameShape.bounds(), frame);
-    QCOMPARE(qmtest::current().panel->lastAppliedSliderValue, lastScalePosition);
+    QCOMPARE(qmtest::current().panel->rescalePane->lastAppliedSliderValue, lastScalePosition);
 }
 
 void PanelRescale::slider() {
     Windows w;
     qm::ControlPanel* p = w.panel.get();
-    qm::widgets::FocusSlider* t = p->rescaleSlider;
+    qm::widgets::FocusSlider* t = p->rescalePane->rescaleSlider;
     QCOMPARE(t->orientation(), Qt::Vertical);
     QCOMPARE(t->minimum(), 0);
     QCOMPARE(t->maximum(), 1000);
@@ -161,8 +161,8 @@ void PanelRescale::focusCapturesBase() {
     qmtest::model().setFrameWidth(321);
     qmtest::model().setFrameHeight(123);
     QVERIFY(qmtest::model().rescaleBase().height() != 123);
-    p->rescaleSlider->setFocus(Qt::TabFocusReason);
-    QTRY_VERIFY(p->rescaleSlider->hasFocus());
+    p->rescalePane->rescaleSlider->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(p->rescalePane->rescaleSlider->hasFocus());
     QCOMPARE(qmtest::model().rescaleBase().height(), 123);
     QCOMPARE(qmtest::model().rescaleBase().width(), 321);
 }

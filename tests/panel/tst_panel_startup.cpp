@@ -55,11 +55,11 @@ void PanelStartup::startFigures() {
     QCOMPARE(qmtest::overlay().deviceWidth(), screen.width());
     QCOMPARE(qmtest::overlay().deviceHeight(), screen.height());
     QCOMPARE(qmtest::overlay().frameShape.bounds(), e->frame);
-    QCOMPARE(w.panel->rescaleSlider->value(), e->slider);
+    QCOMPARE(w.panel->rescalePane->rescaleSlider->value(), e->slider);
     QCOMPARE(qmtest::model().rescaleBase().height(), e->base);
     QCOMPARE(qmtest::model().rescaleBase().width(), e->base);
-    QCOMPARE(qmtest::current().panel->lastAppliedSliderValue, e->lastScalePosition);
-    QVERIFY(qmtest::current().panel->rescalingEnabled);
+    QCOMPARE(qmtest::current().panel->rescalePane->lastAppliedSliderValue, e->lastScalePosition);
+    QVERIFY(qmtest::current().panel->rescalePane->rescalingEnabled);
     QVERIFY(w.panel->isVisible());
 }
 

@@ -225,14 +225,14 @@ private:
 
     QString move() {
         struct Button {
-            qm::widgets::PictureButton* ControlPanel::*button;
+            qm::widgets::PictureButton* qm::MovePane::*button;
             int dx, dy;
             const char* name;
         };
-        static const Button kMove[] = {{&ControlPanel::moveUpButton, 0, -1, "up"},
-                                       {&ControlPanel::moveLeftButton, -1, 0, "left"},
-                                       {&ControlPanel::moveRightButton, 1, 0, "right"},
-                                       {&ControlPanel::moveDownButton, 0, 1, "down"}};
+        static const Button kMove[] = {{&qm::MovePane::moveUpButton, 0, -1, "up"},
+                                       {&qm::MovePane::moveLeftButton, -1, 0, "left"},
+                                       {&qm::MovePane::moveRightButton, 1, 0, "right"},
+                                       {&qm::MovePane::moveDownButton, 0, 1, "down"}};
         static const Qt::MouseButton kMouse[] = {Qt::LeftButton, Qt::LeftButton, Qt::RightButton,
                                                  Qt::MiddleButton};
         const Button& b = kMove[pick(4)];
@@ -240,8 +240,8 @@ private:
         const int hold = chance(60) ? 0 : pick(40);
         // Released on a move button (any one) or elsewhere in the panel.
         const int where = pick(5);
-        QWidget* releaseOn =
-            where < 4 ? (p_.*kMove[where].button) : static_cast<QWidget*>(p_.moveCaption);
+        QWidget* releaseOn = where < 4 ? (p_.movePane->*kMove[where].button)
+                                       : static_cast<QWidget*>(p_.movePane->moveCaption);
         note(QStringLiteral("move %1: press button %2, hold %3 ms, release on %4")
                  .arg(QLatin1String(b.name))
                  .arg(int(mouse))
@@ -249,7 +249,7 @@ private:
                  .arg(where < 4 ? QLatin1String(kMove[where].name) : QLatin1String("moveCaption")));
 
         const int left = qmtest::overlay().left(), top = qmtest::overlay().top();
-        press(p_.*b.button, mouse);
+        press(p_.movePane->*b.button, mouse);
         // The step at once; QTest lets posted events run after the press, so a tick of a fast
         // timer may already have added more.
         const int moved =
@@ -282,24 +282,25 @@ private:
 
     QString resize() {
         struct Button {
-            qm::widgets::PictureButton* ControlPanel::*button;
+            qm::widgets::PictureButton* qm::ResizePane::*button;
             bool height;
             int grow;
             const char* name;
         };
-        static const Button kResize[] = {{&ControlPanel::tallerButton, true, 1, "height +"},
-                                         {&ControlPanel::shorterButton, true, -1, "height -"},
-                                         {&ControlPanel::narrowerButton, false, -1, "width -"},
-                                         {&ControlPanel::widerButton, false, 1, "width +"}};
+        static const Button kResize[] = {{&qm::ResizePane::tallerButton, true, 1, "height +"},
+                                         {&qm::ResizePane::shorterButton, true, -1, "height -"},
+                                         {&qm::ResizePane::narrowerButton, false, -1, "width -"},
+                                         {&qm::ResizePane::widerButton, false, 1, "width +"}};
         if (chance(30)) {
             const int index = pick(4);
-            note(QStringLiteral("Change by \"%1\"").arg(p_.resizeStepChoice->items()[index]));
-            click(p_.resizeStepChoice->button(index));
-            if (p_.resizeStepChoice->itemIndex() != index)
+            note(QStringLiteral("Change by \"%1\"")
+                     .arg(p_.resizePane->resizeStepChoice->items()[index]));
+            click(p_.resizePane->resizeStepChoice->button(index));
+            if (p_.resizePane->resizeStepChoice->itemIndex() != index)
                 return QStringLiteral("the Change by item was not selected");
         }
         const Button& b = kResize[pick(4)];
-        const int s = kSteps[p_.resizeStepChoice->itemIndex()];
+        const int s = kSteps[p_.resizePane->resizeStepChoice->itemIndex()];
         note(QStringLiteral("resize %1 by %2").arg(QLatin1String(b.name)).arg(s));
 
         // What the resize rules make of the frame.
@@ -315,8 +316,8 @@ private:
             want.width = std::max(0, before.width + b.grow * s);
             want.left = before.left - b.grow * shift;
         }
-        const int slider = p_.rescaleSlider->value();
-        click(p_.*b.button);
+        const int slider = p_.rescalePane->rescaleSlider->value();
+        click(p_.resizePane->*b.button);
         if (frame() != want)
             return QStringLiteral("the frame went from %1 to %2, not %3")
                 .arg(describe(before), describe(frame()), describe(want));
@@ -327,17 +328,17 @@ private:
             qmtest::model().rescaleBase().width() != want.width)
             return QStringLiteral("the base was not taken from the resized frame");
         const int wantSlider = b.height ? std::clamp(want.height, 0, 1000) : slider;
-        if (p_.rescaleSlider->value() != wantSlider)
+        if (p_.rescalePane->rescaleSlider->value() != wantSlider)
             return QStringLiteral("slider %1, not %2")
-                .arg(p_.rescaleSlider->value())
+                .arg(p_.rescalePane->rescaleSlider->value())
                 .arg(wantSlider);
         return {};
     }
 
     QString speed() {
         const int index = pick(3);
-        note(QStringLiteral("Speed \"%1\"").arg(p_.speedChoice->items()[index]));
-        click(p_.speedChoice->button(index));
+        note(QStringLiteral("Speed \"%1\"").arg(p_.movePane->speedChoice->items()[index]));
+        click(p_.movePane->speedChoice->button(index));
         if (qmtest::model().motionTimer()->interval() != kIntervals[index])
             return QStringLiteral("interval %1").arg(qmtest::model().motionTimer()->interval());
         return {};
@@ -348,7 +349,7 @@ private:
         static const int kFavourites[] = {0, 1, 2, 999, 1000, 383, 384, 767, 768};
         const int to = chance(30) ? kFavourites[pick(int(std::size(kFavourites)))] : pick(1001);
         note(QStringLiteral("slider to %1").arg(to));
-        p_.rescaleSlider->setValue(to);
+        p_.rescalePane->rescaleSlider->setValue(to);
         return {};
     }
 
@@ -361,7 +362,7 @@ private:
         const int times = 1 + pick(3);
         note(QStringLiteral("slider key %1 x%2").arg(QLatin1String(key.second)).arg(times));
         for (int i = 0; i < times; ++i)
-            QTest::keyClick(p_.rescaleSlider, key.first);
+            QTest::keyClick(p_.rescalePane->rescaleSlider, key.first);
         return {};
     }
 
@@ -369,8 +370,8 @@ private:
         const bool next = chance(50);
         const int hold = chance(95) ? 0 : 300 + pick(150);
         note(QStringLiteral("up-down %1, hold %2 ms").arg(next ? "+" : "_").arg(hold));
-        QWidget* arrow = next ? static_cast<QWidget*>(p_.stepArrows->nextArrow())
-                              : static_cast<QWidget*>(p_.stepArrows->prevArrow());
+        QWidget* arrow = next ? static_cast<QWidget*>(p_.rescalePane->stepArrows->nextArrow())
+                              : static_cast<QWidget*>(p_.rescalePane->stepArrows->prevArrow());
         if (hold == 0) {
             click(arrow);
         } else {
@@ -378,20 +379,22 @@ private:
             QTest::qWait(hold);
             release(arrow, Qt::LeftButton);
         }
-        if (qmtest::current().panel->lastAppliedSliderValue != -1 &&
-            qmtest::current().panel->lastAppliedSliderValue != p_.rescaleSlider->value())
+        if (qmtest::current().panel->rescalePane->lastAppliedSliderValue != -1 &&
+            qmtest::current().panel->rescalePane->lastAppliedSliderValue !=
+                p_.rescalePane->rescaleSlider->value())
             return QStringLiteral("after an up-down click lastAppliedSliderValue is %1, slider %2")
-                .arg(qmtest::current().panel->lastAppliedSliderValue)
-                .arg(p_.rescaleSlider->value());
+                .arg(qmtest::current().panel->rescalePane->lastAppliedSliderValue)
+                .arg(p_.rescalePane->rescaleSlider->value());
         return {};
     }
 
     QString sliderFocus() {
         note(QStringLiteral("focus to the slider from Change by"));
-        p_.resizeStepChoice->button(p_.resizeStepChoice->itemIndex())->setFocus(Qt::TabFocusReason);
-        const bool had = p_.rescaleSlider->hasFocus();
-        p_.rescaleSlider->setFocus(Qt::TabFocusReason);
-        if (!had && p_.rescaleSlider->hasFocus() &&
+        p_.resizePane->resizeStepChoice->button(p_.resizePane->resizeStepChoice->itemIndex())
+            ->setFocus(Qt::TabFocusReason);
+        const bool had = p_.rescalePane->rescaleSlider->hasFocus();
+        p_.rescalePane->rescaleSlider->setFocus(Qt::TabFocusReason);
+        if (!had && p_.rescalePane->rescaleSlider->hasFocus() &&
             (qmtest::model().rescaleBase().height() != frame().height ||
              qmtest::model().rescaleBase().width() != frame().width))
             return QStringLiteral("the slider took the focus but the base is %1x%2")
@@ -608,8 +611,9 @@ private:
         for (const qm::widgets::ShapeControl* s : rd.shapesInPaintOrder())
             if (s->width() < 0 || s->height() < 0)
                 return QStringLiteral("a shape is %1 by %2").arg(s->width()).arg(s->height());
-        if (p_.rescaleSlider->value() < 0 || p_.rescaleSlider->value() > 1000)
-            return QStringLiteral("slider at %1").arg(p_.rescaleSlider->value());
+        if (p_.rescalePane->rescaleSlider->value() < 0 ||
+            p_.rescalePane->rescaleSlider->value() > 1000)
+            return QStringLiteral("slider at %1").arg(p_.rescalePane->rescaleSlider->value());
 
         if (p_.reticleVisibleItem->checked() != rd.isVisible())
             return QStringLiteral("Reticle visible disagrees with the overlay");

@@ -113,10 +113,11 @@ void Screens::startFigures() {
     QCOMPARE(qmtest::overlay().deviceWidth(), screen_.width());
     QCOMPARE(qmtest::overlay().deviceHeight(), screen_.height());
     QCOMPARE(qmtest::overlay().frameShape.bounds(), expected_->frame);
-    QCOMPARE(w.panel->rescaleSlider->value(), expected_->slider);
+    QCOMPARE(w.panel->rescalePane->rescaleSlider->value(), expected_->slider);
     QCOMPARE(qmtest::model().rescaleBase().height(), expected_->base);
     QCOMPARE(qmtest::model().rescaleBase().width(), expected_->base);
-    QCOMPARE(qmtest::current().panel->lastAppliedSliderValue, expected_->lastScalePosition);
+    QCOMPARE(qmtest::current().panel->rescalePane->lastAppliedSliderValue,
+             expected_->lastScalePosition);
 }
 
 void Screens::overlayCoversTheScreen() {

@@ -130,8 +130,8 @@ void handle(const QString& line) {
                   .arg(f.height()));
     } else if (cmd == QLatin1String("rescale")) {
         reply(QStringLiteral("ok %1 %2 %3 %4")
-                  .arg(panel->rescaleSlider->value())
-                  .arg(panel->lastAppliedSliderValue)
+                  .arg(panel->rescalePane->rescaleSlider->value())
+                  .arg(panel->rescalePane->lastAppliedSliderValue)
                   .arg(model->rescaleBase().width())
                   .arg(model->rescaleBase().height()));
     } else if (cmd == QLatin1String("timerstate")) {

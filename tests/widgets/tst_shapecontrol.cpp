@@ -203,6 +203,48 @@ private slots:
         s.setLeft(-5); // positions are not limited
         QCOMPARE(s.left(), -5);
     }
+
+    // A placement from the host's own scene: taken whole (a negative size as 0), shows but never
+    // hides, sets the pen only where it comes with one, and tells the host nothing, since the
+    // host paints the shape right after.
+    void placeForPaint_data() {
+        QTest::addColumn<bool>("visibleBefore");
+        QTest::addColumn<bool>("show");
+        QTest::addColumn<bool>("withPen");
+        QTest::addColumn<QRect>("place"); // as the scene computed it
+        QTest::addColumn<QRect>("held");
+        QTest::addColumn<bool>("visibleAfter");
+        QTest::newRow("hidden, shown")
+            << false << true << false << QRect(7, 8, 30, 40) << QRect(7, 8, 30, 40) << true;
+        QTest::newRow("hidden, only moved")
+            << false << false << false << QRect(-7, 8, 30, 40) << QRect(-7, 8, 30, 40) << false;
+        QTest::newRow("shown, only moved, keeps showing")
+            << true << false << true << QRect(7, 8, 30, 40) << QRect(7, 8, 30, 40) << true;
+        QTest::newRow("negative size")
+            << false << true << true << QRect(163, 1, -1, 98) << QRect(163, 1, 0, 98) << true;
+    }
+    void placeForPaint() {
+        QFETCH(bool, visibleBefore);
+        QFETCH(bool, show);
+        QFETCH(bool, withPen);
+        QFETCH(QRect, place);
+        QFETCH(QRect, held);
+        QFETCH(bool, visibleAfter);
+        CountingHost host;
+        ShapeControl s(host, ShapeKind::Circle, QRect(1, 2, 3, 4));
+        s.setPenColour(qm::colours::black);
+        s.setVisible(visibleBefore);
+        host.calls = 0;
+        s.placeForPaint(place.x(), place.y(), place.width(), place.height(), show,
+                        withPen ? std::optional<qm::Colour>(qm::colours::red) : std::nullopt);
+        QCOMPARE(s.bounds(), held);
+        QCOMPARE(s.isVisible(), visibleAfter);
+        QCOMPARE(s.penColour(), withPen ? qm::colours::red : qm::colours::black);
+        QCOMPARE(host.calls, 0);
+        // What it took is what a later change starts from.
+        s.setLeft(held.x() + 1);
+        QCOMPARE(s.bounds(), held.translated(1, 0));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestShapeControl)
