@@ -56,8 +56,10 @@ namespace qm::platform::wayland {
 
 namespace {
 
-// Device rows per strip (rounded down to a multiple of the placement grid).
-constexpr int kStripRows = 16;
+// Device rows per strip (rounded down to a multiple of the placement grid): each strip is one more
+// surface for the compositor to blend and each region grows with the rows; at 1920x1080 KWin 5.27
+// drew a full-screen client beneath the reticle markedly faster with 64 rows than with 16.
+constexpr int kStripRows = 64;
 // Drawn columns this close together are named changed as one span.
 constexpr int kSpanGap = 32;
 // A frame callback may not come at all when a move changes nothing the compositor shows; a move
