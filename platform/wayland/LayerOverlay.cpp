@@ -25,6 +25,9 @@
 // pixels: every logical pixel the scene's drawn pixels reach into where the scene stands. While
 // it moves they lag behind by less than a grid step (the pointer is then on the control panel's
 // button) and follow once it pauses.
+//
+// A strip that shows nothing drawn at any rest gets no buffer: a compositor blends every buffer it
+// is given over what lies beneath, transparent or not, and most of the output is see-through.
 #include "platform/wayland/LayerOverlay.h"
 
 #include "platform/wayland/StripLayout.h"
@@ -53,8 +56,10 @@ namespace qm::platform::wayland {
 
 namespace {
 
-// Device rows per strip (rounded down to a multiple of the placement grid).
-constexpr int kStripRows = 16;
+// Device rows per strip (rounded down to a multiple of the placement grid): each strip is one more
+// surface for the compositor to blend and each region grows with the rows; at 1920x1080 KWin 5.27
+// drew a full-screen client beneath the reticle markedly faster with 64 rows than with 16.
+constexpr int kStripRows = 64;
 // Drawn columns this close together are named changed as one span.
 constexpr int kSpanGap = 32;
 // A frame callback may not come at all when a move changes nothing the compositor shows; a move
@@ -105,6 +110,9 @@ struct Frame {
     QImage image;                                     // the scene, on the memory
     std::map<std::array<int, 3>, wl_buffer*> buffers; // by strip, rest x, rest y
     std::map<wl_buffer*, bool> busy;                  // whether the compositor may still read it
+    // Which strips show something drawn at some rest; the others get no buffer, so that the
+    // compositor has nothing to blend where the scene is all see-through.
+    std::vector<bool> drawnStrips;
     ~Frame() {
         for (const auto& [key, b] : buffers)
             wl_buffer_destroy(b);
@@ -114,6 +122,10 @@ struct Frame {
     }
     // The buffer that puts strip i's share of the scene rest pixels right and down.
     wl_buffer* buffer(int i, const QPoint& rest);
+    // Whether strip i shows anything of this frame's scene.
+    bool draws(size_t i) const { return i >= drawnStrips.size() || drawnStrips[i]; }
+    // Finds the strips that show something: rows with a pixel that is not fully transparent.
+    void findDrawnStrips();
 };
 
 const wl_buffer_listener& bufferListener();
@@ -132,6 +144,16 @@ wl_buffer* Frame::buffer(int i, const QPoint& rest) {
     buffers[key] = b;
     busy[b] = false;
     return b;
+}
+
+void Frame::findDrawnStrips() {
+    std::vector<bool> rowDrawn(size_t(image.height()), false);
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const quint32*>(image.constScanLine(y));
+        rowDrawn[size_t(y)] =
+            std::any_of(line, line + image.width(), [](quint32 p) { return (p >> 24) != 0; });
+    }
+    drawnStrips = layout.drawnStrips(rowDrawn);
 }
 
 struct Strip {
@@ -578,6 +600,7 @@ void LayerOverlay::present(const QImage& mask) {
     if (!(f->layout == layout_))
         return;
     shownFrame_ = f;
+    f->findDrawnStrips();
     if (&mask != &lastMask_)
         lastMask_ = mask;
     regionRest_ = layout_.rest(pos_);
@@ -625,7 +648,11 @@ void LayerOverlay::placeStrips(bool attach) {
     const bool bufferDamage = display_.compositorVersion() >= 4;
     for (size_t i = 0; i < strips_.size(); ++i) {
         Strip& s = strips_[i];
-        if (!visible) {
+        const bool shows = visible && shownFrame_->draws(i);
+        // A strip that shows nothing keeps no buffer; a move does not change that.
+        if (!shows && sameScene)
+            continue;
+        if (!shows) {
             wl_surface_attach(s.surface, nullptr, 0, 0);
             wl_surface_commit(s.surface);
             continue;

@@ -65,4 +65,22 @@ QRect StripLayout::clickArea(int strip, int left, int right, int top, int bottom
     return QRect(l, t, r - l, b - t);
 }
 
+std::pair<int, int> StripLayout::reachedRows(int strip) const {
+    // At rest r a strip shows the scene's rows from strip * stripRows - r on; r is at most the
+    // margin.
+    const int first = std::max(0, strip * stripRows - margin);
+    const int last = std::min(scene.height(), (strip + 1) * stripRows);
+    return {first, std::max(first, last)};
+}
+
+std::vector<bool> StripLayout::drawnStrips(const std::vector<bool>& rowDrawn) const {
+    std::vector<bool> drawn(size_t(std::max(0, stripCount)), false);
+    for (int i = 0; i < stripCount; ++i) {
+        const auto [first, last] = reachedRows(i);
+        for (int y = first; y < last && y < int(rowDrawn.size()) && !drawn[size_t(i)]; ++y)
+            drawn[size_t(i)] = rowDrawn[size_t(y)];
+    }
+    return drawn;
+}
+
 } // namespace qm::platform::wayland

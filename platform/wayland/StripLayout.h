@@ -16,6 +16,9 @@
 #include <QSize>
 #include <QtGlobal>
 
+#include <utility>
+#include <vector>
+
 namespace qm::platform::wayland {
 
 // Scales are counted in 120ths, as the fractional-scale protocol sends them.
@@ -63,6 +66,12 @@ struct StripLayout {
     // reach (rounded outward to the logical grid), clipped to the strip, and empty where the
     // rows do not reach it.
     QRect clickArea(int strip, int left, int right, int top, int bottom, const QPoint& rest) const;
+    // The scene's device rows [first, last) that strip i's buffer shows at one rest or another
+    // (its own rows and the margin rows above them), within the scene.
+    std::pair<int, int> reachedRows(int strip) const;
+    // Which strips show a drawn pixel at some rest, given which of the scene's rows hold one:
+    // the others show nothing at any rest and need no buffer.
+    std::vector<bool> drawnStrips(const std::vector<bool>& rowDrawn) const;
 
     bool operator==(const StripLayout&) const = default;
 };

@@ -47,6 +47,8 @@ private slots:
     void scenesAreShownExactly_data();
     void scenesAreShownExactly();
     void scaleRoundsUpWithoutViewports();
+    void blankStripsShowNothingAtAnyRest_data();
+    void blankStripsShowNothingAtAnyRest();
 };
 
 void StripLayoutTest::scenesAreShownExactly_data() {
@@ -140,6 +142,45 @@ void StripLayoutTest::scaleRoundsUpWithoutViewports() {
     QCOMPARE(StripLayout::make(scene, 180, true, kStripRows).scale120, 180);
     QCOMPARE(StripLayout::make(scene, 180, true, kStripRows).grid, 3);
     QCOMPARE(StripLayout::make(scene, 150, true, kStripRows).step, 4);
+}
+
+void StripLayoutTest::blankStripsShowNothingAtAnyRest_data() {
+    QTest::addColumn<int>("scale120");
+    QTest::addColumn<bool>("viewports");
+    QTest::addColumn<QSize>("scene");
+    for (const int scale : {120, 150, 180, 240, 300})
+        QTest::addRow("%d/120 viewports", scale) << scale << true << QSize(61, 203);
+    QTest::addRow("240/120 buffer scale") << 240 << false << QSize(61, 203);
+    QTest::addRow("one strip") << 150 << true << QSize(9, 5);
+}
+
+void StripLayoutTest::blankStripsShowNothingAtAnyRest() {
+    // A strip without a buffer must not hide a drawn pixel at any rest, and one that shows no
+    // drawn pixel at any rest must be found blank: for each single drawn row, the strips said to
+    // draw are exactly those whose buffer shows that row (by the model above) at some rest.
+    QFETCH(int, scale120);
+    QFETCH(bool, viewports);
+    QFETCH(QSize, scene);
+    const StripLayout l = StripLayout::make(scene, scale120, viewports, kStripRows);
+    const qint64 stride = qint64(l.frameWidth) * 4;
+    const std::vector<bool> blank(size_t(scene.height()), false);
+    QCOMPARE(l.drawnStrips(blank), std::vector<bool>(size_t(l.stripCount), false));
+    for (int y = 0; y < scene.height(); ++y) {
+        std::vector<bool> rowDrawn = blank;
+        rowDrawn[size_t(y)] = true;
+        std::vector<bool> shows(size_t(l.stripCount), false);
+        for (int ry = 0; ry < l.grid; ++ry)
+            for (int rx = 0; rx < l.grid; ++rx)
+                for (int i = 0; i < l.stripCount; ++i)
+                    for (const int x : {0, scene.width() - 1}) {
+                        const qint64 inBuffer = (l.margin + y) * stride + (l.margin + x) * 4 -
+                                                l.bufferOffset(i, QPoint(rx, ry));
+                        if (inBuffer >= 0 && inBuffer / stride < l.stripRows &&
+                            (inBuffer % stride) / 4 < l.stripWidth)
+                            shows[size_t(i)] = true;
+                    }
+        QVERIFY2(l.drawnStrips(rowDrawn) == shows, qPrintable(QStringLiteral("row %1").arg(y)));
+    }
 }
 
 QTEST_APPLESS_MAIN(StripLayoutTest)
