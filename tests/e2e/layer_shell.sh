@@ -153,24 +153,7 @@ exact AfterClicks
 # reticle has room to travel.
 show Default "50 200 500 500"
 qm interval 1 >/dev/null
-# The timer that runs from start-up stops with the first release.
-qm press moveRightButton >/dev/null
-qm release moveRightButton >/dev/null
-qm settle >/dev/null
-t0=$(qm ticks)
-read -r x0 y0 <<<"$(qm pos)"
-qm press moveRightButton >/dev/null # right
-sleep 0.2
-qm release moveRightButton >/dev/null
-qm settle >/dev/null
-t1=$(qm ticks)
-read -r x1 y1 <<<"$(qm pos)"
-n=$((t1 - t0))
-echo "held about 200 ms at Fast: $n ticks, reticle moved $((x1 - x0)) pixels"
-# The press takes one step, each tick one more.
-[ "$x1" -eq $((x0 + n + 1)) ] || fail "$n ticks moved the reticle $((x1 - x0)) pixels, not $((n + 1))"
-[ "$y1" -eq "$y0" ] || fail "moving right changed the reticle's top"
-[ "$n" -ge 50 ] || fail "only $n ticks in a hold of 200 ms at Fast"
+wl_hold_right
 sleep 0.5
 [ "$(qm ticks)" -eq "$t1" ] || fail "ticks came after the release"
 [ "$(qm pos)" = "$x1 $y1" ] || fail "the reticle moved after the release"

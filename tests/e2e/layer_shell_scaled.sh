@@ -162,22 +162,7 @@ show Default "50 200 500 500"
 qm dump "$WL_DIR/out/scene-left.png" >/dev/null
 qm timer 1 >/dev/null
 qm interval 1 >/dev/null
-qm press moveRightButton >/dev/null
-qm release moveRightButton >/dev/null
-qm settle >/dev/null
-t0=$(qm ticks)
-read -r x0 y0 <<<"$(qm pos)"
-qm press moveRightButton >/dev/null
-sleep 0.2
-qm release moveRightButton >/dev/null
-qm settle >/dev/null
-t1=$(qm ticks)
-read -r x1 y1 <<<"$(qm pos)"
-n=$((t1 - t0))
-echo "held about 200 ms at Fast: $n ticks, reticle moved $((x1 - x0)) device pixels"
-[ "$x1" -eq $((x0 + n + 1)) ] || fail "$n ticks moved the reticle $((x1 - x0)) device pixels, not $((n + 1))"
-[ "$y1" -eq "$y0" ] || fail "moving right changed the reticle's top"
-[ "$n" -ge 50 ] || fail "only $n ticks in a hold of 200 ms at Fast"
+wl_hold_right
 exact Held "$WL_DIR/out/scene-left.png" "$x1" "$y1"
 # At rest, clicks are taken by exactly the logical pixels the drawn device pixels reach into:
 # the frame's one-pixel left edge at E keeps a click; the nearest device pixels either side whose

@@ -28,6 +28,10 @@
 #                                  above docks and ordinary X windows, not above override-redirect
 #                                  ones)
 #   wl_presses                     how many presses the native window has logged
+#   wl_hold_right                  the program's right move button held about 200 ms at the
+#                                  speed set, checked to move exactly one pixel per tick and the
+#                                  press; the places before and after in x0 y0 x1 y1, the ticks
+#                                  in n, the tick count after the release in t1
 # The built tools it needs (wl_input, wl_beneath) are found in WL_TOOLS, the folder they were
 # built in.
 # Everything started is ended when the test ends, by lib.sh's clean-up; every process it starts
@@ -339,3 +343,25 @@ wl_native_window() {
 }
 
 wl_presses() { grep -c '^press' "$WL_PRESS_LOG" || true; }
+
+wl_hold_right() {
+    # The timer that runs from start-up stops with the first release.
+    qm press moveRightButton >/dev/null
+    qm release moveRightButton >/dev/null
+    qm settle >/dev/null
+    local t0
+    t0=$(qm ticks)
+    read -r x0 y0 <<<"$(qm pos)"
+    qm press moveRightButton >/dev/null
+    sleep 0.2
+    qm release moveRightButton >/dev/null
+    qm settle >/dev/null
+    t1=$(qm ticks)
+    read -r x1 y1 <<<"$(qm pos)"
+    n=$((t1 - t0))
+    echo "held about 200 ms at Fast: $n ticks, reticle moved $((x1 - x0)) pixels"
+    # The press takes one step, each tick one more.
+    [ "$x1" -eq $((x0 + n + 1)) ] || fail "$n ticks moved the reticle $((x1 - x0)) pixels, not $((n + 1))"
+    [ "$y1" -eq "$y0" ] || fail "moving right changed the reticle's top"
+    [ "$n" -ge 50 ] || fail "only $n ticks in a hold of 200 ms at Fast"
+}
