@@ -332,7 +332,9 @@ done <<<"$table"
 
 # Every control of the list has at least one row.
 while IFS=$'\t' read -r role name _; do
-    printf '%s\n' "${covered[@]}" | grep -qxF "$role	$name" || fail "no row for the $role $name"
+    # A here-string, not a pipe: grep -q leaves as soon as it matches, and under pipefail the
+    # printf still writing (one write a line) would end on SIGPIPE and fail the check.
+    grep -qxF "$role	$name" <<<"$(printf '%s\n' "${covered[@]}")" || fail "no row for the $role $name"
 done <<<"$expected_controls"
 expect_quiet_stderr
 qm quit >/dev/null
