@@ -273,15 +273,18 @@ if [ "$mode" = slow ]; then
     exact shown-again
     echo "through the slow proxy: $(proxy stats) (bytes in, out, descriptors in, out, stalls, connections)"
 else
-    # The compositor stopped in the middle of design changes: changes in quick succession until
-    # the socket is full and the program waits, or else a golden mean over most of the output
-    # (more requests than the socket holds); continued 3 s after it stopped.
-    qm frame $((W / 10)) $((H / 20)) $((W * 8 / 10)) $((H * 9 / 10)) >/dev/null
+    # The compositor stopped in the middle of design changes: a diagonal cross over most of the
+    # output (about half of what the socket holds), then changes in quick succession until the
+    # socket is full and the program waits, or else a golden mean (more requests than the socket
+    # holds); continued 3 s after it stopped.
+    fh=$((H * 9 / 10 > 1200 ? 1200 : H * 9 / 10))
+    qm frame $((W / 10)) $((H / 20)) $((W * 8 / 10)) "$fh" >/dev/null
     qm settle >/dev/null
     kill -STOP "$WL_COMPOSITOR_PID"
     stopped=$(date +%s.%N)
+    qm design DiagonalCross >/dev/null
     changes_until_waiting 2
-    [ -n "$waiting" ] || qm design GoldenMeanTop >/dev/null
+    [ -n "$waiting" ] || { alive "after $n design changes" && qm design GoldenMeanTop >/dev/null; }
     echo "stopped: $n design changes${waiting:+, then the program waited for room}"
     sleep_until "$stopped" 3
     alive "while the compositor was stopped in design changes"
@@ -291,6 +294,7 @@ else
     exact stopped-in-design
     # ... and while a move button is held at Fast: stopped 0.2 s into the hold, let go 0.5 s
     # later while it is still stopped, continued 3 s after it stopped.
+    fh=$((H / 3))
     qm frame $((W / 10)) $((H / 3)) $((fh * 3 / 2)) "$fh" >/dev/null
     hold_right 0.7 'sleep 0.2; kill -STOP "$WL_COMPOSITOR_PID"; stopped=$(date +%s.%N); sleep 0.5'
     alive "while the compositor was stopped in a held move"
