@@ -105,6 +105,8 @@ using Layout = StripLayout;
 // corner; what lies around it stays transparent. Each strip shows a buffer over part of it, one
 // per rest of a move, made when first needed.
 struct Frame {
+    // Every request goes through the display's makeRoom() (the frame's buffers are many).
+    WaylandDisplay* display = nullptr;
     Memory memory;
     Layout layout;
     QImage image;                                     // the scene, on the memory
@@ -114,8 +116,13 @@ struct Frame {
     // compositor has nothing to blend where the scene is all see-through.
     std::vector<bool> drawnStrips;
     ~Frame() {
-        for (const auto& [key, b] : buffers)
+        for (const auto& [key, b] : buffers) {
+            if (display)
+                display->makeRoom(1);
             wl_buffer_destroy(b);
+        }
+        if (display)
+            display->makeRoom(1); // the memory's pool
     }
     bool free() const {
         return std::none_of(busy.begin(), busy.end(), [](const auto& b) { return b.second; });
@@ -138,6 +145,7 @@ wl_buffer* Frame::buffer(int i, const QPoint& rest) {
     const Layout& l = layout;
     const int stride = l.frameWidth * 4;
     const int offset = int(l.bufferOffset(i, rest));
+    display->makeRoom(1);
     wl_buffer* b = wl_shm_pool_create_buffer(memory.pool, offset, l.stripWidth, l.stripRows, stride,
                                              WL_SHM_FORMAT_ARGB8888);
     wl_buffer_add_listener(b, &bufferListener(), this);
@@ -270,6 +278,7 @@ LayerOverlay::LayerOverlay(WaylandDisplay& display, QObject* parent)
 }
 
 bool LayerOverlay::start() {
+    display_.makeRoom(12); // the layer surface's request counts twice
     base_ = wl_compositor_create_surface(display_.compositor());
     wl_surface_add_listener(base_, &surfaceListener, this);
     if (display_.viewporter() && display_.fractionalScale()) {
@@ -303,6 +312,7 @@ bool LayerOverlay::start() {
 
     // The layer surface shows one transparent pixel: it must have a buffer to be shown at all,
     // and its strips are what shows the scene.
+    display_.makeRoom(5, 1);
     if (!clearMemory_.create(display_.shm(), 4))
         return false;
     std::memset(clearMemory_.data, 0, 4);
@@ -326,6 +336,7 @@ LayerOverlay::~LayerOverlay() {
         wl_callback_destroy(callback);
     destroyStrips();
     frames_.clear();
+    display_.makeRoom(5);
     if (fractional_)
         wp_fractional_scale_v1_destroy(fractional_);
     if (layer_)
@@ -393,6 +404,7 @@ void LayerOverlay::relayOut() {
 void LayerOverlay::configure(void* data, zwlr_layer_surface_v1* layer, uint32_t serial,
                              uint32_t width, uint32_t height) {
     auto* self = static_cast<LayerOverlay*>(data);
+    self->display_.makeRoom(1);
     zwlr_layer_surface_v1_ack_configure(layer, serial);
     self->logical_ = QSize{int(width), int(height)};
     self->configured_ = true;
@@ -441,6 +453,7 @@ void LayerOverlay::layOut(const QSize& size) {
     for (int i = 0; i < layout_.stripCount; ++i) {
         Strip s;
         s.top = i * layout_.stripRows;
+        display_.makeRoom(7);
         s.surface = wl_compositor_create_surface(display_.compositor());
         s.sub = wl_subcompositor_get_subsurface(display_.subcompositor(), s.surface, base_);
         if (layout_.viewports) {
@@ -467,6 +480,7 @@ void LayerOverlay::layOut(const QSize& size) {
 
 void LayerOverlay::destroyStrips() {
     for (Strip& s : strips_) {
+        display_.makeRoom(3);
         if (s.viewport)
             wp_viewport_destroy(s.viewport);
         wl_subsurface_destroy(s.sub);
@@ -478,9 +492,11 @@ void LayerOverlay::destroyStrips() {
 std::unique_ptr<Frame> LayerOverlay::makeFrame() {
     const Layout& l = layout_;
     auto f = std::make_unique<Frame>();
+    f->display = &display_;
     f->layout = l;
     const int stride = l.frameWidth * 4;
     // A new file reads as zeros: the margins and what lies past the scene are transparent.
+    display_.makeRoom(1, 1);
     if (!f->memory.create(display_.shm(), size_t(stride) * size_t(l.frameRows)))
         return nullptr;
     // ARGB32 premultiplied in the machine's byte order is what Wayland calls ARGB8888.
@@ -525,25 +541,24 @@ void LayerOverlay::sendRegion(Strip& s, const QImage& mask) {
         return;
     s.sentMask = rows;
     s.sentRest = regionRest_;
+    // A detailed scene's regions are the longest bursts of requests: each rectangle asks for
+    // room, so that a compositor slow to read them makes the program wait, not fail.
+    display_.makeRoom(1);
     wl_region* region = wl_compositor_create_region(display_.compositor());
     const int w = mask.width();
     // Runs of set bits per row; a row with the runs of the row above extends its rectangles.
     using Runs = std::vector<std::pair<int, int>>;
     Runs open;
     int openTop = first;
-    int added = 0;
     const int index = s.top / l.stripRows;
     const auto emitRuns = [&](const Runs& runs, int top, int bottom) {
         for (const auto& [x0, x1] : runs) {
             const QRect r = l.clickArea(index, x0, x1, top, bottom, regionRest_);
             if (r.isEmpty())
                 continue;
+            if (!display_.makeRoom(1))
+                return; // the connection has ended
             wl_region_add(region, r.x(), r.y(), r.width(), r.height());
-            // libwayland drops the connection when its 4 KB buffer is full and the socket has no
-            // room (a compositor slow to take a long region): send each 2.4 KB as it comes, and
-            // wait for room when there is none.
-            if (++added % 100 == 0)
-                display_.flush();
         }
     };
     Runs runs;
@@ -578,6 +593,7 @@ void LayerOverlay::sendRegion(Strip& s, const QImage& mask) {
         }
     }
     emitRuns(open, openTop, last);
+    display_.makeRoom(2);
     wl_surface_set_input_region(s.surface, region);
     wl_region_destroy(region);
 
@@ -617,6 +633,7 @@ void LayerOverlay::attachStrips() {
     placeStrips(true);
     // The strips are synchronised with the layer surface: their commits take effect with its
     // own, all at once.
+    display_.makeRoom(1);
     wl_surface_commit(base_);
     display_.flush();
 }
@@ -636,6 +653,7 @@ void LayerOverlay::placeStrips(bool attach) {
     const Layout& l = layout_;
     for (size_t i = 0; i < strips_.size(); ++i) {
         const QPoint p = l.stripPosition(int(i), pos_);
+        display_.makeRoom(1);
         wl_subsurface_set_position(strips_[i].sub, p.x(), p.y());
     }
     const QPoint rest = l.rest(pos_);
@@ -652,6 +670,8 @@ void LayerOverlay::placeStrips(bool attach) {
         // A strip that shows nothing keeps no buffer; a move does not change that.
         if (!shows && sameScene)
             continue;
+        // A buffer, its attachment, its damage (a span each, or the whole strip), the commit.
+        display_.makeRoom(4 + int(s.drawnSpans.size()));
         if (!shows) {
             wl_surface_attach(s.surface, nullptr, 0, 0);
             wl_surface_commit(s.surface);
@@ -681,6 +701,7 @@ quint32 LayerOverlay::moveTo(const QPoint& pos) {
     placeStrips(false);
     // While shown, the move is done when the compositor draws the frame that shows it; hidden,
     // nothing is drawn, and the compositor's answer to a sync is enough.
+    display_.makeRoom(2);
     wl_callback* callback = shown_ ? wl_surface_frame(base_) : wl_display_sync(display_.display());
     wl_callback_add_listener(callback, &callbackListener, this);
     callbacks_[callback] = ++lastToken_;
@@ -701,8 +722,10 @@ void LayerOverlay::settleRegions() {
     regionRest_ = rest;
     for (Strip& s : strips_) {
         sendRegion(s, lastMask_);
+        display_.makeRoom(1);
         wl_surface_commit(s.surface);
     }
+    display_.makeRoom(1);
     wl_surface_commit(base_);
     display_.flush();
 }

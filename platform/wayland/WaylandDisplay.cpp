@@ -14,11 +14,36 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <dlfcn.h>
 #include <poll.h>
 
 namespace qm::platform::wayland {
 
 namespace {
+
+// libwayland queues requests in a buffer of its own (4 KB up to 1.22) and, when a request does not
+// fit, sends what is queued on the spot; if the socket has no room then (a compositor busy or
+// stopped), it drops the connection: "Error sending request: Resource temporarily unavailable".
+// makeRoom() sends and waits before that can happen. It counts requests, not their bytes: a
+// request this program sends is at most this large (a header of 8 bytes and 6 words of
+// arguments, a new buffer's), but the one that names the layer surface, counted twice.
+constexpr size_t kMaxRequestBytes = 32;
+// libwayland sends at most 28 descriptors at once, and sends the queue when a 29th comes.
+constexpr int kMaxQueuedFds = 16;
+constexpr size_t kLibraryBufferBytes = 4096;
+// Where libwayland lets its buffer grow (1.23 on), this much: a detailed input region then goes
+// out in a few large writes.
+constexpr size_t kRaisedBufferBytes = 256 * 1024;
+// How long one wait for room in the socket lasts before the queue is tried again.
+constexpr int kRoomWaitMs = 1000;
+
+// libwayland 1.23's wl_display_set_max_buffer_size, where the library has it (found at run time,
+// so that one build runs on either).
+using SetMaxBufferSize = void (*)(wl_display*, size_t);
+SetMaxBufferSize setMaxBufferSize() {
+    return reinterpret_cast<SetMaxBufferSize>(
+        dlsym(RTLD_DEFAULT, "wl_display_set_max_buffer_size"));
+}
 
 std::unique_ptr<WaylandDisplay> opened;
 
@@ -55,6 +80,12 @@ bool WaylandDisplay::open() {
         return false;
     std::unique_ptr<WaylandDisplay> w(new WaylandDisplay);
     w->display_ = d;
+    // A quarter of the buffer stays free for the odd request sent outside a burst.
+    w->budget_ = kLibraryBufferBytes / 4 * 3;
+    if (const SetMaxBufferSize raise = setMaxBufferSize()) {
+        raise(d, kRaisedBufferBytes);
+        w->budget_ = kRaisedBufferBytes / 4 * 3;
+    }
     w->registry_ = wl_display_get_registry(d);
     wl_registry_add_listener(w->registry_, &registryListener, w.get());
     // The first round trip brings the globals, the second what the outputs say of themselves.
@@ -189,16 +220,38 @@ bool WaylandDisplay::dispatchWait(int timeoutMs) {
     return readable && !failed_;
 }
 
+bool WaylandDisplay::makeRoom(int requests, int fds) {
+    if (failed_)
+        return false;
+    const size_t bytes = size_t(std::max(requests, 0)) * kMaxRequestBytes;
+    if (queuedBytes_ + bytes > budget_ || queuedFds_ + fds > kMaxQueuedFds)
+        flush();
+    queuedBytes_ += bytes;
+    queuedFds_ += std::max(fds, 0);
+    return !failed_;
+}
+
 void WaylandDisplay::flush() {
     if (failed_)
         return;
-    // A long burst of requests (a detailed input region) can fill the socket: wait until the
-    // compositor has read enough, rather than drop the connection.
-    while (wl_display_flush(display_) < 0 && errno == EAGAIN &&
-           wl_display_get_error(display_) == 0) {
+    // A busy compositor reads slowly and a stopped one not at all: wait for room in the socket
+    // for as long as it takes. Only a connection that has ended ends the wait.
+    while (wl_display_flush(display_) < 0) {
+        if (errno == EINTR)
+            continue;
+        if (errno != EAGAIN || wl_display_get_error(display_) != 0) {
+            lost_ = errno;
+            break;
+        }
         pollfd p{wl_display_get_fd(display_), POLLOUT, 0};
-        if (::poll(&p, 1, 1000) > 0 && (p.revents & (POLLERR | POLLHUP)))
-            break; // the compositor is gone; the next read tells
+        if (::poll(&p, 1, kRoomWaitMs) > 0 && (p.revents & (POLLERR | POLLHUP))) {
+            lost_ = EPIPE;
+            break;
+        }
+    }
+    if (!lost_) {
+        queuedBytes_ = 0;
+        queuedFds_ = 0;
     }
     checkError();
 }
@@ -212,13 +265,14 @@ void WaylandDisplay::roundtrip() {
 }
 
 void WaylandDisplay::checkError() {
-    if (failed_ || wl_display_get_error(display_) == 0)
+    const int error = wl_display_get_error(display_) ? wl_display_get_error(display_) : lost_;
+    if (failed_ || error == 0)
         return;
     failed_ = true;
     if (notifier_)
         notifier_->setEnabled(false);
     std::fprintf(stderr, "quellmark: the Wayland compositor closed the connection (%s)\n",
-                 std::strerror(wl_display_get_error(display_)));
+                 std::strerror(error));
     if (QCoreApplication::instance())
         QCoreApplication::exit(1);
 }

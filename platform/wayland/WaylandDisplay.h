@@ -82,7 +82,12 @@ public:
     // Waits up to timeoutMs for the compositor to send something, then handles it. Returns false
     // when nothing came in time or the connection failed.
     bool dispatchWait(int timeoutMs);
-    // Sends every request made so far.
+    // Makes room in the connection's buffer for a burst of the given number of requests (and
+    // file descriptors) before they are made, waiting for the compositor to read what is queued
+    // if need be: every burst of requests asks this first, so that the buffer never overflows.
+    // False once the connection has failed, when the burst can stop.
+    bool makeRoom(int requests, int fds = 0);
+    // Sends every request made so far, waiting for as long as the compositor takes to read them.
     void flush();
     // Sends everything and waits until the compositor has handled it (and every event it sent
     // meanwhile is handled).
@@ -112,6 +117,15 @@ private:
     // Belongs to the application object, which may go first.
     QPointer<QSocketNotifier> notifier_;
     bool failed_ = false;
+    // Why the connection ended where libwayland records no error (the compositor closed its
+    // end while requests were being sent), or 0.
+    int lost_ = 0;
+    // Requests may be queued up to this many bytes before they must be sent: most of what
+    // libwayland's buffer holds, raised at opening where the library allows it.
+    size_t budget_ = 0;
+    // Bytes and descriptors queued since the last complete flush, as counted by makeRoom().
+    size_t queuedBytes_ = 0;
+    int queuedFds_ = 0;
 };
 
 } // namespace qm::platform::wayland
