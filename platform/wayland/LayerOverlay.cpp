@@ -224,8 +224,8 @@ private:
     void relayOut();
     // Destroys the layer surface with its strips and frames; moves in flight count as done.
     void closeSurface();
-    // The compositor closed the surface (its output went away): made anew on the output asked
-    // for if it is still there, else where the compositor puts it.
+    // The compositor closed the surface (its output went away): made anew where the compositor
+    // puts it.
     void reopen();
 
     WaylandDisplay& display_;
@@ -399,9 +399,9 @@ QString LayerOverlay::outputName() const {
 }
 
 void LayerOverlay::reopen() {
-    const bool there = std::any_of(display_.outputs().begin(), display_.outputs().end(),
-                                   [&](const auto& o) { return o->outputName == wanted_; });
-    setOutput(there ? wanted_ : QString());
+    // A compositor closes a surface whose output it no longer shows (Sway disables an output
+    // before it removes it, if it does): made anew there, it would be closed again.
+    setOutput(QString());
 }
 
 const Output* LayerOverlay::output() const {
