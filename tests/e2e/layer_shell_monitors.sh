@@ -5,7 +5,8 @@
 # Options menu, opened and clicked with the desktop's pointer, offers both; choosing the second
 # puts the layer surface on it, covering it in its device pixels: the output shows the scene
 # pixel for pixel, a click on a see-through pixel reaches the native window beneath there, and a
-# held move button moves the reticle one device pixel per tick. Back to the first.
+# held move button moves the reticle one device pixel per tick. Back to the first; an output
+# plugged in is offered.
 # Usage: layer_shell_monitors.sh HOOKED-PROGRAM WL-TOOLS-DIR
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/screen.sh"
@@ -117,8 +118,14 @@ wl_wait 20 "choosing $first left the overlay on $(qm monitor)" -- on HEADLESS-1
 qm settle >/dev/null
 [ "$(qm size)" = "$W $H" ] || fail "back on HEADLESS-1 the overlay is $(qm size)"
 
-# (An output disabled while chosen is not checked here: Sway 1.7 kept the wl_output and sent
-# the layer surface no close, so the overlay stayed on the disabled output; see the notes.)
+# An output plugged in while running is offered, the overlay staying where it is. (Removing one
+# cannot be tried here: Sway 1.7 fails to commit a headless output's disabling, "Failed to
+# commit output", and has no command that removes one.)
+sway create_output
+three() { [[ $(qm monitoritems) == *'; HEADLESS-3, '* ]]; }
+wl_wait 20 "the output plugged in is not offered: '$(qm monitoritems)'" -- three
+on HEADLESS-1 || fail "plugging in an output moved the overlay to $(qm monitor)"
+case "$(qm monitoritems)" in "$first *; $second; HEADLESS-3, "*) ;; *) fail "the menu shows '$(qm monitoritems)'" ;; esac
 
 qm quit >/dev/null
 wait "$program_pid" || fail "program exited with status $?"
