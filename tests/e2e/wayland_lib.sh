@@ -10,7 +10,8 @@
 #                                  the compositor's process id is left in WL_COMPOSITOR_PID
 #                                  (Sway: WL_SWAY_OUTPUT_COUNT headless outputs, 1 unless set,
 #                                  with WL_SWAY_OUTPUTS as their lines of configuration beyond
-#                                  HEADLESS-1's)
+#                                  HEADLESS-1's; KWin: WL_KWIN_OUTPUT_COUNT outputs, each W x H,
+#                                  side by side)
 #   wl_run CMD...                  start a program in the session, as the desktop would (both
 #                                  displays set, no platform chosen); its pid is left in WL_PID
 #   wl_click X Y                   a left click at X, Y (output pixels: device pixels, the
@@ -190,7 +191,8 @@ wl_start_kwin() {
     export WAYLAND_DISPLAY=wayland-qm
     KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1 KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 \
         "$E2E_TMP/kwin_wayland" --virtual --xwayland --width "$WL_LW" --height "$WL_LH" \
-        --scale "$WL_SCALE" --socket "$WAYLAND_DISPLAY" >"$E2E_TMP/kwin.log" 2>&1 &
+        --scale "$WL_SCALE" --output-count "${WL_KWIN_OUTPUT_COUNT:-1}" \
+        --socket "$WAYLAND_DISPLAY" >"$E2E_TMP/kwin.log" 2>&1 &
     local pid=$! x
     WL_COMPOSITOR_PID=$pid
     E2E_PIDS+=($pid)
