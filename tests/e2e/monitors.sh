@@ -9,7 +9,7 @@
 # per tick. Back to the first, and
 # the second chosen once more and then removed: the overlay goes back to the first, the menu
 # offers nothing any more, and a monitor added again is offered again.
-# Usage: monitors.sh none|openbox+xcompmgr HOOKED-PROGRAM
+# Usage: monitors.sh none|openbox|openbox+xcompmgr HOOKED-PROGRAM
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/screen.sh"
 setup=$1 program=$2
