@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/Application.h"
 
+#include "platform/Monitors.h"
 #include "platform/OverlaySurface.h"
 #include "platform/PlatformChoice.h"
 #include "model/ReticleModel.h"
@@ -56,6 +57,11 @@ int runApplication(int argc, char** argv,
     auto panel = std::make_unique<ControlPanel>(*model);
     auto note = std::make_unique<DesignRequestNote>();
     panel->setDesignRequestNote(note.get());
+    // The monitors the reticle can be put on: the overlay follows the choice, the panel's
+    // Options menu offers it.
+    auto monitors = platform::createMonitorList();
+    overlay->setMonitors(monitors.get());
+    panel->setMonitors(monitors.get());
 
     // On entering the loop the main window is shown once more and brought to the front, so the
     // overlay starts above the control panel.
@@ -64,10 +70,11 @@ int runApplication(int argc, char** argv,
         afterStart(Composition{*model, *overlay, *panel, *note});
     app.exec();
 
-    // The windows first, then the model they follow.
+    // The windows first, then the monitors and the model they follow.
     note.reset();
     panel.reset();
     overlay.reset();
+    monitors.reset();
     model.reset();
     return 0;
 }

@@ -113,6 +113,13 @@ void ReticleModel::setStayOnTop(bool on) {
     emit stayOnTopChanged(on);
 }
 
+void ReticleModel::setMonitor(const QString& name) {
+    if (name == monitor_)
+        return;
+    monitor_ = name;
+    emit monitorChanged(name);
+}
+
 void ReticleModel::setFrameLeft(int v) {
     if (frame_.left == v)
         return;

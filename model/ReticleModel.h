@@ -14,6 +14,7 @@
 
 #include <QObject>
 #include <QSize>
+#include <QString>
 
 namespace qm {
 
@@ -84,6 +85,8 @@ public:
     bool visible() const { return visible_; }
     // Whether the reticle's windows keep above all other windows.
     bool stayOnTop() const { return stayOnTop_; }
+    // The name of the monitor the overlay covers; empty until the overlay has said which.
+    const QString& monitor() const { return monitor_; }
     // The motion timer: ticks every interval while a move button is held, and only then.
     MotionTimer* motionTimer() const { return motionTimer_; }
 
@@ -109,6 +112,9 @@ public:
     void setVisible(bool on);
     // Keeps the reticle and the panel above all other windows, or lets them stack normally.
     void setStayOnTop(bool on);
+    // Puts the overlay on the monitor of that name (empty: the primary one, or the one the
+    // desktop gives); the overlay sets the name it ended up on, too.
+    void setMonitor(const QString& name);
 
     // --- frame
     void setFrameLeft(int v);
@@ -159,6 +165,7 @@ signals:
     void nudged(int dx, int dy);
     void visibleChanged(bool on);
     void stayOnTopChanged(bool on);
+    void monitorChanged(const QString& name);
 
 private:
     void setPenColour(PenRole role, Colour c);
@@ -180,6 +187,7 @@ private:
     QSize rescaleBase_;
     bool visible_ = true;
     bool stayOnTop_ = false;
+    QString monitor_;
     MotionTimer* motionTimer_ = nullptr;
 };
 

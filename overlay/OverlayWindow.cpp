@@ -20,6 +20,8 @@
 #include <QWindow>
 #include <QtMath>
 
+#include <algorithm>
+
 namespace qm {
 
 namespace {
@@ -102,6 +104,8 @@ OverlayWindow::OverlayWindow(ReticleModel& model,
         setAttribute(Qt::WA_DontShowOnScreen);
         connect(surface_.get(), &platform::OverlaySurface::sizeChanged, this,
                 &OverlayWindow::followScreen);
+        connect(surface_.get(), &platform::OverlaySurface::outputChanged, this,
+                &OverlayWindow::followSurfaceOutput);
     }
     colourKey_ = new ColourKey(this);
     colourKey_->setCarriedByScene(surface_ != nullptr);
@@ -420,18 +424,91 @@ void OverlayWindow::paintEvent(QPaintEvent*) {
     p.drawImage(QPointF(0, 0), image);
 }
 
+void OverlayWindow::setMonitors(platform::MonitorList* monitors) {
+    if (monitors_)
+        disconnect(monitors_, nullptr, this, nullptr);
+    monitors_ = monitors;
+    disconnect(&model_, &ReticleModel::monitorChanged, this, &OverlayWindow::applyMonitor);
+    if (!monitors_)
+        return;
+    connect(monitors_, &platform::MonitorList::changed, this, &OverlayWindow::followMonitors);
+    connect(&model_, &ReticleModel::monitorChanged, this, &OverlayWindow::applyMonitor);
+    followMonitors();
+}
+
+QRect OverlayWindow::monitorArea() const {
+    if (surface_)
+        return {QPoint(), surface_->deviceSize()};
+    if (monitors_) {
+        const std::vector<platform::Monitor> list = monitors_->monitors();
+        if (const platform::Monitor* m = platform::findMonitor(list, model_.monitor()))
+            return m->geometry;
+    }
+    return {screenOrigin(nullptr), screenDeviceSize(nullptr)};
+}
+
+void OverlayWindow::applyMonitor() {
+    if (!surface_) {
+        followScreen();
+        return;
+    }
+    // The surface is made anew only for another output; it tells when it is there.
+    if (model_.monitor() != surface_->outputName())
+        surface_->setOutput(model_.monitor());
+}
+
+void OverlayWindow::followMonitors() {
+    const std::vector<platform::Monitor> list = monitors_->monitors();
+    if (surface_) {
+        // Gone: the output the desktop gives, which the surface then names.
+        if (!model_.monitor().isEmpty() && !platform::findMonitor(list, model_.monitor()))
+            model_.setMonitor({});
+        else
+            model_.setMonitor(surface_->outputName());
+        return;
+    }
+    if (!platform::findMonitor(list, model_.monitor())) {
+        // Not chosen yet, or gone: the primary monitor (the first where none is marked).
+        const auto primary = std::find_if(list.begin(), list.end(),
+                                          [](const platform::Monitor& m) { return m.primary; });
+        model_.setMonitor(primary != list.end() ? primary->name
+                          : list.empty()        ? QString()
+                                                : list.front().name);
+    }
+    // The one covered may have changed its size or place.
+    followScreen();
+}
+
+void OverlayWindow::followSurfaceOutput() {
+    model_.setMonitor(surface_->outputName());
+    followScreen();
+    // The new surface has no scene yet.
+    invalidate();
+}
+
 void OverlayWindow::followScreen() {
-    const QSize to = screenDeviceSize(surface_.get());
-    const QPoint origin = screenOrigin(surface_.get());
+    const QRect area = monitorArea();
+    const QSize to = area.size();
+    const QPoint origin = area.topLeft();
     // The size and the available area change apart: the second notice finds nothing to do.
     if (to.isEmpty() || (to == QSize(width_, height_) && origin == origin_))
         return;
-    // Where the frame is on the screen, moves made with the move buttons included: the overlay
-    // goes back to cover the new screen whole, and the frame alone keeps that place.
+    // Where the frame is on the desktop, moves made with the move buttons included: the overlay
+    // goes to cover the new monitor whole, and the frame alone keeps its place relative to the
+    // monitor's centre.
     const designs::Frame& f = model_.frame();
     const QRect frame(f.left, f.top, f.width, f.height);
-    const QPoint corner = frameAfterScreenChange(
-        frame.translated(left_ - origin_.x(), top_ - origin_.y()), QSize(width_, height_), to);
+    const QPoint corner = frameAfterMonitorChange(frame.translated(left_, top_),
+                                                  QRect(origin_, QSize(width_, height_)), area);
+    // A compositor (xcompmgr, at least) leaves what the window showed where it was when it moves
+    // to another monitor and shrinks at once; unmapped there and mapped anew here, it is redrawn
+    // on both.
+    const bool remap = !surface_ && origin != origin_ && isVisible() && platform::isX11() &&
+                       platform::compositorRuns(windowHandle());
+    if (remap) {
+        remaking_ = true;
+        hide();
+    }
     origin_ = origin;
     setSize(to.width(), to.height());
     left_ = origin.x();
@@ -440,14 +517,20 @@ void OverlayWindow::followScreen() {
     placeWindow();
     model_.setFrameBounds(corner.x(), corner.y(), frame.width(), frame.height());
     invalidate();
+    if (remap) {
+        show(); // showEvent puts the native window at (left_, top_)
+        remaking_ = false;
+        platform::setStaysOnTop(this, model_.stayOnTop());
+    }
 }
 
 void OverlayWindow::showEvent(QShowEvent* e) {
     // Placement rule: centred on the screen each time the window is shown, unless it is only
     // the native window that was made anew.
     if (!remaking_) {
-        const QSize screen = screenDeviceSize(surface_.get());
-        origin_ = screenOrigin(surface_.get());
+        const QRect area = monitorArea();
+        const QSize screen = area.size();
+        origin_ = area.topLeft();
         left_ = origin_.x() + arith::div(screen.width() - deviceWidth(), 2);
         top_ = origin_.y() + arith::div(screen.height() - deviceHeight(), 2);
         move(qRound(left_ / dpr()), qRound(top_ / dpr()));

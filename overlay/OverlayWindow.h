@@ -9,6 +9,7 @@
 
 #include "overlay/ColourKey.h"
 #include "overlay/MoveCoalescer.h"
+#include "platform/Monitors.h"
 #include "platform/OverlaySurface.h"
 #include "widgets/ShapeControl.h"
 #include "model/ReticleModel.h"
@@ -49,6 +50,15 @@ public:
 
     // The reticle the window renders.
     ReticleModel& model() const { return model_; }
+
+    // The monitors the overlay can be put on (they must outlive the window): from now on the
+    // window covers the model's monitor and tells the model which one it covers. A chosen
+    // monitor that goes away gives way to the primary one (on a layer surface, to the output the
+    // desktop gives). Without a list the window covers the primary screen.
+    void setMonitors(platform::MonitorList* monitors);
+    // Where the window is to lie: the place and size of the monitor it covers, device pixels of
+    // the desktop. On an overlay surface, its output's size from the output's own corner.
+    QRect monitorArea() const;
 
     // Asks for a repaint of the whole window on the next paint cycle.
     void invalidate();
@@ -117,9 +127,17 @@ private:
     void nudge(int dx, int dy);
     // Puts the native window at (left_, top_), device pixels.
     void placeWindow();
-    // The primary screen changed: cover it whole again, the frame keeping its place relative to
-    // the screen's centre.
+    // The monitor changed (another one chosen, or the one covered changed size or place): cover
+    // it whole again, the frame keeping its place relative to the monitor's centre.
     void followScreen();
+    // The model's monitor was chosen: the window goes there.
+    void applyMonitor();
+    // Monitors came or went: a chosen one that is gone gives way, and the model learns the
+    // name of the one covered.
+    void followMonitors();
+    // The overlay surface was made anew on another output: the model learns its name, and the
+    // scene is shown there.
+    void followSurfaceOutput();
     // A compositor started while the window has no alpha channel: give it one, so that keyed
     // pixels are drawn transparent and the key becomes the (cheap to move) input shape.
     void becomeTranslucent();
@@ -131,12 +149,13 @@ private:
     void renderIntoSurface();
     std::unique_ptr<platform::OverlaySurface> surface_;
     bool renderQueued_ = false;
+    platform::MonitorList* monitors_ = nullptr;
 
     int width_ = 320;
     int height_ = 240;
     int left_ = 498;
     int top_ = 92;
-    // The primary screen's corner when the window was last placed on it, device pixels.
+    // The monitor's corner when the window was last placed on it, device pixels.
     QPoint origin_;
     bool stale_ = true;
     // Set while the native window is made anew (showing it then does not place it again).

@@ -23,4 +23,8 @@ QPoint frameAfterScreenChange(const QRect& frame, const QSize& from, const QSize
             follow(frame.y(), frame.height(), from.height(), to.height())};
 }
 
+QPoint frameAfterMonitorChange(const QRect& frame, const QRect& from, const QRect& to) {
+    return frameAfterScreenChange(frame.translated(-from.topLeft()), from.size(), to.size());
+}
+
 } // namespace qm

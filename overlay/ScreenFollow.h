@@ -17,4 +17,9 @@ namespace qm {
 // then clamped so that the frame lies on the screen; a frame larger than the screen covers it.
 QPoint frameAfterScreenChange(const QRect& frame, const QSize& from, const QSize& to);
 
+// The same rule from one monitor to another: frame lies on the desktop (device pixels), from is
+// the monitor it was on and to the monitor it goes to. Returns the new top-left corner in pixels
+// of to, counted from to's corner.
+QPoint frameAfterMonitorChange(const QRect& frame, const QRect& from, const QRect& to);
+
 } // namespace qm

@@ -10,6 +10,7 @@
 #include "designs/Colour.h"
 #include "designs/Designs.h"
 #include "model/ReticleModel.h"
+#include "panel/MonitorItems.h"
 #include "panel/MovePane.h"
 #include "panel/RescalePane.h"
 #include "panel/ResizePane.h"
@@ -43,6 +44,9 @@ public:
 
     // The note Type > Customise shows; the panel is created before it.
     void setDesignRequestNote(QDialog* note) { note_ = note; }
+    // The monitors Options offers to put the reticle on, when there are several (they must
+    // outlive the panel); null offers none.
+    void setMonitors(platform::MonitorList* monitors);
 
     // The reticle the panel steers.
     ReticleModel& model() const { return model_; }
@@ -102,6 +106,8 @@ public:
     widgets::MenuEntry* reticleVisibleItem = nullptr;
     widgets::MenuEntry* stayOnTopItem = nullptr;
     widgets::MenuEntry* nightVisionItem = nullptr;
+    // The monitor items at the end of Options; null until setMonitors().
+    MonitorItems* monitorItems = nullptr;
 
     widgets::ColourPicker* colourPicker = nullptr;
 

@@ -34,6 +34,12 @@ void ControlPanel::toggleStayOnTop() {
     platform::setStaysOnTop(this, on);
 }
 
+void ControlPanel::setMonitors(platform::MonitorList* monitors) {
+    delete monitorItems;
+    monitorItems =
+        monitors ? new MonitorItems(*menus, optionsMenu, model_, *monitors, this) : nullptr;
+}
+
 void ControlPanel::toggleNightVision() {
     nightVisionItem->setChecked(!nightVisionItem->checked());
     const bool night = nightVisionItem->checked();

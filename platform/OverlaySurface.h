@@ -13,6 +13,7 @@
 #include <QObject>
 #include <QPoint>
 #include <QSize>
+#include <QString>
 
 #include <memory>
 
@@ -47,9 +48,19 @@ public:
     // Blocks until the compositor has shown the move behind token.
     virtual void waitMoveDone(quint32 token) = 0;
 
+    // Puts the surface on the output of that name (a monitor's name), or on the one the
+    // compositor chooses when name is empty or names no output. The surface is made anew there:
+    // outputChanged() follows, and the next scene is needed. The place of the scene is kept.
+    virtual void setOutput(const QString& name) = 0;
+    // The name of the output the surface is on (empty while the compositor has not said).
+    virtual QString outputName() const = 0;
+
 signals:
     // The output changed size (or scale): deviceSize() says the new size.
     void sizeChanged();
+    // The surface was made anew on another output (setOutput(), or its output went away): the
+    // scene is to be presented again, at deviceSize().
+    void outputChanged();
 };
 
 

@@ -182,7 +182,9 @@ class LayerOverlay final : public OverlaySurface {
 public:
     LayerOverlay(WaylandDisplay& display, QObject* parent);
     ~LayerOverlay() override;
-    bool start();
+    // Makes the layer surface on output (null: where the compositor puts it) and waits for its
+    // size; false when the compositor gives none.
+    bool start(wl_output* output = nullptr);
 
     QSize deviceSize() const override;
     QImage& beginFrame(const QSize& size) override;
@@ -192,6 +194,8 @@ public:
     quint32 moveTo(const QPoint& pos) override;
     bool moveDone(quint32 token) override;
     void waitMoveDone(quint32 token) override;
+    void setOutput(const QString& name) override;
+    QString outputName() const override;
 
     // What the compositor tells (libwayland calls these).
     static void configure(void* data, zwlr_layer_surface_v1*, uint32_t serial, uint32_t width,
@@ -226,6 +230,11 @@ private:
     void followOutput();
     // Shows the scene last presented again, laid out for the current scale.
     void relayOut();
+    // Destroys the layer surface with its strips and frames; moves in flight count as done.
+    void closeSurface();
+    // The compositor closed the surface (its output went away): made anew where the compositor
+    // puts it.
+    void reopen();
 
     WaylandDisplay& display_;
     wl_surface* base_ = nullptr;
@@ -241,6 +250,9 @@ private:
     bool configured_ = false;
     bool shown_ = false;
     bool relayOutQueued_ = false;
+    bool reopenQueued_ = false;
+    // The output asked for with setOutput() (empty: the compositor's choice).
+    QString wanted_;
     Layout layout_;
     // The rest of the move the attached buffers show, and the one the input regions were made
     // for, device pixels.
@@ -277,7 +289,7 @@ LayerOverlay::LayerOverlay(WaylandDisplay& display, QObject* parent)
     connect(&regionTimer_, &QTimer::timeout, this, &LayerOverlay::settleRegions);
 }
 
-bool LayerOverlay::start() {
+bool LayerOverlay::start(wl_output* output) {
     display_.makeRoom(12); // the layer surface's request counts twice
     base_ = wl_compositor_create_surface(display_.compositor());
     wl_surface_add_listener(base_, &surfaceListener, this);
@@ -286,7 +298,7 @@ bool LayerOverlay::start() {
             wp_fractional_scale_manager_v1_get_fractional_scale(display_.fractionalScale(), base_);
         wp_fractional_scale_v1_add_listener(fractional_, &fractionalListener, this);
     }
-    layer_ = zwlr_layer_shell_v1_get_layer_surface(display_.layerShell(), base_, nullptr,
+    layer_ = zwlr_layer_shell_v1_get_layer_surface(display_.layerShell(), base_, output,
                                                    ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY, "quellmark");
     zwlr_layer_surface_v1_add_listener(layer_, &layerListener, this);
     zwlr_layer_surface_v1_set_anchor(
@@ -312,11 +324,13 @@ bool LayerOverlay::start() {
 
     // The layer surface shows one transparent pixel: it must have a buffer to be shown at all,
     // and its strips are what shows the scene.
-    display_.makeRoom(5, 1);
-    if (!clearMemory_.create(display_.shm(), 4))
-        return false;
-    std::memset(clearMemory_.data, 0, 4);
-    clear_ = wl_shm_pool_create_buffer(clearMemory_.pool, 0, 1, 1, 4, WL_SHM_FORMAT_ARGB8888);
+    if (!clear_) {
+        display_.makeRoom(5, 1);
+        if (!clearMemory_.create(display_.shm(), 4))
+            return false;
+        std::memset(clearMemory_.data, 0, 4);
+        clear_ = wl_shm_pool_create_buffer(clearMemory_.pool, 0, 1, 1, 4, WL_SHM_FORMAT_ARGB8888);
+    }
     wl_surface_attach(base_, clear_, 0, 0);
     wl_surface_damage(base_, 0, 0, 1, 1);
     wl_surface_commit(base_);
@@ -332,10 +346,23 @@ bool LayerOverlay::start() {
 
 LayerOverlay::~LayerOverlay() {
     display_.setOutputsChanged({});
+    closeSurface();
+    if (clear_)
+        wl_buffer_destroy(clear_);
+    display_.flush();
+}
+
+void LayerOverlay::closeSurface() {
     for (const auto& [callback, token] : callbacks_)
         wl_callback_destroy(callback);
+    callbacks_.clear();
+    doneToken_ = lastToken_;
     destroyStrips();
     frames_.clear();
+    drawing_ = shownFrame_ = nullptr;
+    layout_ = Layout();
+    attachedRest_ = QPoint(-1, -1);
+    lastMask_ = QImage();
     display_.makeRoom(5);
     if (fractional_)
         wp_fractional_scale_v1_destroy(fractional_);
@@ -343,9 +370,49 @@ LayerOverlay::~LayerOverlay() {
         zwlr_layer_surface_v1_destroy(layer_);
     if (base_)
         wl_surface_destroy(base_);
-    if (clear_)
-        wl_buffer_destroy(clear_);
+    fractional_ = nullptr;
+    layer_ = nullptr;
+    base_ = nullptr;
+    entered_ = nullptr;
+    configured_ = false;
+    logical_ = QSize();
+    preferred120_ = 0;
+    scale120_ = kScaleUnit;
+    lastDeviceSize_ = QSize();
+}
+
+void LayerOverlay::setOutput(const QString& name) {
+    wanted_ = name;
+    reopenQueued_ = false; // made anew here already
+    wl_output* proxy = nullptr;
+    for (const auto& o : display_.outputs())
+        if (!name.isEmpty() && o->outputName == name)
+            proxy = o->proxy;
+    const QSize before = deviceSize();
+    closeSurface();
+    // A compositor that gives the new surface no size leaves nothing shown; where it put the
+    // surface itself is the last thing to try.
+    if (!start(proxy) && proxy) {
+        closeSurface();
+        start(nullptr);
+    }
+    // The scene's place is kept: the strips go where the overlay put it last.
+    placeStrips(false);
     display_.flush();
+    emit outputChanged();
+    if (deviceSize() != before)
+        emit sizeChanged();
+}
+
+QString LayerOverlay::outputName() const {
+    const Output* o = output();
+    return o ? o->outputName : QString();
+}
+
+void LayerOverlay::reopen() {
+    // A compositor closes a surface whose output it no longer shows (Sway disables an output
+    // before it removes it, if it does): made anew there, it would be closed again.
+    setOutput(QString());
 }
 
 const Output* LayerOverlay::output() const {
@@ -412,9 +479,17 @@ void LayerOverlay::configure(void* data, zwlr_layer_surface_v1* layer, uint32_t 
     self->followOutput();
 }
 
-void LayerOverlay::closed(void*, zwlr_layer_surface_v1*) {
-    // The compositor shows the surface no more (its output went away).
-    std::fprintf(stderr, "quellmark: the compositor closed the overlay\n");
+void LayerOverlay::closed(void* data, zwlr_layer_surface_v1*) {
+    // The compositor shows the surface no more (its output went away): made anew once the loop
+    // is back, not inside the dispatch that told, and once the output's removal has come too.
+    auto* self = static_cast<LayerOverlay*>(data);
+    if (self->reopenQueued_)
+        return;
+    self->reopenQueued_ = true;
+    QTimer::singleShot(0, self, [self] {
+        if (self->reopenQueued_)
+            self->reopen();
+    });
 }
 
 void LayerOverlay::enter(void* data, wl_surface*, wl_output* output) {

@@ -62,7 +62,9 @@ void outputDone(void*, wl_output*) {
 void outputScale(void* data, wl_output*, int32_t factor) {
     static_cast<Output*>(data)->scale = std::max(1, int(factor));
 }
-void outputName(void*, wl_output*, const char*) {}
+void outputName(void* data, wl_output*, const char* name) {
+    static_cast<Output*>(data)->outputName = QString::fromUtf8(name);
+}
 void outputDescription(void*, wl_output*, const char*) {}
 const wl_output_listener outputListener = {outputGeometry, outputMode, outputDone,
                                            outputScale,    outputName, outputDescription};
@@ -150,8 +152,8 @@ void WaylandDisplay::global(void* data, wl_registry* registry, quint32 name, con
     } else if (std::strcmp(interface, wl_output_interface.name) == 0) {
         auto o = std::make_unique<Output>();
         o->name = name;
-        // Version 2 brings the scale.
-        o->proxy = static_cast<wl_output*>(bind(&wl_output_interface, 2));
+        // Version 2 brings the scale, 4 the output's name.
+        o->proxy = static_cast<wl_output*>(bind(&wl_output_interface, 4));
         wl_output_add_listener(o->proxy, &outputListener, o.get());
         self->outputs_.push_back(std::move(o));
     }
@@ -180,6 +182,8 @@ const Output* WaylandDisplay::output(const wl_output* proxy) const {
 void WaylandDisplay::announceOutputsChanged() {
     if (outputsChanged_)
         outputsChanged_();
+    for (const auto& watcher : outputWatchers_)
+        watcher();
 }
 
 bool WaylandDisplay::hasLayerShell() const {

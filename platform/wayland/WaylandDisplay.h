@@ -8,6 +8,7 @@
 
 #include <QPointer>
 #include <QSize>
+#include <QString>
 #include <QtGlobal>
 
 #include <memory>
@@ -37,6 +38,8 @@ struct Output {
     // WL_OUTPUT_TRANSFORM_*: an odd value turns the mode a quarter turn.
     int transform = 0;
     int scale = 1;
+    // The compositor's name of it ("HDMI-A-1"), from version 4 of wl_output on; empty before.
+    QString outputName;
 };
 
 class WaylandDisplay {
@@ -71,7 +74,12 @@ public:
     // Called whenever an output has sent a complete new description (its scale or mode changed)
     // or has gone; an empty function stops the calls.
     void setOutputsChanged(std::function<void()> changed) { outputsChanged_ = std::move(changed); }
-    // Tells whoever set setOutputsChanged() (libwayland's output listener calls this).
+    // Calls changed, too, whenever the outputs change, for as long as the display is open.
+    void watchOutputs(std::function<void()> changed) {
+        outputWatchers_.push_back(std::move(changed));
+    }
+    // Tells whoever set setOutputsChanged() or watches the outputs (libwayland's output listener
+    // calls this).
     void announceOutputsChanged();
 
     // Starts reading the connection in the application's event loop and sending what waits to
@@ -113,6 +121,7 @@ private:
     wp_viewporter* viewporter_ = nullptr;
     wp_fractional_scale_manager_v1* fractionalScale_ = nullptr;
     std::function<void()> outputsChanged_;
+    std::vector<std::function<void()>> outputWatchers_;
     std::vector<std::unique_ptr<Output>> outputs_;
     // Belongs to the application object, which may go first.
     QPointer<QSocketNotifier> notifier_;

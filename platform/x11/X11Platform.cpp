@@ -14,6 +14,8 @@
 #include <xcb/xcbext.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 namespace qm::platform {
@@ -173,6 +175,13 @@ QSize screenDeviceSize(const QScreen* screen) {
     auto* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, x11::rootOf(c)), nullptr);
     const QSize size = g ? QSize(int(g->width), int(g->height)) : QSize();
     free(g);
+    // A single RandR monitor need not cover the whole root (the others removed with xrandr
+    // --delmonitor): the root is that monitor only where Qt's rounded size says the same.
+    const qreal r = screen->devicePixelRatio();
+    const int slack = int(std::ceil(r));
+    if (std::abs(qRound(screen->geometry().width() * r) - size.width()) > slack ||
+        std::abs(qRound(screen->geometry().height() * r) - size.height()) > slack)
+        return {};
     return size;
 }
 

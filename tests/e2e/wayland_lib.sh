@@ -8,6 +8,10 @@
 #                                  W x H is the output's mode in device pixels, shown at SCALE
 #                                  (1 unless given; Sway and KWin only)
 #                                  the compositor's process id is left in WL_COMPOSITOR_PID
+#                                  (Sway: WL_SWAY_OUTPUT_COUNT headless outputs, 1 unless set,
+#                                  with WL_SWAY_OUTPUTS as their lines of configuration beyond
+#                                  HEADLESS-1's; KWin: WL_KWIN_OUTPUT_COUNT outputs, each W x H,
+#                                  side by side)
 #   wl_run CMD...                  start a program in the session, as the desktop would (both
 #                                  displays set, no platform chosen); its pid is left in WL_PID
 #   wl_click X Y                   a left click at X, Y (output pixels: device pixels, the
@@ -145,13 +149,14 @@ wl_start_sway() {
     cat >"$WL_DIR/sway.conf" <<EOF
 xwayland force
 output HEADLESS-1 resolution ${WL_W}x${WL_H} position 0 0 scale $WL_SCALE background #000000 solid_color
+${WL_SWAY_OUTPUTS:-}
 default_border none
 default_floating_border none
 focus_follows_mouse no
 EOF
     export WAYLAND_DISPLAY=wayland-qm
     WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
-        "${WL_AS[@]}" sway -c "$WL_DIR/sway.conf" >"$E2E_TMP/sway.log" 2>&1 &
+        WLR_HEADLESS_OUTPUTS=${WL_SWAY_OUTPUT_COUNT:-1} "${WL_AS[@]}" sway -c "$WL_DIR/sway.conf" >"$E2E_TMP/sway.log" 2>&1 &
     local pid=$!
     WL_COMPOSITOR_PID=$pid
     E2E_PIDS+=($pid)
@@ -186,7 +191,8 @@ wl_start_kwin() {
     export WAYLAND_DISPLAY=wayland-qm
     KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1 KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 \
         "$E2E_TMP/kwin_wayland" --virtual --xwayland --width "$WL_LW" --height "$WL_LH" \
-        --scale "$WL_SCALE" --socket "$WAYLAND_DISPLAY" >"$E2E_TMP/kwin.log" 2>&1 &
+        --scale "$WL_SCALE" --output-count "${WL_KWIN_OUTPUT_COUNT:-1}" \
+        --socket "$WAYLAND_DISPLAY" >"$E2E_TMP/kwin.log" 2>&1 &
     local pid=$! x
     WL_COMPOSITOR_PID=$pid
     E2E_PIDS+=($pid)

@@ -11,6 +11,8 @@ private slots:
     void follows_data();
     void follows();
     void centredStaysCentredBackAndForth();
+    void followsToAnotherMonitor_data();
+    void followsToAnotherMonitor();
 };
 
 void ScreenFollow::follows_data() {
@@ -70,6 +72,54 @@ void ScreenFollow::centredStaysCentredBackAndForth() {
     }
     frame.moveTopLeft(qm::frameAfterScreenChange(frame, from, sizes[0]));
     QCOMPARE(frame, start);
+}
+
+void ScreenFollow::followsToAnotherMonitor_data() {
+    QTest::addColumn<QRect>("frame"); // on the desktop
+    QTest::addColumn<QRect>("from");
+    QTest::addColumn<QRect>("to");
+    QTest::addColumn<QPoint>("corner"); // in pixels of to, from its corner
+    // Two monitors side by side, as xrandr --setmonitor splits a 2560 x 1024 screen.
+    const QRect left(0, 0, 1600, 1024);
+    const QRect right(1600, 0, 960, 720);
+    // Centred on LEFT (800 - 150, 512 - 100): centred on RIGHT (480 - 150, 360 - 100).
+    QTest::newRow("centred, to the right") << QRect(650, 412, 301, 201) << left << right
+                                           << QPoint(330, 260);
+    QTest::newRow("centred, back to the left") << QRect(1600 + 330, 260, 301, 201) << right << left
+                                               << QPoint(650, 412);
+    // 100 right of and 40 above the centre stays so.
+    QTest::newRow("offset kept") << QRect(750, 372, 301, 201) << left << right << QPoint(430, 220);
+    QTest::newRow("offset kept, back")
+        << QRect(1600 + 446, 220, 301, 201) << right << left << QPoint(766, 372);
+    // A monitor above and left of the origin, as a desktop lays one out beside the primary.
+    QTest::newRow("negative origin") << QRect(650, 412, 301, 201) << left
+                                     << QRect(-1280, -200, 1280, 800) << QPoint(490, 300);
+    QTest::newRow("from a negative origin")
+        << QRect(-1280 + 500, -200 + 300, 301, 201) << QRect(-1280, -200, 1280, 800) << left
+        << QPoint(660, 412);
+    // The offset would put it past the smaller monitor's edge: it stops at the edge.
+    QTest::newRow("clamped right and bottom")
+        << QRect(1250, 800, 301, 201) << left << right << QPoint(659, 519);
+    QTest::newRow("clamped left and top") << QRect(0, 0, 301, 201) << left << right << QPoint(0, 0);
+    // Larger than the monitor it goes to: it covers it, its offset (0, -12) kept as far as that
+    // allows.
+    QTest::newRow("larger than the monitor")
+        << QRect(300, 100, 1000, 800) << left << right << QPoint(-20, -52);
+    // Moved partly off its monitor with the move buttons: brought onto the new one.
+    QTest::newRow("off its monitor before")
+        << QRect(1500, 900, 301, 201) << left << right << QPoint(659, 519);
+    // Same size, another place: the frame keeps its place on the monitor.
+    QTest::newRow("same size elsewhere")
+        << QRect(2000, 300, 301, 201) << QRect(1600, 0, 960, 720) << QRect(0, 1024, 960, 720)
+        << QPoint(400, 300);
+}
+
+void ScreenFollow::followsToAnotherMonitor() {
+    QFETCH(QRect, frame);
+    QFETCH(QRect, from);
+    QFETCH(QRect, to);
+    QFETCH(QPoint, corner);
+    QCOMPARE(qm::frameAfterMonitorChange(frame, from, to), corner);
 }
 
 QTEST_APPLESS_MAIN(ScreenFollow)

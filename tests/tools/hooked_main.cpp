@@ -36,6 +36,12 @@
 //   item CAPTION               chooses the panel's one menu item of that caption as a click on
 //                              it does (e.g. "item Reticle visible"); answers its mark, 0 or 1
 //   colour RRGGBB              Colour > Select, the colour dialog accepting that colour
+//   monitor                    the name of the monitor the overlay covers
+//   place CAPTION              the screen position (device pixels) of the middle of the menu
+//                              bar's or an open menu's one item of that caption, for a real
+//                              click there; "error" while its menu is not open
+//   monitoritems               the Options menu's monitor items, "; " between them, each
+//                              caption followed by " *" where it is marked
 //   quit                       end the loop
 #include "app/Application.h"
 #include "model/ReticleModel.h"
@@ -47,6 +53,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPointingDevice>
 #include <QSocketNotifier>
@@ -194,7 +202,7 @@ void handle(const QString& line) {
         reply(QStringLiteral("ok"));
     } else if (cmd == QLatin1String("moves")) {
         reply(QStringLiteral("ok %1").arg(overlay->mover().sentCount()));
-    } else if (cmd == QLatin1String("item") && w.size() >= 2) {
+    } else if ((cmd == QLatin1String("item") || cmd == QLatin1String("place")) && w.size() >= 2) {
         const QString caption = QStringList(w.mid(1)).join(QLatin1Char(' '));
         QList<qm::widgets::MenuEntry*> found;
         for (qm::widgets::MenuEntry* e : panel->findChildren<qm::widgets::MenuEntry*>())
@@ -204,7 +212,25 @@ void handle(const QString& line) {
             reply(QStringLiteral("error %1 menu items named ").arg(found.size()) + caption);
             return;
         }
-        found.front()->action()->trigger();
+        QAction* action = found.front()->action();
+        if (cmd == QLatin1String("place")) {
+            // The entry belongs to the menu (or menu bar) that shows its action.
+            auto* container = qobject_cast<QWidget*>(found.front()->parent());
+            QRect r;
+            if (auto* bar = qobject_cast<QMenuBar*>(container))
+                r = bar->actionGeometry(action);
+            else if (auto* menu = qobject_cast<QMenu*>(container); menu && menu->isVisible())
+                r = menu->actionGeometry(action);
+            if (r.isEmpty()) {
+                reply(QStringLiteral("error not shown: ") + caption);
+                return;
+            }
+            const qreal ratio = container->devicePixelRatioF();
+            const QPoint c = container->mapToGlobal(r.center());
+            reply(QStringLiteral("ok %1 %2").arg(qRound(c.x() * ratio)).arg(qRound(c.y() * ratio)));
+            return;
+        }
+        action->trigger();
         reply(QStringLiteral("ok %1").arg(found.front()->checked() ? 1 : 0));
     } else if (cmd == QLatin1String("colour") && w.size() == 2) {
         bool ok = false;
@@ -220,6 +246,14 @@ void handle(const QString& line) {
         panel->selectColourItem->action()->trigger();
         qm::widgets::ColourPicker::setChooseHook({});
         reply(QStringLiteral("ok"));
+    } else if (cmd == QLatin1String("monitor")) {
+        reply(QStringLiteral("ok ") + model->monitor());
+    } else if (cmd == QLatin1String("monitoritems")) {
+        QStringList items;
+        if (panel->monitorItems)
+            for (const qm::widgets::MenuEntry* e : panel->monitorItems->items())
+                items.append(e->caption() + (e->checked() ? QStringLiteral(" *") : QString()));
+        reply(QStringLiteral("ok ") + items.join(QStringLiteral("; ")));
     } else if (cmd == QLatin1String("quit")) {
         reply(QStringLiteral("ok"));
         QCoreApplication::exit(0);

@@ -3,6 +3,7 @@
 # The D-Bus side of the end-to-end tests on KWin and GNOME Shell, on the session bus in
 # DBUS_SESSION_BUS_ADDRESS:
 #   kwin-shot FILE      the whole output through KWin's screenshot interface, as PNG
+#   kwin-shot FILE NAME the same of KWin's output of that name (e.g. Virtual-1)
 #   gnome-shot FILE     the whole output through GNOME Shell's screenshot interface, as PNG
 #   gnome-overview 0|1  hides or shows GNOME Shell's overview
 #   input W H           pointer input through mutter's remote desktop interface, driven by line
@@ -51,7 +52,7 @@ def write_png(raw, width, height, stride, pixel_format, path):
                     "-alpha", "off", f"png:{path}"], input=rows, check=True)
 
 
-def kwin_shot(path):
+def kwin_shot(path, screen=None):
     bus = session_bus()
     read_end, write_end = os.pipe()
     chunks = []
@@ -71,9 +72,12 @@ def kwin_shot(path):
     options = {"native-resolution": GLib.Variant("b", True),
                "include-cursor": GLib.Variant("b", False)}
     try:
+        if screen:
+            method, args = "CaptureScreen", GLib.Variant("(sa{sv}h)", (screen, options, 0))
+        else:
+            method, args = "CaptureActiveScreen", GLib.Variant("(a{sv}h)", (options, 0))
         result = call(bus, "org.kde.KWin", "/org/kde/KWin/ScreenShot2", "org.kde.KWin.ScreenShot2",
-                      "CaptureActiveScreen", GLib.Variant("(a{sv}h)", (options, 0)), "(a{sv})",
-                      fds=[write_end])
+                      method, args, "(a{sv})", fds=[write_end])
     finally:
         os.close(write_end)
     info = result.unpack()[0]
@@ -174,8 +178,8 @@ def serve_input(width, height):
 
 def main():
     command = sys.argv[1] if len(sys.argv) > 1 else ""
-    if command == "kwin-shot" and len(sys.argv) == 3:
-        kwin_shot(sys.argv[2])
+    if command == "kwin-shot" and len(sys.argv) in (3, 4):
+        kwin_shot(sys.argv[2], sys.argv[3] if len(sys.argv) == 4 else None)
     elif command == "gnome-shot" and len(sys.argv) == 3:
         gnome_shot(sys.argv[2])
     elif command == "gnome-overview" and len(sys.argv) == 3:

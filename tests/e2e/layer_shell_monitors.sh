@@ -1,0 +1,205 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The layer-shell overlay on a desktop with two outputs: headless Sway with HEADLESS-1 1280 x 800
+# at scale 1 and HEADLESS-2 1600 x 1200 at scale 2 to its right, or kwin_wayland with two
+# virtual outputs of 1280 x 800 side by side. The Options menu offers both; choosing the second
+# puts the layer surface on it, covering it in its device pixels: the output shows the scene
+# pixel for pixel, a click on a see-through pixel reaches the native window beneath there, and a
+# held move button moves the reticle one device pixel per tick. Back to the first. On KWin the
+# second is chosen with the desktop's pointer, and switched off while chosen: the overlay is back
+# on the first, the menu offers nothing, and the output switched on again is offered again. On
+# Sway an output plugged in is offered.
+# Usage: layer_shell_monitors.sh sway|kwin HOOKED-PROGRAM WL-TOOLS-DIR
+source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/screen.sh"
+source "$(dirname "$0")/wayland_lib.sh"
+kind=$1 program=$2
+WL_TOOLS=$3
+readonly RED=ff0000 BENEATH=c0c0c0
+W=1280 H=800
+
+if [ "$kind" = sway ]; then
+    W2=1600 H2=1200 scale2=2 name1=HEADLESS-1 name2=HEADLESS-2
+    WL_SWAY_OUTPUT_COUNT=2
+    WL_SWAY_OUTPUTS="output HEADLESS-2 resolution ${W2}x${H2} position $W 0 scale 2 background #000000 solid_color"
+else
+    W2=$W H2=$H scale2=1 name1=Virtual-0 name2=Virtual-1
+    WL_KWIN_OUTPUT_COUNT=2
+fi
+wl_start "$kind" $W $H
+sway() { "${WL_AS[@]}" swaymsg -q "$@" || fail "swaymsg $* failed"; }
+
+# pointer LX LY: the pointer to that place of the layout (logical pixels), in the middle of it.
+pointer() {
+    case "$kind" in
+    sway) sway seat - cursor set "$1.25" "$2.25" ;;
+    kwin) wl_input move "$1" "$2" ;;
+    esac
+}
+click() {
+    pointer "$1" "$2"
+    wl_input click
+}
+
+# A native window on the second output that logs the presses it gets: Sway opens it on the
+# output it has focused, KWin is told by a script of its own to send it there.
+[ "$kind" = sway ] && sway focus output $name2
+WL_PRESS_LOG=$WL_DIR/out/presses.log
+"${WL_AS[@]}" touch "$WL_PRESS_LOG"
+mode=maximized
+QT_QPA_PLATFORM=wayland "${WL_AS[@]}" "$WL_TOOLS/wl_beneath" "$WL_PRESS_LOG" $mode \
+    >>"$E2E_TMP/beneath.log" 2>&1 &
+E2E_PIDS+=($!)
+wl_wait 20 "the native window did not show" "$E2E_TMP/beneath.log" -- grep -q '^shown' "$WL_PRESS_LOG"
+if [ "$kind" = sway ]; then
+    sway focus output $name1
+else
+    cat >"$E2E_TMP/second.js" <<'EOF'
+const windows = workspace.clientList();
+for (let i = 0; i < windows.length; ++i)
+    if (String(windows[i].resourceClass).indexOf("beneath") >= 0)
+        workspace.sendClientToScreen(windows[i], 1);
+EOF
+    gdbus call --session --dest org.kde.KWin --object-path /Scripting \
+        --method org.kde.kwin.Scripting.loadScript "$E2E_TMP/second.js" qmsecond >/dev/null &&
+        gdbus call --session --dest org.kde.KWin --object-path /Scripting \
+            --method org.kde.kwin.Scripting.start >/dev/null || fail "KWin ran no script"
+fi
+
+# output_shot OUTPUT FILE: one output as the compositor composes it, in its device pixels.
+output_shot() {
+    case "$kind" in
+    sway)
+        "${WL_AS[@]}" grim -o "$1" "$WL_DIR/out/shot.png" 2>>"$E2E_TMP/shot.log" &&
+            mv "$WL_DIR/out/shot.png" "$2"
+        ;;
+    kwin) /usr/bin/python3 "$WL_DBUS" kwin-shot "$2" "$1" 2>>"$E2E_TMP/shot.log" ;;
+    esac
+}
+
+coproc QM { exec "${WL_AS[@]}" env -u QT_QPA_PLATFORM "$program" 2>"$E2E_TMP/program.log"; }
+program_pid=$QM_PID
+E2E_PIDS+=($program_pid)
+read -r -t 30 line <&"${QM[0]}" || fail "program did not start: $(cat "$E2E_TMP/program.log")"
+[ "$line" = "ok ready" ] || fail "unexpected greeting: $line"
+qm settle >/dev/null
+
+# The panel kept on top, as a user keeps it: a click through the reticle raises the full-screen
+# native window beneath it, which would cover the panel's menu bar.
+[ "$(qm ontop)" = 1 ] || fail "Stay on top did not check"
+first="$name1, $W x $H" second="$name2, $W2 x $H2"
+[ "$(qm monitoritems)" = "$first *; $second" ] || fail "the menu offers '$(qm monitoritems)'"
+[ "$(qm size)" = "$W $H" ] || fail "at start the overlay is $(qm size)"
+on() { [ "$(qm monitor)" = "$1" ]; }
+
+# The frame 410 device pixels right of and 40 above the centre, in 1-pixel quarters, right of
+# the control panel and its menu (the reticle lies above them: its lines take clicks there).
+qm design SimpleCross >/dev/null
+qm pen 1 >/dev/null
+qm frame $((W / 2 - 150 + 410)) $((H / 2 - 100 - 40)) 301 201 >/dev/null
+qm settle >/dev/null
+
+# choose CAPTION: Options opened with the desktop's pointer and the item clicked with it (the
+# panel is an XWayland window on the first output, whose X pixels are the layout's there).
+choose() {
+    local item=$1 x y
+    read -r x y <<<"$(qm place Options)"
+    click "$x" "$y"
+    wl_wait 10 "Options did not open" -- eval 'read -r x y <<<"$(qm place "$item")" && [ -n "$y" ]'
+    click "$x" "$y"
+}
+choose "$second"
+wl_wait 20 "choosing $second left the overlay on $(qm monitor)" -- on $name2
+qm settle >/dev/null
+[ "$(qm size)" = "$W2 $H2" ] || fail "on $name2 the overlay is $(qm size)"
+[ "$(qm monitoritems)" = "$first; $second *" ] || fail "after the choice the menu shows '$(qm monitoritems)'"
+# Same size, same offset from the centre.
+fx=$((W2 / 2 - 150 + 410)) fy=$((H2 / 2 - 100 - 40))
+[ "$(qm bounds)" = "$fx $fy 301 201" ] || fail "on $name2 the frame is $(qm bounds)"
+
+# expect_scene OUTPUT: the scene around the frame is what the output shows, in device pixels,
+# the keyed pixels showing the native window beneath.
+expect_scene() {
+    local m=8 bl bt bw bh ox oy area
+    # The program runs as the session's user: it writes where that user can.
+    qm dump "$WL_DIR/out/scene.png" >/dev/null
+    mv "$WL_DIR/out/scene.png" "$E2E_TMP/scene.png"
+    read -r bl bt bw bh <<<"$(qm bounds)"
+    read -r ox oy <<<"$(qm pos)"
+    output_shot "$1" "$E2E_TMP/shot.png" || return 1
+    # What of the frame and its margin lies on the output (a move may take it past the edge).
+    local sw sh w h
+    read -r sw sh <<<"$(convert "$E2E_TMP/shot.png" -format '%w %h' info:)"
+    w=$((bw + 2 * m)) h=$((bh + 2 * m))
+    [ $((ox + bl - m + w)) -le "$sw" ] || w=$((sw - (ox + bl - m)))
+    [ $((oy + bt - m + h)) -le "$sh" ] || h=$((sh - (oy + bt - m)))
+    area="${w}x${h}"
+    convert "$E2E_TMP/scene.png" -crop "$area+$((bl - m))+$((bt - m))" +repage \
+        -fill "#$BENEATH" -opaque white "$E2E_TMP/expected.png"
+    convert "$E2E_TMP/shot.png" -crop "$area+$((ox + bl - m))+$((oy + bt - m))" +repage "$E2E_TMP/shown.png"
+    [ "$(compare -metric AE "$E2E_TMP/shown.png" "$E2E_TMP/expected.png" null: 2>&1 || true)" = 0 ] ||
+        { cp "$E2E_TMP/shown.png" "/tmp/qm-e2e-monitors-$kind-shown.png" 2>/dev/null; return 1; }
+}
+pointer $((W + W2 / 2 - 1)) $((H2 / 2 - 1)) # out of the pictures
+wl_wait 20 "$name2 does not show the scene pixel for pixel" -- expect_scene $name2
+# The first output shows the overlay no more (its black background only where the panel is not).
+output_shot $name1 "$E2E_TMP/first.png"
+[ "$(pixel 900 260 "$E2E_TMP/first.png")" != $RED ] ||
+    fail "the frame is still shown on $name1"
+
+# A click on a see-through pixel inside the frame reaches the native window; on a line, not.
+presses=$(wl_presses)
+click $((W + (fx + 150) / scale2)) $(((fy + 50) / scale2))
+sleep 0.3
+[ "$(wl_presses)" = "$presses" ] || fail "a click on the centre line reached the window beneath"
+click $((W + (fx + 60) / scale2)) $(((fy + 50) / scale2))
+wl_wait 10 "a click on a see-through pixel of $name2 did not reach the window beneath" -- \
+    eval '[ "$(wl_presses)" -gt '"$presses"' ]'
+
+# A held move at Fast: one device pixel per tick and the press, exact there.
+qm interval 1 >/dev/null
+wl_hold_right
+pointer $((W + W2 / 2 - 1)) $((H2 / 2 - 1))
+wl_wait 20 "$name2 does not show the moved scene pixel for pixel" -- expect_scene $name2
+
+# Back to the first.
+choose "$first"
+wl_wait 20 "choosing $first left the overlay on $(qm monitor)" -- on $name1
+qm settle >/dev/null
+[ "$(qm size)" = "$W $H" ] || fail "back on $name1 the overlay is $(qm size)"
+
+if [ "$kind" = kwin ]; then
+    # The second chosen again and switched off while chosen: back on the first, nothing offered;
+    # switched on again: offered again, the overlay staying where it is.
+    choose "$second"
+    wl_wait 20 "choosing $second again left the overlay on $(qm monitor)" -- on $name2
+    "$WL_TOOLS/wl_output_scale" off 1 >/dev/null || fail "KWin did not switch $name2 off"
+    wl_wait 20 "with $name2 off the overlay is on '$(qm monitor)'" -- on $name1
+    qm settle >/dev/null
+    [ "$(qm size)" = "$W $H" ] || fail "with $name2 off the overlay is $(qm size)"
+    [ -z "$(qm monitoritems)" ] || fail "with one output the menu still offers '$(qm monitoritems)'"
+    # The frame's left edge where the scene stands now (the moves made on the second output
+    # carried over).
+    qm frame 600 200 301 201 >/dev/null
+    qm settle >/dev/null
+    read -r ox _ <<<"$(qm pos)"
+    shows_frame() { output_shot $name1 "$E2E_TMP/first.png" && [ "$(pixel $((ox + 600)) 250 "$E2E_TMP/first.png")" = $RED ]; }
+    wl_wait 20 "$name1 shows no frame after $name2 went" -- shows_frame
+    "$WL_TOOLS/wl_output_scale" on 1 >/dev/null || fail "KWin did not switch $name2 on"
+    offered() { [ "$(qm monitoritems)" = "$first *; $second" ]; }
+    wl_wait 20 "the output switched on again is not offered: '$(qm monitoritems)'" -- offered
+    on $name1 || fail "switching an output on moved the overlay to $(qm monitor)"
+else
+    # An output plugged in while running is offered, the overlay staying where it is. (Removing
+    # one cannot be tried here: Sway 1.7 fails to commit a headless output's disabling, "Failed
+    # to commit output", and has no command that removes one.)
+    sway create_output
+    three() { [[ $(qm monitoritems) == *'; HEADLESS-3, '* ]]; }
+    wl_wait 20 "the output plugged in is not offered: '$(qm monitoritems)'" -- three
+    on $name1 || fail "plugging in an output moved the overlay to $(qm monitor)"
+    case "$(qm monitoritems)" in "$first *; $second; HEADLESS-3, "*) ;; *) fail "the menu shows '$(qm monitoritems)'" ;; esac
+fi
+
+qm quit >/dev/null
+wait "$program_pid" || fail "program exited with status $?"
+echo "PASS layer_shell_monitors"
