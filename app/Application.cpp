@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QIcon>
+#include <QMessageBox>
 #include <QTimer>
 
 #include <cstdio>
@@ -57,6 +58,18 @@ int runApplication(int argc, char** argv,
     auto note = std::make_unique<DesignRequestNote>();
     panel->setDesignRequestNote(note.get());
 
+    // Where the desktop could let clicks through if the user turned something on, the user is
+    // told so beside the panel, without being stopped.
+    std::unique_ptr<QMessageBox> advice;
+    if (const QString text = platform::clickThroughAdvice(); !text.isEmpty()) {
+        std::fprintf(stderr, "quellmark: %s\n", qPrintable(text));
+        advice = std::make_unique<QMessageBox>(QMessageBox::Information,
+                                               QStringLiteral("Quellmark: click-through"), text,
+                                               QMessageBox::Close);
+        advice->setWindowModality(Qt::NonModal);
+        QTimer::singleShot(0, advice.get(), [box = advice.get()] { box->show(); });
+    }
+
     // On entering the loop the main window is shown once more and brought to the front, so the
     // overlay starts above the control panel.
     QTimer::singleShot(0, overlay.get(), [w = overlay.get()] { w->showAndRaise(); });
@@ -65,6 +78,7 @@ int runApplication(int argc, char** argv,
     app.exec();
 
     // The windows first, then the model they follow.
+    advice.reset();
     note.reset();
     panel.reset();
     overlay.reset();
