@@ -13,7 +13,7 @@
 // no handler lets an exception into the shell; nothing here reads or writes files; disable()
 // takes back everything enable() made.
 //
-// Expects Gio, GLib, GObject, Clutter, St, Cogl, Main and global in scope.
+// Expects Gio, GLib, GObject, Clutter, St, Cogl, System, Main and global in scope.
 
 const QM_BUS_NAME = 'org.quellmark.Quellmark.Shell';
 const QM_OBJECT_PATH = '/org/quellmark/Quellmark/Shell';
@@ -26,6 +26,10 @@ const QM_PLACE_LIMIT = 32768;
 const QM_MAX_CLIENTS = 8;
 // Rows padded beyond this are no picture the program sends.
 const QM_MAX_ROW_PADDING = 64;
+// A picture's bytes stay with the request that brought them until the shell's JavaScript heap is
+// collected, and the heap does not count them: a while after the last picture of a run of scene
+// changes (a rescale, say), the heap is collected once.
+const QM_COLLECT_AFTER_MS = 1000;
 
 const QM_INTERFACE_XML = `<node>
   <interface name="${QM_INTERFACE}">
@@ -173,7 +177,9 @@ class QmReticle {
             this.actor.setBoxes([]);
             this._content = null;
         } else {
-            const content = St.ImageContent.new_with_preferred_size(width, height);
+            // One content for every picture: its texture is replaced at once, not when the
+            // heap is next collected.
+            const content = this._content ?? St.ImageContent.new_with_preferred_size(width, height);
             const args = [bytes, Cogl.PixelFormat.RGBA_8888, width, height, stride];
             // GNOME 48 takes the Cogl context first; the older form, tried first, throws there
             // before doing anything.
@@ -183,7 +189,8 @@ class QmReticle {
                 content.set_bytes(global.stage.context.get_backend().get_cogl_context(), ...args);
             }
             this.actor.setBoxes(qmDrawnBoxes(pixels, width, height, stride));
-            this.actor.set_content(content);
+            if (this._content !== content)
+                this.actor.set_content(content);
             this._content = content;
         }
         this._left = left;
@@ -227,11 +234,15 @@ class QmReticleService {
     _enable() {
         this.connection = Gio.DBus.session;
         this._reticles = new Map();
-        const info = Gio.DBusNodeInfo.new_for_xml(QM_INTERFACE_XML).interfaces[0];
-        this._registration = this.connection.register_object(QM_OBJECT_PATH, info,
-            (connection, sender, path, iface, method, parameters, invocation) =>
-                this._call(sender, method, parameters, invocation),
-            null, null);
+        // Exported through GJS's own skeleton: GLib of GNOME 43's time keeps every request that
+        // reaches an object registered with closures (and so every picture) for good.
+        const handlers = {};
+        for (const method of ['GetMonitor', 'SetPicture', 'Move', 'SetShown', 'Release']) {
+            handlers[`${method}Async`] = (args, invocation) =>
+                this._call(invocation.get_sender(), method, args, invocation);
+        }
+        this._exported = Gio.DBusExportedObject.wrapJSObject(QM_INTERFACE_XML, handlers);
+        this._exported.export(this.connection, QM_OBJECT_PATH);
         // A newer child of the UI group would stand above the reticles. (Clutter of GNOME 43
         // names the signal of a child added actor-added; later versions child-added.)
         const group = Main.layoutManager.uiGroup;
@@ -240,8 +251,7 @@ class QmReticleService {
         this._childAdded = group.connect(signal, () => this.raise());
         this._monitorsChanged = Main.layoutManager.connect('monitors-changed', () => {
             try {
-                this.connection.emit_signal(null, QM_OBJECT_PATH, QM_INTERFACE, 'MonitorsChanged',
-                    null);
+                this._exported.emit_signal('MonitorsChanged', null);
             } catch (e) {
                 logError(e, 'Quellmark: monitors changed');
             }
@@ -255,9 +265,9 @@ class QmReticleService {
             Gio.bus_unown_name(this._name);
             this._name = 0;
         }
-        if (this._registration) {
-            this.connection.unregister_object(this._registration);
-            this._registration = 0;
+        if (this._exported) {
+            this._exported.unexport();
+            this._exported = null;
         }
         if (this._childAdded) {
             Main.layoutManager.uiGroup.disconnect(this._childAdded);
@@ -272,8 +282,26 @@ class QmReticleService {
                 reticle.destroy();
             this._reticles.clear();
         }
+        if (this._collect) {
+            GLib.source_remove(this._collect);
+            this._collect = 0;
+        }
         this._raising = false;
         this.connection = null;
+    }
+
+    _collectSoon() {
+        if (this._collect)
+            return;
+        this._collect = GLib.timeout_add(GLib.PRIORITY_LOW, QM_COLLECT_AFTER_MS, () => {
+            this._collect = 0;
+            try {
+                System.gc();
+            } catch (e) {
+                logError(e, 'Quellmark: collect');
+            }
+            return GLib.SOURCE_REMOVE;
+        });
     }
 
     dropReticle(sender) {
@@ -302,9 +330,9 @@ class QmReticleService {
         }
     }
 
-    _call(sender, method, parameters, invocation) {
+    _call(sender, method, args, invocation) {
         try {
-            const reply = this._handle(sender, method, parameters);
+            const reply = this._handle(sender, method, args, invocation);
             invocation.return_value(reply);
         } catch (e) {
             if (e instanceof QmRefusal) {
@@ -333,7 +361,7 @@ class QmReticleService {
         return reticle;
     }
 
-    _handle(sender, method, parameters) {
+    _handle(sender, method, args, invocation) {
         switch (method) {
         case 'GetMonitor': {
             const m = Main.layoutManager.primaryMonitor;
@@ -343,10 +371,10 @@ class QmReticleService {
                 Math.max(1, Math.round(m.geometry_scale || 1))]);
         }
         case 'SetPicture':
-            this._setPicture(sender, parameters);
+            this._setPicture(sender, args, invocation.get_parameters());
             return null;
         case 'Move': {
-            const [x, y] = parameters.deepUnpack();
+            const [x, y] = args;
             if (!qmInteger(x, -QM_PLACE_LIMIT, QM_PLACE_LIMIT - 1) ||
                 !qmInteger(y, -QM_PLACE_LIMIT, QM_PLACE_LIMIT - 1))
                 throw new QmRefusal('OutOfRange', `The place ${x}, ${y} is out of range`);
@@ -354,7 +382,7 @@ class QmReticleService {
             return null;
         }
         case 'SetShown': {
-            const [shown] = parameters.deepUnpack();
+            const [shown] = args;
             if (shown !== true && shown !== false)
                 throw new QmRefusal('InvalidArgs', 'SetShown takes true or false');
             this._own(sender).setShown(shown);
@@ -368,7 +396,9 @@ class QmReticleService {
         throw new QmRefusal('UnknownMethod', `No method ${method}`);
     }
 
-    _setPicture(sender, parameters) {
+    // args: the request's values unpacked (the picture's bytes as a Uint8Array), parameters: as
+    // they came.
+    _setPicture(sender, args, parameters) {
         const bytes = parameters.get_child_value(0).get_data_as_bytes();
         const width = parameters.get_child_value(1).get_uint32();
         const height = parameters.get_child_value(2).get_uint32();
@@ -399,7 +429,8 @@ class QmReticleService {
             reticle = new QmReticle(this, sender);
             this._reticles.set(sender, reticle);
         }
-        const pixels = width === 0 ? null : bytes.toArray();
+        const pixels = width === 0 ? null : args[0];
         reticle.setPicture(bytes, pixels, width, height, stride, left, top);
+        this._collectSoon();
     }
 }
