@@ -171,7 +171,7 @@ class QmReticle {
         this._content = null;
     }
 
-    setPicture(bytes, pixels, width, height, stride, left, top) {
+    setPicture(pixels, width, height, stride, left, top) {
         if (width === 0) {
             this.actor.set_content(null);
             this.actor.setBoxes([]);
@@ -180,13 +180,15 @@ class QmReticle {
             // One content for every picture: its texture is replaced at once, not when the
             // heap is next collected.
             const content = this._content ?? St.ImageContent.new_with_preferred_size(width, height);
-            const args = [bytes, Cogl.PixelFormat.RGBA_8888, width, height, stride];
+            // The pixels go in as the array they came as: a GLib.Bytes made of them (or taken
+            // from the request) is never freed by GJS of GNOME 43's time.
+            const args = [pixels, Cogl.PixelFormat.RGBA_8888, width, height, stride];
             // GNOME 48 takes the Cogl context first; the older form, tried first, throws there
             // before doing anything.
             try {
-                content.set_bytes(...args);
+                content.set_data(...args);
             } catch (e) {
-                content.set_bytes(global.stage.context.get_backend().get_cogl_context(), ...args);
+                content.set_data(global.stage.context.get_backend().get_cogl_context(), ...args);
             }
             this.actor.setBoxes(qmDrawnBoxes(pixels, width, height, stride));
             if (this._content !== content)
@@ -371,7 +373,7 @@ class QmReticleService {
                 Math.max(1, Math.round(m.geometry_scale || 1))]);
         }
         case 'SetPicture':
-            this._setPicture(sender, args, invocation.get_parameters());
+            this._setPicture(sender, args);
             return null;
         case 'Move': {
             const [x, y] = args;
@@ -396,17 +398,13 @@ class QmReticleService {
         throw new QmRefusal('UnknownMethod', `No method ${method}`);
     }
 
-    // args: the request's values unpacked (the picture's bytes as a Uint8Array), parameters: as
-    // they came.
-    _setPicture(sender, args, parameters) {
-        const bytes = parameters.get_child_value(0).get_data_as_bytes();
-        const width = parameters.get_child_value(1).get_uint32();
-        const height = parameters.get_child_value(2).get_uint32();
-        const stride = parameters.get_child_value(3).get_uint32();
-        const left = parameters.get_child_value(4).get_int32();
-        const top = parameters.get_child_value(5).get_int32();
+    // args: the request's values unpacked, the picture's bytes as a Uint8Array.
+    _setPicture(sender, args) {
+        const [pixels, width, height, stride, left, top] = args;
+        if (!(pixels instanceof Uint8Array) || ![width, height, stride, left, top].every(Number.isInteger))
+            throw new QmRefusal('InvalidArgs', 'SetPicture takes (ayuuuii)');
         const [maxWidth, maxHeight] = this._monitorLimit();
-        const size = bytes.get_size();
+        const size = pixels.length;
         if ((width === 0) !== (height === 0))
             throw new QmRefusal('InvalidPicture', `A picture of ${width}x${height} pixels is empty one way only`);
         if (width > maxWidth || height > maxHeight)
@@ -429,8 +427,7 @@ class QmReticleService {
             reticle = new QmReticle(this, sender);
             this._reticles.set(sender, reticle);
         }
-        const pixels = width === 0 ? null : args[0];
-        reticle.setPicture(bytes, pixels, width, height, stride, left, top);
+        reticle.setPicture(pixels, width, height, stride, left, top);
         this._collectSoon();
     }
 }
