@@ -8,8 +8,9 @@
 #        reticle unchanged, a second client with its own reticle, each gone with its client
 #        (shell_requests.py); 20 clicks on white reach the native window and 20 on a red line do
 #        not; the panel's move button pressed with the desktop's own pointer moves the reticle by
-#        the ticks; the shell's memory over 200 scene changes (reported); the program killed,
-#        its reticle is gone within a second.
+#        the ticks; 200 scene changes leave the shell's memory within 64 MB of where it was
+#        (it levels off there; nothing of each picture is kept); the program killed, its
+#        reticle is gone within a second.
 #   off: the extension installed but turned off: the overlay is an X window as before, and the
 #        program says in a window of its own how to turn the extension on, the panel still
 #        working; the extension turned on in the running session starts at once, while one
@@ -184,15 +185,39 @@ for i in $(seq 200); do
 done
 sleep 2
 rss1=$(rss_kb)
-# Reported, not yet held to a bound: GNOME Shell 43 keeps about the size of each request's
-# picture (see the bench's row); a bound comes with the fix.
 echo "gnome-shell's resident memory: $((rss0 / 1024)) MB before 200 scene changes, $((rss1 / 1024)) MB after ($(((rss1 - rss0) / 1024)) MB more)"
+# The shell's memory levels off some tens of MB up, where its JavaScript heap and allocator
+# settle; a picture kept for good per request (as a GLib.Bytes made in GJS is) grows it by about
+# 200 MB over these 200 changes.
+[ $((rss1 - rss0)) -le $((64 * 1024)) ] || fail "200 scene changes grew gnome-shell by $(((rss1 - rss0) / 1024)) MB"
 shell_alive
 
-# ---- The program killed: its reticle is gone within a second, nothing of it stays.
+# ---- The extension turned off under the running program, as GNOME does while the screen is
+# locked, and on again: off, nothing of the reticle stays on the screen or the bus; on again, the
+# program shows it again as it was. (The headless shell has no lock screen to lock: without a
+# login manager it makes none.)
 qm colour $RED >/dev/null
 show Default "390 150 500 500"
 park
+expect_screen gnome-before-off 640,300=$RED 390,300=$RED
+same_as() { # same_as FILE: the screenshot equals FILE, the pointer's corner and the top band aside
+    local cut=(-fill black -draw "rectangle $((W - 16)),$((H - 16)) $W $H" -draw "rectangle 0,0 $W 100")
+    screenshot
+    convert "$E2E_TMP/shot.png" "${cut[@]}" "$E2E_TMP/a.png"
+    convert "$1" "${cut[@]}" "$E2E_TMP/b.png"
+    [ "$(compare -metric AE "$E2E_TMP/a.png" "$E2E_TMP/b.png" null: 2>&1 || true)" = 0 ]
+}
+screenshot "$E2E_TMP/on.png"
+wl_gnome_extensions
+wl_wait 10 "the extension, turned off, still owns its name" -- eval '! extension_runs'
+expect_screen gnome-extension-off 640,300=$BENEATH 390,300=$BENEATH
+wl_shows_grey "$E2E_TMP/shot.png" || fail "something of the reticle stays with the extension off"
+wl_gnome_extensions "$uuid"
+wl_wait 10 "the extension, turned on again, does not start" -- extension_runs
+wl_wait 10 "the reticle is not back as it was with the extension on again" -- same_as "$E2E_TMP/on.png"
+echo "the extension off and on again under the running program: the reticle back as it was"
+
+# ---- The program killed: its reticle is gone within a second, nothing of it stays.
 expect_screen gnome-before-kill 640,300=$RED 390,300=$RED
 kill -KILL "$program_pid"
 start=$(date +%s%N)
