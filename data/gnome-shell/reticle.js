@@ -27,9 +27,17 @@ const QM_MAX_CLIENTS = 8;
 // Rows padded beyond this are no picture the program sends.
 const QM_MAX_ROW_PADDING = 64;
 // A picture's bytes stay with the request that brought them until the shell's JavaScript heap is
-// collected, and the heap does not count them: a while after the last picture of a run of scene
-// changes (a rescale, say), the heap is collected once.
-const QM_COLLECT_AFTER_MS = 1000;
+// collected, and the heap does not count them: the heap is collected once this many bytes of
+// pictures have come since it last was, and a while after the last picture of a run of scene
+// changes (a rescale, say).
+const QM_COLLECT_BYTES = 8 * 1024 * 1024;
+const QM_COLLECT_AFTER_MS = 500;
+// A move is answered once the shell has painted it, so a client that waits for the answer moves
+// once a frame; should no frame come (nothing to paint, the monitor asleep), it is answered after
+// this long all the same.
+const QM_MOVE_ANSWER_MS = 100;
+// The answer to a request that waits for the next frame.
+const QM_AFTER_PAINT = Symbol('after paint');
 
 const QM_INTERFACE_XML = `<node>
   <interface name="${QM_INTERFACE}">
@@ -202,10 +210,13 @@ class QmReticle {
         this._update();
     }
 
+    // Returns whether anything on the screen changed.
     move(x, y) {
+        const changed = (x !== this._x || y !== this._y) && this.actor.visible;
         this._x = x;
         this._y = y;
         this._update();
+        return changed;
     }
 
     setShown(shown) {
@@ -236,6 +247,15 @@ class QmReticleService {
     _enable() {
         this.connection = Gio.DBus.session;
         this._reticles = new Map();
+        this._waiting = [];
+        this._afterPaint = global.stage.connect('after-paint', () => {
+            try {
+                if (this._waiting.length > 0)
+                    this._answerMoves();
+            } catch (e) {
+                logError(e, 'Quellmark: after paint');
+            }
+        });
         // Exported through GJS's own skeleton: GLib of GNOME 43's time keeps every request that
         // reaches an object registered with closures (and so every picture) for good.
         const handlers = {};
@@ -288,22 +308,70 @@ class QmReticleService {
             GLib.source_remove(this._collect);
             this._collect = 0;
         }
+        if (this._afterPaint) {
+            global.stage.disconnect(this._afterPaint);
+            this._afterPaint = 0;
+        }
+        // Moves waiting for a frame are answered: no client is left waiting.
+        if (this._waiting)
+            this._answerMoves();
         this._raising = false;
         this.connection = null;
     }
 
-    _collectSoon() {
+    _answerAfterPaint(invocation) {
+        this._waiting.push(invocation);
+        if (!this._answerTimeout) {
+            this._answerTimeout = GLib.timeout_add(GLib.PRIORITY_DEFAULT, QM_MOVE_ANSWER_MS, () => {
+                this._answerTimeout = 0;
+                this._answerMoves();
+                return GLib.SOURCE_REMOVE;
+            });
+        }
+    }
+
+    _answerMoves() {
+        if (this._answerTimeout) {
+            GLib.source_remove(this._answerTimeout);
+            this._answerTimeout = 0;
+        }
+        const waiting = this._waiting;
+        this._waiting = [];
+        for (const invocation of waiting) {
+            try {
+                invocation.return_value(null);
+            } catch (e) {
+                logError(e, 'Quellmark: answer');
+            }
+        }
+    }
+
+    _collectSoon(size) {
+        this._uncollected = (this._uncollected ?? 0) + size;
+        if (this._uncollected >= QM_COLLECT_BYTES) {
+            this._collectNow();
+            return;
+        }
         if (this._collect)
             return;
         this._collect = GLib.timeout_add(GLib.PRIORITY_LOW, QM_COLLECT_AFTER_MS, () => {
             this._collect = 0;
-            try {
-                System.gc();
-            } catch (e) {
-                logError(e, 'Quellmark: collect');
-            }
+            this._collectNow();
             return GLib.SOURCE_REMOVE;
         });
+    }
+
+    _collectNow() {
+        if (this._collect) {
+            GLib.source_remove(this._collect);
+            this._collect = 0;
+        }
+        this._uncollected = 0;
+        try {
+            System.gc();
+        } catch (e) {
+            logError(e, 'Quellmark: collect');
+        }
     }
 
     dropReticle(sender) {
@@ -335,7 +403,10 @@ class QmReticleService {
     _call(sender, method, args, invocation) {
         try {
             const reply = this._handle(sender, method, args, invocation);
-            invocation.return_value(reply);
+            if (reply === QM_AFTER_PAINT)
+                this._answerAfterPaint(invocation);
+            else
+                invocation.return_value(reply);
         } catch (e) {
             if (e instanceof QmRefusal) {
                 invocation.return_dbus_error(e.name, e.message);
@@ -380,8 +451,7 @@ class QmReticleService {
             if (!qmInteger(x, -QM_PLACE_LIMIT, QM_PLACE_LIMIT - 1) ||
                 !qmInteger(y, -QM_PLACE_LIMIT, QM_PLACE_LIMIT - 1))
                 throw new QmRefusal('OutOfRange', `The place ${x}, ${y} is out of range`);
-            this._own(sender).move(x, y);
-            return null;
+            return this._own(sender).move(x, y) ? QM_AFTER_PAINT : null;
         }
         case 'SetShown': {
             const [shown] = args;
@@ -428,6 +498,6 @@ class QmReticleService {
             this._reticles.set(sender, reticle);
         }
         reticle.setPicture(pixels, width, height, stride, left, top);
-        this._collectSoon();
+        this._collectSoon(size);
     }
 }
