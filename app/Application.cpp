@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QIcon>
+#include <QMessageBox>
 #include <QTimer>
 
 #include <cstdio>
@@ -63,6 +64,18 @@ int runApplication(int argc, char** argv,
     overlay->setMonitors(monitors.get());
     panel->setMonitors(monitors.get());
 
+    // Where the desktop could let clicks through if the user turned something on, the user is
+    // told so beside the panel, without being stopped.
+    std::unique_ptr<QMessageBox> advice;
+    if (const QString text = platform::clickThroughAdvice(); !text.isEmpty()) {
+        std::fprintf(stderr, "quellmark: %s\n", qPrintable(text));
+        advice = std::make_unique<QMessageBox>(QMessageBox::Information,
+                                               QStringLiteral("Quellmark: click-through"), text,
+                                               QMessageBox::Close);
+        advice->setWindowModality(Qt::NonModal);
+        QTimer::singleShot(0, advice.get(), [box = advice.get()] { box->show(); });
+    }
+
     // On entering the loop the main window is shown once more and brought to the front, so the
     // overlay starts above the control panel.
     QTimer::singleShot(0, overlay.get(), [w = overlay.get()] { w->showAndRaise(); });
@@ -71,6 +84,7 @@ int runApplication(int argc, char** argv,
     app.exec();
 
     // The windows first, then the monitors and the model they follow.
+    advice.reset();
     note.reset();
     panel.reset();
     overlay.reset();

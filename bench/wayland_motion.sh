@@ -9,7 +9,9 @@
 # (weston's simple-shm) gets from the compositor alone and beneath the shown overlay, which
 # composites over everything while it is shown; then start-up to the first frame on the screen
 # and peak memory, beside the X11 rows of scripts/bench.sh.
-# Usage: wayland_motion.sh HOOKED-PROGRAM SHIPPED-PROGRAM WL-TOOLS-DIR [WxH [sway|kwin [SCALE]]]
+# On GNOME Shell the overlay is drawn by Quellmark's shell extension (its built folder in
+# QM_GNOME_EXTENSION); a visible step there is a move the shell has answered.
+# Usage: wayland_motion.sh HOOKED-PROGRAM SHIPPED-PROGRAM WL-TOOLS-DIR [WxH [sway|kwin|gnome [SCALE]]]
 source "$(dirname "$0")/../tests/e2e/lib.sh"
 source "$(dirname "$0")/../tests/e2e/wayland_lib.sh"
 program=$1 shipped=$2
@@ -58,6 +60,11 @@ wait "$program_pid" 2>/dev/null || true
 footprint "X11 (Xvfb)" "$startup_ms" env
 unset DISPLAY QT_QPA_PLATFORM
 
+surface=layer-shell
+if [ "$desktop" = gnome ]; then
+    WL_GNOME_EXTENSION=${QM_GNOME_EXTENSION:?QM_GNOME_EXTENSION names the built extension}
+    surface="shell-ext."
+fi
 wl_start "$desktop" "$W" "$H" "$scale" >/dev/null 2>&1
 compositor_pid=$WL_COMPOSITOR_PID
 label="$desktop x$scale"
@@ -110,14 +117,14 @@ for design in Default GoldenMeanLeft; do
         # Left, then back right: the reticle stays on the output at "Fast".
         read -r px1 s1 m1 p1 c1 <<<"$(hold moveLeftButton)"
         read -r px2 s2 m2 p2 c2 <<<"$(hold moveRightButton)"
-        awk -v d="$design" -v sp="${speed%:*}" -v iv="${speed#*:}" -v size="$size" -v hz="$hz" -v l="$label" \
+        awk -v d="$design" -v surf="$surface" -v sp="${speed%:*}" -v iv="${speed#*:}" -v size="$size" -v hz="$hz" -v l="$label" \
             -v px=$((px1 + px2)) -v s="$(echo "$s1 + $s2" | bc -l)" -v m=$((m1 + m2)) \
             -v p=$((p1 + p2)) -v c=$((c1 + c2)) 'BEGIN {
             asked = 1000 / iv; travel = px / s; steps = m / s
             met = (travel >= asked * 0.95 && travel <= asked * 1.05) ? "met" : "MISSED"
             aim = iv == 1 ? (steps >= 50 ? " (aim >= 50: met)" : " (aim >= 50: MISSED)") : ""
-            printf "wayland motion %-9s %-9s layer-shell %-15s %-6s asked %4.0f px/s  travel %7.1f px/s %5.1f %% %-6s  visible steps %6.1f/s%s  CPU program %5.1f %%  compositor %5.1f %%\n",
-                size, l, d, sp, asked, travel, 100 * travel / asked, met, steps, aim,
+            printf "wayland motion %-9s %-9s %-11s %-15s %-6s asked %4.0f px/s  travel %7.1f px/s %5.1f %% %-6s  visible steps %6.1f/s%s  CPU program %5.1f %%  compositor %5.1f %%\n",
+                size, l, surf, d, sp, asked, travel, 100 * travel / asked, met, steps, aim,
                 100 * p / hz / s, 100 * c / hz / s }'
     done
     fps_beneath+=("$design $(client_fps)")
@@ -132,5 +139,5 @@ echo
 qm quit >/dev/null
 wait "$program_pid" 2>/dev/null || true
 
-footprint "Wayland ($label, layer-shell)" "$wayland_startup_ms" "${WL_AS[@]}" env -u QT_QPA_PLATFORM
+footprint "Wayland ($label, $surface)" "$wayland_startup_ms" "${WL_AS[@]}" env -u QT_QPA_PLATFORM
 echo "load after the run: $(cut -d' ' -f1-3 /proc/loadavg)"

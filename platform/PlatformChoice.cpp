@@ -4,6 +4,7 @@
 #include "platform/OverlaySurface.h"
 #include "platform/wayland/WaylandDisplay.h"
 #include "platform/wayland/LayerOverlay.h"
+#include "platform/gnome/ShellOverlay.h"
 
 #include <QByteArray>
 #include <QtGlobal>
@@ -15,6 +16,9 @@ namespace qm::platform {
 namespace {
 
 OverlayKind chosen = OverlayKind::Window;
+// A Wayland compositor without layer-shell, whose shell may draw the overlay.
+bool shellCandidate = false;
+QString advice;
 
 // The platform the user asked Qt for: Qt's -platform argument, else QT_QPA_PLATFORM; empty
 // when neither names one.
@@ -39,6 +43,7 @@ void preferXWayland() {
 
 OverlayKind chooseOverlay(int argc, char** argv) {
     chosen = OverlayKind::Window;
+    shellCandidate = false;
     if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         return chosen;
     // A user who asked for X11 (or any platform but Wayland) gets the overlay as a window of it.
@@ -49,6 +54,7 @@ OverlayKind chooseOverlay(int argc, char** argv) {
         chosen = OverlayKind::LayerSurface;
     else
         wayland::WaylandDisplay::close();
+    shellCandidate = chosen == OverlayKind::Window;
     return chosen;
 }
 
@@ -56,10 +62,30 @@ OverlayKind overlayKind() {
     return chosen;
 }
 
+QString clickThroughAdvice() {
+    return advice;
+}
+
 std::unique_ptr<OverlaySurface> createOverlaySurface(QObject* parent) {
-    if (chosen != OverlayKind::LayerSurface)
+    advice.clear();
+    if (chosen == OverlayKind::LayerSurface)
+        return wayland::createLayerOverlay(parent);
+    if (!shellCandidate)
         return nullptr;
-    return wayland::createLayerOverlay(parent);
+    if (auto shell = gnome::createShellOverlay(parent)) {
+        chosen = OverlayKind::ShellPicture;
+        return shell;
+    }
+    // GNOME Shell draws windows of X11 programs above native ones only as they are: through
+    // XWayland, clicks on the overlay's white do not reach native programs.
+    if (gnome::shellRuns())
+        advice = QStringLiteral(
+                     "Clicks on the reticle's white do not reach Wayland programs here. To let "
+                     "them through, turn on the Quellmark extension (Extensions, or: "
+                     "gnome-extensions enable %1), then start Quellmark again. Installed while "
+                     "you were logged in, the extension is found after you log out and in.")
+                     .arg(QLatin1String(gnome::kExtensionUuid));
+    return nullptr;
 }
 
 } // namespace qm::platform

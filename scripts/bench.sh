@@ -92,6 +92,12 @@ for size in $sizes; do
             "$build/tests/tools" "$size" "$desktop"
     done
 done
+# GNOME Shell, which has no layer-shell: there Quellmark's shell extension draws the reticle.
+gnome_extension=$(sed -n 's/^QM_GNOME_EXTENSION_DIR:INTERNAL=//p' "$build/CMakeCache.txt")
+for size in $sizes; do
+    QM_GNOME_EXTENSION=$gnome_extension bash bench/wayland_motion.sh \
+        "$build/tests/tools/quellmark_hooked" "$build/app/quellmark" "$build/tests/tools" "$size" gnome
+done
 # And on scaled outputs of one device size: Sway at 2, KWin at its fractional 1.5.
 for setup in sway:2 kwin:1.5; do
     bash bench/wayland_motion.sh "$build/tests/tools/quellmark_hooked" "$build/app/quellmark" \

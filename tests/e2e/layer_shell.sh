@@ -12,12 +12,15 @@
 #  - Options > "Reticle visible" hides the overlay with its input (clicks pass everywhere) and
 #    shows it again placed anew, exact; a new colour redraws the scene with the key exact; night
 #    vision leaves the overlay as it was.
-# Usage: layer_shell.sh sway|kwin HOOKED-PROGRAM WL-TOOLS-DIR
+# On GNOME Shell, which offers no layer-shell, the overlay is drawn by Quellmark's shell extension
+# (its built folder the fourth argument), turned on in the session's settings; the same holds.
+# Usage: layer_shell.sh sway|kwin|gnome HOOKED-PROGRAM WL-TOOLS-DIR [EXTENSION-DIR]
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/screen.sh"
 source "$(dirname "$0")/wayland_lib.sh"
 kind=$1 program=$2
 WL_TOOLS=$3
+[ "$kind" != gnome ] || WL_GNOME_EXTENSION=${4:?the extension folder is needed on GNOME}
 
 readonly W=1280 H=800
 readonly RED=ff0000 BENEATH=c0c0c0 BLACK=000000
@@ -57,20 +60,22 @@ show() {
     qm settle >/dev/null
 }
 
-# panel_out_of_sight: KWin, unlike Sway, stacks the control panel, shown after the full-screen
-# native window, above that window, and draws its decoration's shadow on the window's grey
-# around it (a plain X client there shows the same shadow, overlay or not): minimised, the panel
+# panel_out_of_sight: KWin and GNOME, unlike Sway, stack the control panel, shown after the
+# full-screen native window, above that window, and KWin draws its decoration's shadow on the
+# window's grey around it (a plain X client there shows the same shadow, overlay or not): minimised, the panel
 # leaves the screenshots holding only the reticle and what lies beneath it.
 panel_out_of_sight() {
-    [ "$kind" = kwin ] || return 0
+    [ "$kind" != sway ] || return 0
     local panel
     wl_wait 20 "the control panel is not shown" -- eval 'panel=$(mapped_named Quellmark)'
     xdotool windowminimize "$panel"
-    wl_wait 20 "KWin does not minimise the control panel" -- eval '! mapped_named Quellmark >/dev/null'
+    # KWin unmaps a minimised window; mutter keeps it mapped, iconic and out of sight.
+    wl_wait 20 "$kind does not minimise the control panel" -- \
+        eval '! mapped_named Quellmark >/dev/null || xprop -id "$panel" WM_STATE | grep -q Iconic'
 }
 
 qm pen 1 >/dev/null
-if [ "$kind" = kwin ]; then
+if [ "$kind" != sway ]; then
     # The reticle is above the panel: its centre lines cross the middle of the panel.
     wl_wait 20 "the control panel is not shown" -- eval 'panel=$(mapped_named Quellmark)'
     px=$(geometry "$panel" 'Absolute upper-left X') py=$(geometry "$panel" 'Absolute upper-left Y')
@@ -233,6 +238,7 @@ sleep 0.5
 # ---- Options > "Night vision": the panel hidden and shown again in red; the overlay stays.
 [ "$(qm item Night vision)" = 1 ] || fail "Night vision is not checked"
 qm settle >/dev/null
+# (Mutter keeps the minimised panel minimised when the program shows it again.)
 if [ "$kind" = kwin ]; then
     wl_wait 20 "the control panel did not come back" -- eval 'panel=$(mapped_named Quellmark)'
     px=$(geometry "$panel" 'Absolute upper-left X') py=$(geometry "$panel" 'Absolute upper-left Y')

@@ -36,6 +36,11 @@
 #                                  speed set, checked to move exactly one pixel per tick and the
 #                                  press; the places before and after in x0 y0 x1 y1, the ticks
 #                                  in n, the tick count after the release in t1
+#   wl_gnome_extensions UUID...    GNOME Shell's enabled extensions set to those named (none:
+#                                  all off), as the Extensions app would; the shell follows
+# On GNOME, WL_GNOME_EXTENSION names an extension's folder (named by its uuid) that the session's
+# user has installed before GNOME Shell starts; WL_GNOME_EXTENSION_ON=0 leaves it turned off.
+# The session's settings then live in a key file in its home (GSETTINGS_BACKEND=keyfile).
 # The built tools it needs (wl_input, wl_beneath) are found in WL_TOOLS, the folder they were
 # built in.
 # Everything started is ended when the test ends, by lib.sh's clean-up; every process it starts
@@ -210,6 +215,7 @@ wl_start_gnome() {
     wl_bus "$WL_DIR/system_bus"
     export DBUS_SYSTEM_BUS_ADDRESS=$WL_BUS
     export WAYLAND_DISPLAY=wayland-qm XDG_SESSION_TYPE=wayland
+    [ -n "${WL_GNOME_EXTENSION:-}" ] && wl_gnome_install_extension
     gnome-shell --wayland --headless --virtual-monitor "${WL_W}x${WL_H}" \
         --wayland-display="$WAYLAND_DISPLAY" >"$E2E_TMP/gnome.log" 2>&1 &
     local pid=$! x
@@ -224,6 +230,31 @@ wl_start_gnome() {
     # It starts in the overview, which takes every click: close it once it has opened.
     wl_wait 60 "GNOME Shell never showed its overview" "$E2E_TMP/gnome.log" -- wl_gnome_overview_is true
     wl_wait 20 "GNOME Shell's overview does not close" "$E2E_TMP/gnome.log" -- wl_gnome_close_overview
+}
+
+# wl_gnome_install_extension: WL_GNOME_EXTENSION in the user's extensions, turned on unless
+# WL_GNOME_EXTENSION_ON=0, through settings kept in a key file (no dconf service needed).
+wl_gnome_install_extension() {
+    local uuid
+    uuid=$(basename "$WL_GNOME_EXTENSION")
+    mkdir -p "$HOME/.local/share/gnome-shell/extensions" "$HOME/.config/glib-2.0/settings"
+    cp -r "$WL_GNOME_EXTENSION" "$HOME/.local/share/gnome-shell/extensions/$uuid"
+    export GSETTINGS_BACKEND=keyfile
+    {
+        echo '[org/gnome/shell]'
+        echo 'disable-user-extensions=false'
+        if [ "${WL_GNOME_EXTENSION_ON:-1}" = 1 ]; then
+            echo "enabled-extensions=['$uuid']"
+        else
+            echo "enabled-extensions=@as []"
+        fi
+    } >"$HOME/.config/glib-2.0/settings/keyfile"
+}
+
+wl_gnome_extensions() {
+    local list="" u
+    for u in "$@"; do list="$list${list:+, }'$u'"; done
+    gsettings set org.gnome.shell enabled-extensions "[$list]" || fail "gsettings could not set the enabled extensions"
 }
 
 # wl_gnome_overview_is true|false: GNOME Shell says its overview is open (true) or closed.

@@ -23,6 +23,8 @@
 //   paints                     how many times the design has been rendered
 //   press NAME, release NAME   the left mouse button pressed or released on the middle of the
 //                              control panel's control of that object name
+//   centre NAME                the middle of that control on the screen (X, Y), for the desktop's
+//                              own pointer to press
 //   hold NAME MS               pressed there, held for MS milliseconds while the loop runs, and
 //                              released; answers the seconds it was held
 //   platform                   the Qt platform plugin the program runs on
@@ -185,6 +187,14 @@ void handle(const QString& line) {
             button(cmd == QLatin1String("press"));
             reply(QStringLiteral("ok"));
         }
+    } else if (cmd == QLatin1String("centre") && w.size() == 2) {
+        QWidget* target = panel->findChild<QWidget*>(w[1]);
+        if (!target) {
+            reply(QStringLiteral("error no control ") + w[1]);
+            return;
+        }
+        const QPoint c = target->mapToGlobal(target->rect().center());
+        reply(QStringLiteral("ok %1 %2").arg(c.x()).arg(c.y()));
     } else if (cmd == QLatin1String("platform")) {
         reply(QStringLiteral("ok ") + QGuiApplication::platformName());
     } else if (cmd == QLatin1String("ticks")) {

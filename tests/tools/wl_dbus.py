@@ -156,7 +156,7 @@ def serve_input(width, height):
             continue
         try:
             if words[0] == "move":
-                desktop.move(int(words[1]), int(words[2]))
+                desktop.move(float(words[1]), float(words[2]))
             elif words[0] in ("press", "release"):
                 desktop.button(words[0] == "press")
             elif words[0] == "click":

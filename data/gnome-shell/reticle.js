@@ -1,0 +1,503 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// The reticle service of Quellmark's GNOME Shell extension: the logic both forms of the extension
+// share (the build wraps it into extension.js for GNOME 43/44, with imports.*, and for GNOME 45
+// and later, as an ES module). The program paints its scene itself and hands the shell only the
+// drawn part of it as a picture (RGBA, pure white made alpha 0) and the scene's place on each
+// move; the shell shows that picture above every window. Only the drawn pixels take the pointer:
+// the actor picks itself just there, so a click on a see-through pixel reaches the window
+// beneath, native Wayland or X11.
+//
+// This code runs inside the user's compositor. Every request is checked before anything is
+// changed, and a request that is not well formed is answered with an error and changes nothing;
+// no handler lets an exception into the shell; nothing here reads or writes files; disable()
+// takes back everything enable() made.
+//
+// Expects Gio, GLib, GObject, Clutter, St, Cogl, System, Main and global in scope.
+
+const QM_BUS_NAME = 'org.quellmark.Quellmark.Shell';
+const QM_OBJECT_PATH = '/org/quellmark/Quellmark/Shell';
+const QM_INTERFACE = 'org.quellmark.Quellmark.Shell1';
+const QM_ERROR = `${QM_INTERFACE}.Error`;
+
+// Places are kept where Clutter's coordinates are exact and no monitor arrangement reaches.
+const QM_PLACE_LIMIT = 32768;
+// More programs than this showing a reticle at once is a fault, not a use.
+const QM_MAX_CLIENTS = 8;
+// Rows padded beyond this are no picture the program sends.
+const QM_MAX_ROW_PADDING = 64;
+// A picture's bytes stay with the request that brought them until the shell's JavaScript heap is
+// collected, and the heap does not count them: the heap is collected once this many bytes of
+// pictures have come since it last was, and a while after the last picture of a run of scene
+// changes (a rescale, say).
+const QM_COLLECT_BYTES = 8 * 1024 * 1024;
+const QM_COLLECT_AFTER_MS = 500;
+// A move is answered once the shell has painted it, so a client that waits for the answer moves
+// once a frame; should no frame come (nothing to paint, the monitor asleep), it is answered after
+// this long all the same.
+const QM_MOVE_ANSWER_MS = 100;
+// The answer to a request that waits for the next frame.
+const QM_AFTER_PAINT = Symbol('after paint');
+
+const QM_INTERFACE_XML = `<node>
+  <interface name="${QM_INTERFACE}">
+    <method name="GetMonitor">
+      <arg type="i" name="x" direction="out"/>
+      <arg type="i" name="y" direction="out"/>
+      <arg type="i" name="width" direction="out"/>
+      <arg type="i" name="height" direction="out"/>
+      <arg type="i" name="scale" direction="out"/>
+    </method>
+    <method name="SetPicture">
+      <arg type="ay" name="rgba" direction="in"/>
+      <arg type="u" name="width" direction="in"/>
+      <arg type="u" name="height" direction="in"/>
+      <arg type="u" name="stride" direction="in"/>
+      <arg type="i" name="left" direction="in"/>
+      <arg type="i" name="top" direction="in"/>
+    </method>
+    <method name="Move">
+      <arg type="i" name="x" direction="in"/>
+      <arg type="i" name="y" direction="in"/>
+    </method>
+    <method name="SetShown">
+      <arg type="b" name="shown" direction="in"/>
+    </method>
+    <method name="Release"/>
+    <signal name="MonitorsChanged"/>
+  </interface>
+</node>`;
+
+// A refusal: the D-Bus error name (under QM_ERROR) and the message the caller sees.
+class QmRefusal {
+    constructor(name, message) {
+        this.name = `${QM_ERROR}.${name}`;
+        this.message = message;
+    }
+}
+
+function qmInteger(v, low, high) {
+    return Number.isInteger(v) && v >= low && v <= high;
+}
+
+// The rectangles of a picture whose alpha is not 0, as {x1, y1, x2, y2}: each row's runs of
+// drawn pixels, rows with the same runs merged into one rectangle (a straight line is one).
+function qmDrawnBoxes(pixels, width, height, stride) {
+    const boxes = [];
+    let open = [];
+    let openKey = '';
+    for (let y = 0; y < height; y++) {
+        const runs = [];
+        const row = y * stride + 3;
+        let x = 0;
+        while (x < width) {
+            while (x < width && pixels[row + 4 * x] === 0)
+                x++;
+            if (x >= width)
+                break;
+            const start = x;
+            while (x < width && pixels[row + 4 * x] !== 0)
+                x++;
+            runs.push(start, x);
+        }
+        const key = runs.join(',');
+        if (key === openKey) {
+            for (const b of open)
+                b.y2 = y + 1;
+            continue;
+        }
+        open = [];
+        for (let i = 0; i < runs.length; i += 2) {
+            const b = {x1: runs[i], y1: y, x2: runs[i + 1], y2: y + 1};
+            open.push(b);
+            boxes.push(b);
+        }
+        openKey = key;
+    }
+    return boxes;
+}
+
+// The reticle's actor: shows the picture and takes the pointer only over its drawn rectangles.
+const QmReticleActor = GObject.registerClass(
+class QmReticleActor extends Clutter.Actor {
+    _init() {
+        super._init({reactive: true, visible: false});
+        this._boxes = [];
+    }
+
+    setBoxes(boxes) {
+        this._boxes = boxes.map(b => new Clutter.ActorBox(b));
+    }
+
+    vfunc_pick(context) {
+        try {
+            for (const box of this._boxes)
+                this.pick_box(context, box);
+        } catch (e) {
+            logError(e, 'Quellmark: pick');
+        }
+    }
+});
+
+// One client's reticle: its actor and the watch on the client's bus name.
+class QmReticle {
+    constructor(service, sender) {
+        this._service = service;
+        this.sender = sender;
+        this._shown = false;
+        this._x = 0;
+        this._y = 0;
+        this._left = 0;
+        this._top = 0;
+        this._width = 0;
+        this._height = 0;
+        this._content = null;
+        this.actor = new QmReticleActor();
+        this.actor.set_content_scaling_filters(Clutter.ScalingFilter.NEAREST,
+            Clutter.ScalingFilter.NEAREST);
+        Main.layoutManager.uiGroup.add_child(this.actor);
+        // The client gone (ended, crashed, killed): its reticle goes with it.
+        this._watch = Gio.bus_watch_name_on_connection(service.connection, sender,
+            Gio.BusNameWatcherFlags.NONE, null, () => {
+                try {
+                    service.dropReticle(sender);
+                } catch (e) {
+                    logError(e, 'Quellmark: client vanished');
+                }
+            });
+    }
+
+    destroy() {
+        if (this._watch) {
+            Gio.bus_unwatch_name(this._watch);
+            this._watch = 0;
+        }
+        if (this.actor) {
+            this.actor.destroy();
+            this.actor = null;
+        }
+        this._content = null;
+    }
+
+    setPicture(pixels, width, height, stride, left, top) {
+        if (width === 0) {
+            this.actor.set_content(null);
+            this.actor.setBoxes([]);
+            this._content = null;
+        } else {
+            // One content for every picture: its texture is replaced at once, not when the
+            // heap is next collected.
+            const content = this._content ?? St.ImageContent.new_with_preferred_size(width, height);
+            // The pixels go in as the array they came as: a GLib.Bytes made of them (or taken
+            // from the request) is never freed by GJS of GNOME 43's time.
+            const args = [pixels, Cogl.PixelFormat.RGBA_8888, width, height, stride];
+            // GNOME 48 takes the Cogl context first; the older form, tried first, throws there
+            // before doing anything.
+            try {
+                content.set_data(...args);
+            } catch (e) {
+                content.set_data(global.stage.context.get_backend().get_cogl_context(), ...args);
+            }
+            this.actor.setBoxes(qmDrawnBoxes(pixels, width, height, stride));
+            if (this._content !== content)
+                this.actor.set_content(content);
+            this._content = content;
+        }
+        this._left = left;
+        this._top = top;
+        this._width = width;
+        this._height = height;
+        this._update();
+    }
+
+    // Returns whether anything on the screen changed.
+    move(x, y) {
+        const changed = (x !== this._x || y !== this._y) && this.actor.visible;
+        this._x = x;
+        this._y = y;
+        this._update();
+        return changed;
+    }
+
+    setShown(shown) {
+        this._shown = shown;
+        this._update();
+    }
+
+    _update() {
+        this.actor.set_position(this._x + this._left, this._y + this._top);
+        this.actor.set_size(this._width, this._height);
+        this.actor.visible = this._shown && this._width > 0;
+        this._service.raise();
+    }
+}
+
+// The bus name, the object and the reticles of every client.
+class QmReticleService {
+    enable() {
+        try {
+            this._enable();
+        } catch (e) {
+            // Half made is taken back whole; the shell notes the extension's error.
+            this.disable();
+            throw e;
+        }
+    }
+
+    _enable() {
+        this.connection = Gio.DBus.session;
+        this._reticles = new Map();
+        this._waiting = [];
+        this._afterPaint = global.stage.connect('after-paint', () => {
+            try {
+                if (this._waiting.length > 0)
+                    this._answerMoves();
+            } catch (e) {
+                logError(e, 'Quellmark: after paint');
+            }
+        });
+        // Exported through GJS's own skeleton: GLib of GNOME 43's time keeps every request that
+        // reaches an object registered with closures (and so every picture) for good.
+        const handlers = {};
+        for (const method of ['GetMonitor', 'SetPicture', 'Move', 'SetShown', 'Release']) {
+            handlers[`${method}Async`] = (args, invocation) =>
+                this._call(invocation.get_sender(), method, args, invocation);
+        }
+        this._exported = Gio.DBusExportedObject.wrapJSObject(QM_INTERFACE_XML, handlers);
+        this._exported.export(this.connection, QM_OBJECT_PATH);
+        // A newer child of the UI group would stand above the reticles. (Clutter of GNOME 43
+        // names the signal of a child added actor-added; later versions child-added.)
+        const group = Main.layoutManager.uiGroup;
+        const signal = GObject.signal_lookup('child-added', group.constructor.$gtype)
+            ? 'child-added' : 'actor-added';
+        this._childAdded = group.connect(signal, () => this.raise());
+        this._monitorsChanged = Main.layoutManager.connect('monitors-changed', () => {
+            try {
+                this._exported.emit_signal('MonitorsChanged', null);
+            } catch (e) {
+                logError(e, 'Quellmark: monitors changed');
+            }
+        });
+        this._name = Gio.bus_own_name_on_connection(this.connection, QM_BUS_NAME,
+            Gio.BusNameOwnerFlags.NONE, null, null);
+    }
+
+    disable() {
+        if (this._name) {
+            Gio.bus_unown_name(this._name);
+            this._name = 0;
+        }
+        if (this._exported) {
+            this._exported.unexport();
+            this._exported = null;
+        }
+        if (this._childAdded) {
+            Main.layoutManager.uiGroup.disconnect(this._childAdded);
+            this._childAdded = 0;
+        }
+        if (this._monitorsChanged) {
+            Main.layoutManager.disconnect(this._monitorsChanged);
+            this._monitorsChanged = 0;
+        }
+        if (this._reticles) {
+            for (const reticle of this._reticles.values())
+                reticle.destroy();
+            this._reticles.clear();
+        }
+        if (this._collect) {
+            GLib.source_remove(this._collect);
+            this._collect = 0;
+        }
+        if (this._afterPaint) {
+            global.stage.disconnect(this._afterPaint);
+            this._afterPaint = 0;
+        }
+        // Moves waiting for a frame are answered: no client is left waiting.
+        if (this._waiting)
+            this._answerMoves();
+        this._raising = false;
+        this.connection = null;
+    }
+
+    _answerAfterPaint(invocation) {
+        this._waiting.push(invocation);
+        if (!this._answerTimeout) {
+            this._answerTimeout = GLib.timeout_add(GLib.PRIORITY_DEFAULT, QM_MOVE_ANSWER_MS, () => {
+                this._answerTimeout = 0;
+                this._answerMoves();
+                return GLib.SOURCE_REMOVE;
+            });
+        }
+    }
+
+    _answerMoves() {
+        if (this._answerTimeout) {
+            GLib.source_remove(this._answerTimeout);
+            this._answerTimeout = 0;
+        }
+        const waiting = this._waiting;
+        this._waiting = [];
+        for (const invocation of waiting) {
+            try {
+                invocation.return_value(null);
+            } catch (e) {
+                logError(e, 'Quellmark: answer');
+            }
+        }
+    }
+
+    _collectSoon(size) {
+        this._uncollected = (this._uncollected ?? 0) + size;
+        if (this._uncollected >= QM_COLLECT_BYTES) {
+            this._collectNow();
+            return;
+        }
+        if (this._collect)
+            return;
+        this._collect = GLib.timeout_add(GLib.PRIORITY_LOW, QM_COLLECT_AFTER_MS, () => {
+            this._collect = 0;
+            this._collectNow();
+            return GLib.SOURCE_REMOVE;
+        });
+    }
+
+    _collectNow() {
+        if (this._collect) {
+            GLib.source_remove(this._collect);
+            this._collect = 0;
+        }
+        this._uncollected = 0;
+        try {
+            System.gc();
+        } catch (e) {
+            logError(e, 'Quellmark: collect');
+        }
+    }
+
+    dropReticle(sender) {
+        const reticle = this._reticles.get(sender);
+        if (!reticle)
+            return;
+        this._reticles.delete(sender);
+        reticle.destroy();
+    }
+
+    // The reticles stay the top of the shell's UI, above windows, panels and popups alike.
+    raise() {
+        if (this._raising)
+            return;
+        this._raising = true;
+        try {
+            const group = Main.layoutManager.uiGroup;
+            for (const reticle of this._reticles.values()) {
+                if (reticle.actor && group.get_last_child() !== reticle.actor)
+                    group.set_child_above_sibling(reticle.actor, null);
+            }
+        } catch (e) {
+            logError(e, 'Quellmark: raise');
+        } finally {
+            this._raising = false;
+        }
+    }
+
+    _call(sender, method, args, invocation) {
+        try {
+            const reply = this._handle(sender, method, args, invocation);
+            if (reply === QM_AFTER_PAINT)
+                this._answerAfterPaint(invocation);
+            else
+                invocation.return_value(reply);
+        } catch (e) {
+            if (e instanceof QmRefusal) {
+                invocation.return_dbus_error(e.name, e.message);
+            } else {
+                logError(e, `Quellmark: ${method}`);
+                invocation.return_dbus_error(`${QM_ERROR}.Failed`, `${method} failed`);
+            }
+        }
+    }
+
+    // The largest monitor's size: no picture is larger than the monitor it is shown on.
+    _monitorLimit() {
+        let width = 0, height = 0;
+        for (const m of Main.layoutManager.monitors) {
+            width = Math.max(width, m.width);
+            height = Math.max(height, m.height);
+        }
+        return [width, height];
+    }
+
+    _own(sender) {
+        const reticle = this._reticles.get(sender);
+        if (!reticle)
+            throw new QmRefusal('NoReticle', 'This client has sent no picture: SetPicture first');
+        return reticle;
+    }
+
+    _handle(sender, method, args, invocation) {
+        switch (method) {
+        case 'GetMonitor': {
+            const m = Main.layoutManager.primaryMonitor;
+            if (!m)
+                throw new QmRefusal('NoMonitor', 'No monitor is connected');
+            return new GLib.Variant('(iiiii)', [m.x, m.y, m.width, m.height,
+                Math.max(1, Math.round(m.geometry_scale || 1))]);
+        }
+        case 'SetPicture':
+            this._setPicture(sender, args);
+            return null;
+        case 'Move': {
+            const [x, y] = args;
+            if (!qmInteger(x, -QM_PLACE_LIMIT, QM_PLACE_LIMIT - 1) ||
+                !qmInteger(y, -QM_PLACE_LIMIT, QM_PLACE_LIMIT - 1))
+                throw new QmRefusal('OutOfRange', `The place ${x}, ${y} is out of range`);
+            return this._own(sender).move(x, y) ? QM_AFTER_PAINT : null;
+        }
+        case 'SetShown': {
+            const [shown] = args;
+            if (shown !== true && shown !== false)
+                throw new QmRefusal('InvalidArgs', 'SetShown takes true or false');
+            this._own(sender).setShown(shown);
+            return null;
+        }
+        case 'Release':
+            this._own(sender);
+            this.dropReticle(sender);
+            return null;
+        }
+        throw new QmRefusal('UnknownMethod', `No method ${method}`);
+    }
+
+    // args: the request's values unpacked, the picture's bytes as a Uint8Array.
+    _setPicture(sender, args) {
+        const [pixels, width, height, stride, left, top] = args;
+        if (!(pixels instanceof Uint8Array) || ![width, height, stride, left, top].every(Number.isInteger))
+            throw new QmRefusal('InvalidArgs', 'SetPicture takes (ayuuuii)');
+        const [maxWidth, maxHeight] = this._monitorLimit();
+        const size = pixels.length;
+        if ((width === 0) !== (height === 0))
+            throw new QmRefusal('InvalidPicture', `A picture of ${width}x${height} pixels is empty one way only`);
+        if (width > maxWidth || height > maxHeight)
+            throw new QmRefusal('InvalidPicture', `A picture of ${width}x${height} pixels does not fit the ${maxWidth}x${maxHeight} monitor`);
+        if (width === 0) {
+            if (stride !== 0 || size !== 0)
+                throw new QmRefusal('InvalidPicture', 'An empty picture has no rows and no bytes');
+        } else {
+            if (stride % 4 !== 0 || stride < 4 * width || stride > 4 * width + QM_MAX_ROW_PADDING)
+                throw new QmRefusal('InvalidPicture', `A stride of ${stride} bytes does not fit rows of ${width} pixels`);
+            if (size !== stride * height)
+                throw new QmRefusal('InvalidPicture', `${size} bytes are no ${height} rows of ${stride} bytes`);
+        }
+        if (left < 0 || top < 0 || left + width > maxWidth || top + height > maxHeight)
+            throw new QmRefusal('OutOfRange', `A picture at ${left}, ${top} lies outside the scene`);
+        let reticle = this._reticles.get(sender);
+        if (!reticle) {
+            if (this._reticles.size >= QM_MAX_CLIENTS)
+                throw new QmRefusal('TooManyClients', `${QM_MAX_CLIENTS} programs show a reticle already`);
+            reticle = new QmReticle(this, sender);
+            this._reticles.set(sender, reticle);
+        }
+        reticle.setPicture(pixels, width, height, stride, left, top);
+        this._collectSoon(size);
+    }
+}
