@@ -54,6 +54,7 @@ wl_start "$kind" $W $H "$scale"
 park() { wl_park; }
 park
 
+program=$(wl_reachable "$program")
 coproc QM { exec "${WL_AS[@]}" env -u QT_QPA_PLATFORM "$program" 2>"$E2E_TMP/program.log"; }
 program_pid=$QM_PID
 E2E_PIDS+=($program_pid)

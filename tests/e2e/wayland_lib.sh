@@ -10,6 +10,9 @@
 #                                  the compositor's process id is left in WL_COMPOSITOR_PID
 #   wl_run CMD...                  start a program in the session, as the desktop would (both
 #                                  displays set, no platform chosen); its pid is left in WL_PID
+#   wl_reachable FILE              prints the path of a copy of FILE that the session's user can
+#                                  run (FILE itself when the session runs as the test's user):
+#                                  start built programs as "${WL_AS[@]}" "$(wl_reachable P)"
 #   wl_click X Y                   a left click at X, Y (output pixels: device pixels, the
 #                                  pointer placed in the middle of that pixel when scaled)
 #   wl_press X Y / wl_release      the left button held down at X, Y, and let go
@@ -33,7 +36,8 @@
 #                                  press; the places before and after in x0 y0 x1 y1, the ticks
 #                                  in n, the tick count after the release in t1
 # The built tools it needs (wl_input, wl_beneath) are found in WL_TOOLS, the folder they were
-# built in.
+# built in; when the session runs as another user, wl_start points WL_TOOLS at copies that user
+# can reach, and LSAN_OPTIONS at a copy of its suppressions file.
 # Everything started is ended when the test ends, by lib.sh's clean-up; every process it starts
 # stays a child of the test, so a test killed at its time-out takes them along too.
 
@@ -84,6 +88,39 @@ wl_session_dirs() {
     fi
     export XDG_RUNTIME_DIR=$WL_DIR/run HOME=$WL_DIR/home
     unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM XDG_SESSION_TYPE XDG_CURRENT_DESKTOP
+    [ ${#WL_AS[@]} -eq 0 ] || wl_reachable_tools
+}
+
+# wl_reachable FILE: a copy of FILE in a folder of the test's own that everyone may enter and
+# read (the test's folder lies in /tmp), or FILE itself when the session runs as the test's user.
+# A clone in root's home or in a mktemp -d folder (both 0700) holds the built programs out of
+# reach of any other user, such as the nobody a Sway session runs as.
+wl_reachable() {
+    if [ ${#WL_AS[@]} -eq 0 ]; then
+        echo "$1"
+        return
+    fi
+    local dir=$WL_DIR/bin
+    mkdir -p "$dir"
+    chmod 755 "$dir"
+    cp "$1" "$dir/" || fail "could not copy $1 where the session's user reaches it"
+    chmod a+rX "$dir/$(basename "$1")"
+    echo "$dir/$(basename "$1")"
+}
+
+# wl_reachable_tools: the programs in WL_TOOLS and the leak checker's suppressions file, copied where the
+# session's user reaches them (the sanitizers end a program that cannot read that file).
+wl_reachable_tools() {
+    local t supp
+    for t in "$WL_TOOLS"/*; do
+        [ -f "$t" ] && [ -x "$t" ] && wl_reachable "$t" >/dev/null
+    done
+    WL_TOOLS=$WL_DIR/bin
+    supp=$(sed -n 's/.*suppressions=\([^:]*\).*/\1/p' <<<"${LSAN_OPTIONS:-}")
+    if [ -n "$supp" ] && [ -r "$supp" ]; then
+        supp=$(wl_reachable "$supp")
+        LSAN_OPTIONS=$(sed "s|suppressions=[^:]*|suppressions=$supp|" <<<"$LSAN_OPTIONS")
+    fi
 }
 
 # wl_session_bus: a session bus of the test's own for the compositor and everything in the session.
