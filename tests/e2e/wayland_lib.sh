@@ -241,7 +241,13 @@ wl_start_gnome() {
     wl_bus "$WL_DIR/system_bus"
     export DBUS_SYSTEM_BUS_ADDRESS=$WL_BUS
     export WAYLAND_DISPLAY=wayland-qm XDG_SESSION_TYPE=wayland
-    gnome-shell --wayland --headless --virtual-monitor "${WL_W}x${WL_H}" \
+    # Mutter refuses to start XWayland when /tmp/.X11-unix lacks the world-write bit, as another
+    # X server may have made it (1755): the shell gets a private one, in a mount namespace of its
+    # own. Its XWayland listens on the abstract socket too, where the test's X clients find it.
+    local ns=()
+    [ "$(id -u)" -eq 0 ] && ns=(unshare --mount --propagation private -- sh -c
+        'mkdir -p -m 1777 /tmp/.X11-unix && mount -t tmpfs -o mode=1777 qm-x11-unix /tmp/.X11-unix && exec "$@"' sh)
+    "${ns[@]}" gnome-shell --wayland --headless --virtual-monitor "${WL_W}x${WL_H}" \
         --wayland-display="$WAYLAND_DISPLAY" >"$E2E_TMP/gnome.log" 2>&1 &
     local pid=$! x
     WL_COMPOSITOR_PID=$pid
