@@ -361,11 +361,12 @@ wl_screenshot() {
     wl_shot_try "$1" || fail "$WL_KIND took no screenshot: $(tail -3 "$E2E_TMP/shot.log")"
 }
 
-# wl_shows_grey FILE: the light grey of the native window fills most of the screenshot.
+# wl_shows_grey FILE [PER-MILLE]: the light grey of the native window fills most of the
+# screenshot (more than PER-MILLE of it, 900 unless given).
 wl_shows_grey() {
     local n
     n=$(convert "$1" -fill black +opaque '#c0c0c0' -fill white -opaque '#c0c0c0' -format '%[fx:int(mean*1000)]' info:)
-    [ "$n" -gt 900 ]
+    [ "$n" -gt "${2:-900}" ]
 }
 
 wl_native_window() {
@@ -379,10 +380,13 @@ wl_native_window() {
     WL_NATIVE_PID=$!
     E2E_PIDS+=($WL_NATIVE_PID)
     wl_wait 20 "the native window did not show" "$E2E_TMP/beneath.log" -- grep -q '^shown' "$WL_PRESS_LOG"
-    local shot=$E2E_TMP/beneath.png
+    local shot=$E2E_TMP/beneath.png least=900
+    # Maximised on GNOME, the window leaves the top bar and its own title bar (and the start's
+    # notice) uncovered.
+    [ "$mode" = maximized ] && [ "$WL_KIND" = gnome ] && least=800
     # Shown by the program is not yet on the screen: wait for the compositor to show it.
     wl_wait 20 "the native window is not on the screen" "$E2E_TMP/shot.log" -- \
-        eval 'wl_shot_try "$shot" && wl_shows_grey "$shot"'
+        eval 'wl_shot_try "$shot" && wl_shows_grey "$shot" $least'
 }
 
 wl_presses() { grep -c '^press' "$WL_PRESS_LOG" || true; }
