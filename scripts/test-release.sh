@@ -55,24 +55,37 @@ if [ -z "$(find "$tarball" -mtime "-${QM_RELEASE_MAX_AGE:-7}" 2>/dev/null)" ]; t
     find "$cache" -maxdepth 1 -name "$suite-test-root-*.tar" ! -name "$(basename "$tarball")" -delete
 fi
 
-work=$(mktemp -d /var/tmp/qm-release.XXXXXX)
+# QM_RELEASE_ROOT=DIR keeps the unpacked root in DIR for looking into a failure: unpacked once,
+# the source copied over it again on each run, its build folders kept.
+keep=${QM_RELEASE_ROOT:-}
+if [ -n "$keep" ]; then
+    work=$keep
+    mkdir -p "$work"
+else
+    work=$(mktemp -d /var/tmp/qm-release.XXXXXX)
+fi
 root=$work/root
 cleanup() {
     local status=$?
     # Every mount is dropped with the namespace anyway; unmounted here so that the removal
     # below can never reach into the host's /dev or /sys through a bind.
-    umount -R "$root/proc" "$root/sys" "$root/dev" "$root/tmp" "$root/run" 2>/dev/null || true
-    rm -rf --one-file-system "$work"
+    umount -R -l "$root" 2>/dev/null || true
+    [ -n "$keep" ] || rm -rf --one-file-system "$work"
     exit "$status"
 }
 trap cleanup EXIT
 trap 'exit 143' TERM INT
 
-step "unpacking the root"
-mkdir "$root"
-tar -C "$root" -xf "$tarball"
+if [ ! -d "$root/usr" ]; then
+    step "unpacking the root"
+    mkdir -p "$root"
+    tar -C "$root" -xf "$tarball"
+fi
 # D-Bus clients want a machine id; the bootstrapped root leaves it empty.
 tr -d '-' </proc/sys/kernel/random/uuid >"$root/etc/machine-id"
+# The root a mount of its own: a test that makes a mount namespace inside it (unshare) can then
+# make its mounts private, as it can on a machine.
+mount --bind "$root" "$root"
 mount -t proc proc "$root/proc"
 mount --rbind /sys "$root/sys"
 mount --make-rslave "$root/sys"

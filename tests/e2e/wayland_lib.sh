@@ -221,15 +221,25 @@ wl_start_kwin() {
     # interface exists only with OpenGL compositing.)
     cp /usr/bin/kwin_wayland "$E2E_TMP/kwin_wayland"
     export WAYLAND_DISPLAY=wayland-qm
+    # KWin hands its X display (and the X authority file, where it makes one) to the programs it
+    # starts: KWin 6 starts Xwayland only when the first X client connects, so there is no
+    # Xwayland to read the display from before that.
     KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1 KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 \
         "$E2E_TMP/kwin_wayland" --virtual --xwayland --width "$WL_LW" --height "$WL_LH" \
-        --scale "$WL_SCALE" --socket "$WAYLAND_DISPLAY" >"$E2E_TMP/kwin.log" 2>&1 &
-    local pid=$! x
+        --scale "$WL_SCALE" --socket "$WAYLAND_DISPLAY" \
+        "sh -c 'printenv DISPLAY >$WL_DIR/out/display; printenv XAUTHORITY >$WL_DIR/out/xauthority'" \
+        >"$E2E_TMP/kwin.log" 2>&1 &
+    local pid=$!
     WL_COMPOSITOR_PID=$pid
     E2E_PIDS+=($pid)
     wl_wait 30 "kwin_wayland did not start" "$E2E_TMP/kwin.log" -- wl_socket_up
-    wl_wait 30 "kwin_wayland started no Xwayland" "$E2E_TMP/kwin.log" -- eval 'x=$(wl_x_display '"$pid"')'
-    export DISPLAY=$x
+    wl_wait 30 "kwin_wayland offers no X display" "$E2E_TMP/kwin.log" -- grep -q '^:' "$WL_DIR/out/display"
+    export DISPLAY
+    DISPLAY=$(cat "$WL_DIR/out/display")
+    if [ -s "$WL_DIR/out/xauthority" ]; then
+        export XAUTHORITY
+        XAUTHORITY=$(cat "$WL_DIR/out/xauthority")
+    fi
 }
 
 wl_start_gnome() {

@@ -30,11 +30,14 @@ done
 # No address that leads nowhere: without a real web page there is no Homepage field at all.
 [ -z "$(field Homepage)" ] || fail "Homepage: $(field Homepage) is a placeholder"
 
-# Depends: the Qt and X libraries the program links, each a package this system knows.
+# Depends: the Qt and X libraries the program links, each by the package that ships it on this
+# system (a release's names differ: Debian 13's Qt packages end in t64).
 depends=$(field Depends)
 echo "Depends: $depends"
-for lib in libqt6widgets6 libqt6gui6 libqt6core6 libxcb-shape0 libc6; do
-    grep -Eq "(^|, )$lib( |,|$)" <<<"$depends" || fail "Depends lacks $lib"
+for soname in libQt6Widgets.so.6 libQt6Gui.so.6 libQt6Core.so.6 libxcb-shape.so.0 libc.so.6; do
+    lib=$(dpkg -S "*/$soname" 2>/dev/null | grep -m1 "^[^:]*:$arch: ") || fail "no package ships $soname"
+    lib=${lib%%:*}
+    grep -Eq "(^|, )$lib( |,|$)" <<<"$depends" || fail "Depends lacks $lib (which ships $soname)"
 done
 # A face the control panel fits as it is.
 grep -Eq "(^|, )fonts-liberation2 \| fonts-croscore(,|$)" <<<"$depends" ||
