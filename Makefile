@@ -4,7 +4,7 @@ BUILD ?= build
 TEST_BUILD ?= build-test
 PACKAGE_BUILD ?= build-package
 
-.PHONY: all deps build run test bench soak soak-random clean package package-check
+.PHONY: all deps build run test test-debian13 bench soak soak-random clean package package-check
 
 all: build
 
@@ -21,6 +21,11 @@ run:
 
 test:
 	bash scripts/test.sh $(TEST_BUILD)
+
+# `make test` again, in a clean Debian 13 (trixie) root on a copy of this tree, with that
+# release's packages. Needs root, and the network when the cached root is made (weekly).
+test-debian13:
+	bash scripts/test-release.sh trixie make test
 
 bench:
 	bash scripts/bench.sh
