@@ -93,6 +93,8 @@ mount --rbind /dev "$root/dev"
 mount --make-rslave "$root/dev"
 mount -t tmpfs -o mode=1777 qm-shm "$root/dev/shm"
 mount -t tmpfs -o mode=1777 qm-tmp "$root/tmp"
+# As systemd-tmpfiles makes them at boot: KWin 6 does not make the X socket folder itself.
+mkdir -m 1777 "$root/tmp/.X11-unix" "$root/tmp/.ICE-unix"
 mount -t tmpfs -o mode=755 qm-run "$root/run"
 
 step "copying the source tree"

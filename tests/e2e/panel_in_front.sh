@@ -47,7 +47,7 @@ pw=$(geometry "$panel" Width)
 panel_shown() {
     local grey
     wl_shot_try "$E2E_TMP/shot.png" || return 1
-    grey=$(convert "$E2E_TMP/shot.png" -crop "${pw}x342+$cx+$cy" +repage -fill black +opaque '#c0c0c0' \
+    grey=$(convert "$E2E_TMP/shot.png" -crop "${pw}x342+$cx+$cy" +repage -alpha off -fill black +opaque '#c0c0c0' \
         -fill white -opaque '#c0c0c0' -format '%[fx:int(mean*1000)]' info:)
     echo "$grey" >"$E2E_TMP/grey"
     [ "$grey" -lt 50 ]

@@ -234,6 +234,7 @@ wl_start_kwin() {
     E2E_PIDS+=($pid)
     wl_wait 30 "kwin_wayland did not start" "$E2E_TMP/kwin.log" -- wl_socket_up
     wl_wait 30 "kwin_wayland offers no X display" "$E2E_TMP/kwin.log" -- grep -q '^:' "$WL_DIR/out/display"
+    wl_kwin_screenshots_or_skip
     export DISPLAY
     DISPLAY=$(cat "$WL_DIR/out/display")
     if [ -s "$WL_DIR/out/xauthority" ]; then
@@ -271,6 +272,23 @@ wl_start_gnome() {
     # It starts in the overview, which takes every click: close it once it has opened.
     wl_wait 60 "GNOME Shell never showed its overview" "$E2E_TMP/gnome.log" -- wl_gnome_overview_is true
     wl_wait 20 "GNOME Shell's overview does not close" "$E2E_TMP/gnome.log" -- wl_gnome_close_overview
+}
+
+# wl_kwin_screenshots_or_skip: ends the test as skipped (status 77, the reason on stdout) when
+# KWin composites without OpenGL: KWin 6's virtual output uses OpenGL only on a DRM render node
+# and falls back to QPainter without one, and its screenshot interface (which every check of the
+# screen here reads) exists only with OpenGL. KWin 5.27 composites with software OpenGL.
+wl_kwin_screenshots_or_skip() {
+    local kind
+    wl_wait 30 "KWin does not say how it composites" "$E2E_TMP/kwin.log" -- eval 'kind=$(gdbus call --session \
+        -d org.kde.KWin -o /Compositor -m org.freedesktop.DBus.Properties.Get org.kde.kwin.Compositing \
+        compositingType)'
+    case "$kind" in
+    *qpainter*)
+        echo "SKIP: KWin composites with QPainter here (no DRM render node for OpenGL), so it offers no screenshot interface"
+        exit 77
+        ;;
+    esac
 }
 
 # wl_gnome_overview_is true|false: GNOME Shell says its overview is open (true) or closed.
@@ -375,7 +393,7 @@ wl_screenshot() {
 # screenshot (more than PER-MILLE of it, 900 unless given).
 wl_shows_grey() {
     local n
-    n=$(convert "$1" -fill black +opaque '#c0c0c0' -fill white -opaque '#c0c0c0' -format '%[fx:int(mean*1000)]' info:)
+    n=$(convert "$1" -alpha off -fill black +opaque '#c0c0c0' -fill white -opaque '#c0c0c0' -format '%[fx:int(mean*1000)]' info:)
     [ "$n" -gt "${2:-900}" ]
 }
 

@@ -79,7 +79,15 @@ exec_line=$(sed -n 's/^Exec=//p' "$desktop")
 [ -x "$root/usr/bin/${exec_line%% *}" ] || fail "Exec=$exec_line names no installed program"
 icon=$(sed -n 's/^Icon=//p' "$desktop")
 [ -f "$root/usr/share/icons/hicolor/scalable/apps/$icon.svg" ] || fail "Icon=$icon is not installed"
-appstreamcli validate-tree --no-net --strict "$root" || fail "appstreamcli validate-tree failed"
+# AppStream 1.0 asks for a homepage and a developer identity, which this project does not have:
+# where the validator knows those tags, their absence counts as a pedantic note.
+overrides=
+for tag in url-homepage-missing developer-info-missing; do
+    said=$(appstreamcli validate-tree --no-net --override="$tag=pedantic" "$root" 2>&1 || true)
+    grep -q 'not recognized' <<<"$said" || overrides+="${overrides:+,}$tag=pedantic"
+done
+appstreamcli validate-tree --no-net --strict ${overrides:+--override="$overrides"} "$root" ||
+    fail "appstreamcli validate-tree failed"
 
 # What Debian asks of the documents: gzip -9 without name or time stamp, a changelog dpkg can
 # read for this version, a machine-readable copyright file, a manual page man renders cleanly.
