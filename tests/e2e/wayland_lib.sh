@@ -30,6 +30,8 @@
 #                                  fullscreen|maximized chooses (GNOME keeps a full-screen window
 #                                  above docks and ordinary X windows, not above override-redirect
 #                                  ones)
+#   wl_offers INTERFACE            the compositor announces a global of that interface (through
+#                                  the built tool wl_globals)
 #   wl_presses                     how many presses the native window has logged
 #   wl_hold_right                  the program's right move button held about 200 ms at the
 #                                  speed set, checked to move exactly one pixel per tick and the
@@ -418,6 +420,12 @@ wl_native_window() {
 }
 
 wl_presses() { grep -c '^press' "$WL_PRESS_LOG" || true; }
+
+wl_offers() {
+    local globals
+    globals=$("${WL_AS[@]}" "$WL_TOOLS/wl_globals") || fail "could not list the compositor's globals"
+    grep -q "^$1 " <<<"$globals"
+}
 
 wl_hold_right() {
     # The timer that runs from start-up stops with the first release.
