@@ -41,8 +41,6 @@ install(FILES ${qm_gz_dir}/quellmark.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/ma
 # A package whose version has no Debian revision is native: its changelog is changelog.gz.
 install(FILES ${PROJECT_SOURCE_DIR}/data/debian/copyright ${qm_gz_dir}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/quellmark)
-install(FILES ${PROJECT_SOURCE_DIR}/data/debian/lintian-overrides
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME quellmark)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME quellmark)

@@ -24,7 +24,19 @@ suite=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
 step "lintian ($suite)"
 lintian --display-level '>=pedantic' "$deb" | tee "$E2E_TMP/lintian.log" || true
 grep -q '^E: ' "$E2E_TMP/lintian.log" && fail "lintian reports errors"
-grep -q '^W: ' "$E2E_TMP/lintian.log" && fail "lintian reports warnings"
+# Lintian of Debian 13 runs AppStream 1.0's validator, which warns that the metainfo names no
+# homepage (this project has no web page to name; an override would be an unknown tag, an error,
+# to Debian 12's lintian). That one warning is let through, said aloud: the package tests validate
+# the metainfo strictly, with only that note and the developer one lowered. Any other warning fails.
+if grep -q '^W: quellmark: appstream-metadata-validation-failed' "$E2E_TMP/lintian.log"; then
+    dpkg-deb -x "$deb" "$E2E_TMP/tree"
+    appstreamcli validate-tree --no-net --strict \
+        --override=url-homepage-missing=pedantic,developer-info-missing=pedantic "$E2E_TMP/tree" ||
+        fail "the metainfo has more wrong with it than the missing homepage"
+    echo "lintian's AppStream warning let through: the metainfo names no homepage, all else is valid"
+fi
+grep '^W: ' "$E2E_TMP/lintian.log" | grep -qv 'appstream-metadata-validation-failed' &&
+    fail "lintian reports warnings"
 
 step "clean root"
 mkdir -p "$cache/archives"

@@ -54,8 +54,7 @@ expected=$(
     printf '%s\n' "./usr/bin/$program" "./usr/share/applications/$id.desktop" \
         "./usr/share/icons/hicolor/scalable/apps/$id.svg" "./usr/share/metainfo/$id.metainfo.xml" \
         "./usr/share/man/man1/$program.1.gz" "./usr/share/doc/$program/copyright" \
-        "./usr/share/doc/$program/changelog.gz" \
-        "./usr/share/lintian/overrides/$program"
+        "./usr/share/doc/$program/changelog.gz"
     for size in 16 24 32 48 64 128 256; do
         echo "./usr/share/icons/hicolor/${size}x${size}/apps/$id.png"
     done | sort
