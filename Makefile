@@ -4,7 +4,7 @@ BUILD ?= build
 TEST_BUILD ?= build-test
 PACKAGE_BUILD ?= build-package
 
-.PHONY: all deps build run test bench soak soak-random clean package package-check
+.PHONY: all deps build run test test-debian13 package-check-debian13 bench soak soak-random clean package package-check
 
 all: build
 
@@ -22,6 +22,15 @@ run:
 test:
 	bash scripts/test.sh $(TEST_BUILD)
 
+# `make test` again, in a clean Debian 13 (trixie) root on a copy of this tree, with that
+# release's packages. Needs root, and the network when the cached root is made (weekly).
+test-debian13:
+	bash scripts/test-release.sh trixie make test
+
+# `make package-check` in a Debian 13 root: the .deb built there, installed into a clean Debian 13.
+package-check-debian13:
+	bash scripts/test-release.sh trixie make package-check
+
 bench:
 	bash scripts/bench.sh
 
@@ -37,7 +46,8 @@ package:
 	cd $(PACKAGE_BUILD) && cpack >/dev/null
 	@echo "Package: $$(realpath $(PACKAGE_BUILD)/*.deb)"
 
-# The package installed into a clean Debian 12 root, started, checked and purged; lintian on it.
+# The package installed into a clean root of this machine's Debian release, started, checked and
+# purged; lintian on it.
 # Needs root and the network the first time; keeps the root and the packages for a week.
 package-check: package
 	bash scripts/install-deps.sh package-check

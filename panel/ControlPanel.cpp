@@ -8,6 +8,7 @@
 #include "designs/Arithmetic.h"
 #include "designs/Painter.h"
 #include "platform/PrimaryScreenWatch.h"
+#include "platform/WindowStacking.h"
 
 #include <QCloseEvent>
 #include <QDialog>
@@ -86,6 +87,7 @@ ControlPanel::ControlPanel(ReticleModel& model, QWidget* parent)
     showStartValues();
     show();
     raise();
+    platform::openInFront(this);
 }
 
 ControlPanel::~ControlPanel() = default;

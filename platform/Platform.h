@@ -70,6 +70,13 @@ bool setStayOnTop(QWindow* window, bool on);
 // Raises the window to the top of the stack without activating it.
 void raiseNative(QWindow* window);
 
+// Asks the window manager to stack a managed top-level window above all others, as a pager asks
+// on the user's behalf (EWMH _NET_RESTACK_WINDOW, source "pager"), without giving it the keyboard
+// focus. A window manager honours an application's own raise only as far as its focus stealing
+// prevention allows; KWin at its "High" level keeps every new window beneath the active one.
+// Returns false where the window system offers no such means (nothing was sent).
+bool raiseAsPager(QWindow* window);
+
 // The screen's size in device pixels, as the display server counts them. On a screen that Qt
 // scales, Qt's logical size is rounded, so logical size x ratio can be one pixel off; this asks
 // the server instead. Returns an empty size where the platform cannot tell.

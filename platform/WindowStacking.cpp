@@ -3,6 +3,7 @@
 
 #include "platform/Platform.h"
 
+#include <QEvent>
 #include <QWidget>
 #include <QWindow>
 
@@ -16,6 +17,41 @@ void setStaysOnTop(QWidget* w, bool on) {
     QWindow* window = w->windowHandle();
     if (window && !platform::setStayOnTop(window, on))
         window->setFlag(Qt::WindowStaysOnTopHint, on); // where the platform has no own means
+}
+
+namespace {
+
+// Waits for the window's first exposure, which comes once the window manager has placed and
+// mapped it (and stacked it as its focus stealing prevention decides), then asks for it in front
+// and goes. A request sent earlier would reach the window manager before it manages the window.
+class FrontOnFirstExpose : public QObject {
+public:
+    explicit FrontOnFirstExpose(QWindow* window) : QObject(window), window_(window) {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == window_ && event->type() == QEvent::Expose && window_->isExposed()) {
+            window_->removeEventFilter(this);
+            platform::raiseAsPager(window_);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QWindow* window_;
+};
+
+} // namespace
+
+void openInFront(QWidget* w) {
+    // Shown, the window has its native window; its first exposure is still to come, from the
+    // event loop.
+    QWindow* window = w->windowHandle();
+    if (window && !window->isExposed())
+        new FrontOnFirstExpose(window);
 }
 
 } // namespace qm::platform

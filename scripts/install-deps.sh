@@ -20,6 +20,8 @@ case "${1:-all}" in
     package) want+=(dpkg-dev file) ;;
     # A clean root to install into, lintian, and a display to start the program on.
     package-check) want+=(dpkg-dev file mmdebstrap lintian xvfb xauth xdotool x11-utils imagemagick) ;;
+    # A root of another release to run the tests in (scripts/test-release.sh).
+    release-root) want=(mmdebstrap util-linux tar) ;;
     *) want+=("${test_pkgs[@]}") ;;
 esac
 

@@ -15,6 +15,9 @@ cmake --build "$build"
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+# No test desktop runs a desktop portal. Qt 6.8 asks the session bus for one at start and keeps
+# the pending call's watcher, never answered, to the end: the leak checker would report it.
+export QT_NO_XDG_DESKTOP_PORTAL=1
 unset DISPLAY WAYLAND_DISPLAY
 cd "$build"
 if ctest --output-on-failure -j2 --timeout 600; then

@@ -274,7 +274,14 @@ private:
 
 const zwlr_layer_surface_v1_listener layerListener = {&LayerOverlay::configure,
                                                       &LayerOverlay::closed};
-const wl_surface_listener surfaceListener = {&LayerOverlay::enter, &LayerOverlay::leave};
+// Named members, the rest empty: newer libwayland lists events of later wl_surface versions
+// (preferred_buffer_scale, since 6), which the version bound (4) never receives.
+const wl_surface_listener surfaceListener = [] {
+    wl_surface_listener l{};
+    l.enter = &LayerOverlay::enter;
+    l.leave = &LayerOverlay::leave;
+    return l;
+}();
 const wl_buffer_listener bufferListenerTable = {&LayerOverlay::released};
 const wl_buffer_listener& bufferListener() {
     return bufferListenerTable;

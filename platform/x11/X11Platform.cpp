@@ -163,6 +163,25 @@ void raiseNative(QWindow* window) {
     xcb_flush(c);
 }
 
+bool raiseAsPager(QWindow* window) {
+    xcb_connection_t* c = connection();
+    if (!c || !window || !window->handle())
+        return false;
+    xcb_client_message_event_t ev{};
+    ev.response_type = XCB_CLIENT_MESSAGE;
+    ev.format = 32;
+    ev.window = xcb_window_t(window->winId());
+    ev.type = x11::atom(c, "_NET_RESTACK_WINDOW");
+    ev.data.data32[0] = 2;               // source indication: a pager, acting for the user
+    ev.data.data32[1] = XCB_WINDOW_NONE; // no sibling: above every window
+    ev.data.data32[2] = XCB_STACK_MODE_ABOVE;
+    xcb_send_event(c, 0, x11::rootOf(c),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&ev));
+    xcb_flush(c);
+    return true;
+}
+
 QSize screenDeviceSize(const QScreen* screen) {
     xcb_connection_t* c = connection();
     // With one monitor the root window is that screen; with several, only Qt knows which part of

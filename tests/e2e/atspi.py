@@ -17,10 +17,17 @@ import time
 import pyatspi
 
 
+def role_name(node):
+    # The role's name as at-spi2-core 2.46 gives it: 2.56 names a push button "button".
+    if node.getRole() == pyatspi.ROLE_PUSH_BUTTON:
+        return "push button"
+    return node.getRoleName()
+
+
 def find(node, name, role):
     if node is None:
         return None
-    if node.name == name and (role is None or node.getRoleName() == role):
+    if node.name == name and (role is None or role_name(node) == role):
         return node
     for i in range(node.childCount):
         hit = find(node.getChildAtIndex(i), name, role)
@@ -56,7 +63,7 @@ def actionable(node, out):
     except NotImplementedError:
         names = []
     if names:
-        out.append((node.getRoleName(), node.name, names))
+        out.append((role_name(node), node.name, names))
     for i in range(node.childCount):
         actionable(node.getChildAtIndex(i), out)
 

@@ -6,7 +6,8 @@
 # KWin's focus stealing prevention is set to High, so it does not activate the new control panel:
 # it maps the panel's frame on top and then stacks it beneath the active window, a restack of
 # the panel's frame that once looked to the program like the other window being raised, and sent
-# the overlay beneath it.
+# the overlay beneath it. The control panel opens in front all the same (it asks KWin as a pager
+# would), and the pointer moves the reticle with its buttons.
 # Usage: kwin_start.sh QUELLMARK [STARTS [PREVENTION-LEVEL]]  (KEEP_GOING=1 counts every start)
 source "$(dirname "$0")/lib.sh"
 program=$1 starts=${2:-3} level=${3:-3}
@@ -110,6 +111,25 @@ start_once() {
         [ "$(printf '0x%x' "$WINDOW")" = "$overlay" ] ||
             verdict+="${verdict:+; }$pass: the pointer on the red pixel $x,300 finds $(printf '0x%x' "$WINDOW"), not the overlay $overlay"
     done
+    # The control panel opened in front of the first window too, and the pointer works its
+    # buttons: "Slow", then "Move left" moves the reticle one pixel.
+    local frame p
+    frame=$(toplevel_of "$(mapped_named Quellmark)")
+    p=$(stack_place "$frame") b=$(stack_place "$before")
+    [ -n "$p" ] && [ "$p" -lt "$b" ] ||
+        verdict+="${verdict:+; }the control panel opened at $p, beneath the first window at $b (1 is the top)"
+    if [ -z "$verdict" ]; then
+        panel_client
+        local ox
+        ox=$(geometry "$overlay" 'Absolute upper-left X')
+        xdotool mousemove --sync $((cx + 8 + 104 + 30)) $((cy + 8 + 37 + 30)) click 1
+        sleep 0.3
+        xdotool mousemove --sync $((cx + 8 + 10 + 14)) $((cy + 8 + 71 + 14)) click 1
+        wait_for 10 eval '[ "$(geometry "$overlay" "Absolute upper-left X")" != "$ox" ]' || true
+        sleep 0.3
+        [ "$(geometry "$overlay" 'Absolute upper-left X')" = $((ox - 1)) ] ||
+            verdict+="${verdict:+; }a click on Move left moved the overlay from x $ox to $(geometry "$overlay" 'Absolute upper-left X')"
+    fi
     kill "$qpid" "$before_pid" 2>/dev/null || true
     wait_for 20 is_gone "$qpid" && wait_for 20 is_gone "$before_pid" ||
         fail "the program or the first window did not end"

@@ -38,6 +38,7 @@ park
 
 # The hooked program as the session's user, as the desktop starts it (exec: the coprocess is
 # the program itself, so that the clean-up ends it whatever happens).
+program=$(wl_reachable "$program")
 coproc QM { exec "${WL_AS[@]}" env -u QT_QPA_PLATFORM "$program" 2>"$E2E_TMP/program.log"; }
 program_pid=$QM_PID # bash forgets a coprocess's variables once it has ended
 E2E_PIDS+=($program_pid)

@@ -51,9 +51,16 @@ wait "$QM_CHILD" || fail "the program on X11 exited with status $?"
 # ---- The same on the scaled Wayland output.
 screenshot() { wl_screenshot "${1:-$E2E_TMP/shot.png}"; }
 wl_start "$kind" $W $H "$scale"
+# At a fractional scale the desktop must say it (wp_fractional_scale_v1); one that does not
+# (Sway 1.7) tells programs only the next whole scale and resizes their picture.
+if [[ "$scale" == *.* ]] && ! wl_offers wp_fractional_scale_manager_v1; then
+    echo "SKIP: $kind offers no wp_fractional_scale_v1, so no program is pixel-exact at $scale there"
+    exit 77
+fi
 park() { wl_park; }
 park
 
+program=$(wl_reachable "$program")
 coproc QM { exec "${WL_AS[@]}" env -u QT_QPA_PLATFORM "$program" 2>"$E2E_TMP/program.log"; }
 program_pid=$QM_PID
 E2E_PIDS+=($program_pid)
@@ -67,7 +74,7 @@ qm settle >/dev/null
 # light face covers scale x scale times as many output pixels as it has pixels in X.
 panel=$(xdotool search --sync --onlyvisible --name '^Quellmark$' | head -n1)
 qm visible 0 >/dev/null
-face_pixels() { convert "$1" -fill black +opaque '#efefef' -fill white -opaque '#efefef' -format '%[fx:int(mean*w*h)]' info:; }
+face_pixels() { convert "$1" -alpha off -fill black +opaque '#efefef' -fill white -opaque '#efefef' -format '%[fx:int(mean*w*h)]' info:; }
 panel_shown() {
     screenshot "$E2E_TMP/panel-shot.png" && import -window "$panel" "$E2E_TMP/panel-x.png" &&
         awk -v o="$(face_pixels "$E2E_TMP/panel-shot.png")" -v x="$(face_pixels "$E2E_TMP/panel-x.png")" \
@@ -216,20 +223,24 @@ done
 # the new output whole and the frame keeps its size and its offset from the centre, as on an X11
 # screen that changes size. From 1920 x 1200, frame 500 x 500 at x1 + 50, y1 + 200, to
 # 1600 x 1000: its left edge goes to 800 - 250 + (x1 + 50 - (960 - 250)) = x1 - 110, its top to
-# 500 - 250 + (y1 + 200 - (600 - 250)) = y1 + 100.
+# 500 - 250 + (y1 + 200 - (600 - 250)) = y1 + 100. At 1.5 the mode is 1596 x 996 (Sway rounds the
+# logical size down, and 1000 rows at 1.5 would show as 999): left x1 - 112, top y1 + 98.
 if [ "$kind" = sway ]; then
-    "${WL_AS[@]}" swaymsg -q output HEADLESS-1 resolution 1600x1000 || fail "swaymsg could not set the mode"
-    WL_W=1600 WL_H=1000
+    mw=1600 mh=1000
+    [ "$scale" = 1.5 ] && mw=1596 mh=996
+    el=$((x1 + mw / 2 - 910)) et=$((y1 + mh / 2 - 400))
+    "${WL_AS[@]}" swaymsg -q output HEADLESS-1 resolution ${mw}x$mh || fail "swaymsg could not set the mode"
+    WL_W=$mw WL_H=$mh
     park
-    wl_wait 10 "the overlay did not follow the output to 1600 x 1000 (it is $(qm size))" -- \
-        eval '[ "$(qm size)" = "1600 1000" ]'
+    wl_wait 10 "the overlay did not follow the output to $mw x $mh (it is $(qm size))" -- \
+        eval '[ "$(qm size)" = "$mw $mh" ]'
     qm settle >/dev/null
     [ "$(qm pos)" = "0 0" ] || fail "after the mode change the overlay is at $(qm pos), not the output's corner"
-    [ "$(qm bounds)" = "$((x1 - 110)) $((y1 + 100)) 500 500" ] ||
-        fail "after the mode change the frame is at $(qm bounds), not $((x1 - 110)) $((y1 + 100)) 500 500"
+    [ "$(qm bounds)" = "$el $et 500 500" ] ||
+        fail "after the mode change the frame is at $(qm bounds), not $el $et 500 500"
     qm dump "$WL_DIR/out/scene-small.png" >/dev/null
     exact mode-changed "$WL_DIR/out/scene-small.png"
-    expect_screen mode-changed $((x1 - 110)),$((y1 + 300))=$RED $((x1 - 111)),$((y1 + 300))=$BENEATH
+    expect_screen mode-changed $el,$((et + 200))=$RED $((el - 1)),$((et + 200))=$BENEATH
 fi
 
 qm quit >/dev/null

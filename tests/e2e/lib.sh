@@ -133,11 +133,16 @@ screenshot() {
 # geometry WINDOW FIELD: one line of xwininfo's report, e.g. 'Map State' or 'Absolute upper-left X'.
 geometry() { xwininfo -id "$1" | awk -v k="$2" '$0 ~ k { print $NF }'; }
 
-# mapped_named NAME: the mapped window of that name (Qt keeps an unmapped one of it, too).
+# mapped_named NAME: the mapped window of that name (Qt keeps an unmapped one of it, too). Not
+# the frame GNOME Shell 44 and later draw around it, a window of their own (of the class
+# mutter-x11-frames) that carries the same name.
 mapped_named() {
     local w
     for w in $(xdotool search --name "^$1\$" 2>/dev/null); do
-        [ "$(geometry "$w" 'Map State')" = IsViewable ] && echo "$w" && return 0
+        [ "$(geometry "$w" 'Map State')" = IsViewable ] || continue
+        xprop -id "$w" WM_CLASS 2>/dev/null | grep -q '"mutter-x11-frames"' && continue
+        echo "$w"
+        return 0
     done
     return 1
 }

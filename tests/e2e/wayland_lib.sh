@@ -14,6 +14,9 @@
 #                                  side by side)
 #   wl_run CMD...                  start a program in the session, as the desktop would (both
 #                                  displays set, no platform chosen); its pid is left in WL_PID
+#   wl_reachable FILE              prints the path of a copy of FILE that the session's user can
+#                                  run (FILE itself when the session runs as the test's user):
+#                                  start built programs as "${WL_AS[@]}" "$(wl_reachable P)"
 #   wl_click X Y                   a left click at X, Y (output pixels: device pixels, the
 #                                  pointer placed in the middle of that pixel when scaled)
 #   wl_press X Y / wl_release      the left button held down at X, Y, and let go
@@ -31,6 +34,8 @@
 #                                  fullscreen|maximized chooses (GNOME keeps a full-screen window
 #                                  above docks and ordinary X windows, not above override-redirect
 #                                  ones)
+#   wl_offers INTERFACE            the compositor announces a global of that interface (through
+#                                  the built tool wl_globals)
 #   wl_presses                     how many presses the native window has logged
 #   wl_hold_right                  the program's right move button held about 200 ms at the
 #                                  speed set, checked to move exactly one pixel per tick and the
@@ -42,7 +47,8 @@
 # user has installed before GNOME Shell starts; WL_GNOME_EXTENSION_ON=0 leaves it turned off.
 # The session's settings then live in a key file in its home (GSETTINGS_BACKEND=keyfile).
 # The built tools it needs (wl_input, wl_beneath) are found in WL_TOOLS, the folder they were
-# built in.
+# built in; when the session runs as another user, wl_start points WL_TOOLS at copies that user
+# can reach, and LSAN_OPTIONS at a copy of its suppressions file.
 # Everything started is ended when the test ends, by lib.sh's clean-up; every process it starts
 # stays a child of the test, so a test killed at its time-out takes them along too.
 
@@ -93,6 +99,39 @@ wl_session_dirs() {
     fi
     export XDG_RUNTIME_DIR=$WL_DIR/run HOME=$WL_DIR/home
     unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM XDG_SESSION_TYPE XDG_CURRENT_DESKTOP
+    [ ${#WL_AS[@]} -eq 0 ] || wl_reachable_tools
+}
+
+# wl_reachable FILE: a copy of FILE in a folder of the test's own that everyone may enter and
+# read (the test's folder lies in /tmp), or FILE itself when the session runs as the test's user.
+# A clone in root's home or in a mktemp -d folder (both 0700) holds the built programs out of
+# reach of any other user, such as the nobody a Sway session runs as.
+wl_reachable() {
+    if [ ${#WL_AS[@]} -eq 0 ]; then
+        echo "$1"
+        return
+    fi
+    local dir=$WL_DIR/bin
+    mkdir -p "$dir"
+    chmod 755 "$dir"
+    cp "$1" "$dir/" || fail "could not copy $1 where the session's user reaches it"
+    chmod a+rX "$dir/$(basename "$1")"
+    echo "$dir/$(basename "$1")"
+}
+
+# wl_reachable_tools: the programs in WL_TOOLS and the leak checker's suppressions file, copied where the
+# session's user reaches them (the sanitizers end a program that cannot read that file).
+wl_reachable_tools() {
+    local t supp
+    for t in "$WL_TOOLS"/*; do
+        [ -f "$t" ] && [ -x "$t" ] && wl_reachable "$t" >/dev/null
+    done
+    WL_TOOLS=$WL_DIR/bin
+    supp=$(sed -n 's/.*suppressions=\([^:]*\).*/\1/p' <<<"${LSAN_OPTIONS:-}")
+    if [ -n "$supp" ] && [ -r "$supp" ]; then
+        supp=$(wl_reachable "$supp")
+        LSAN_OPTIONS=$(sed "s|suppressions=[^:]*|suppressions=$supp|" <<<"$LSAN_OPTIONS")
+    fi
 }
 
 # wl_session_bus: a session bus of the test's own for the compositor and everything in the session.
@@ -194,16 +233,26 @@ wl_start_kwin() {
     # interface exists only with OpenGL compositing.)
     cp /usr/bin/kwin_wayland "$E2E_TMP/kwin_wayland"
     export WAYLAND_DISPLAY=wayland-qm
+    # KWin hands its X display (and the X authority file, where it makes one) to the programs it
+    # starts: KWin 6 starts Xwayland only when the first X client connects, so there is no
+    # Xwayland to read the display from before that.
     KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1 KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 \
         "$E2E_TMP/kwin_wayland" --virtual --xwayland --width "$WL_LW" --height "$WL_LH" \
-        --scale "$WL_SCALE" --output-count "${WL_KWIN_OUTPUT_COUNT:-1}" \
-        --socket "$WAYLAND_DISPLAY" >"$E2E_TMP/kwin.log" 2>&1 &
+        --scale "$WL_SCALE" --output-count "${WL_KWIN_OUTPUT_COUNT:-1}" --socket "$WAYLAND_DISPLAY" \
+        "sh -c 'printenv DISPLAY >$WL_DIR/out/display; printenv XAUTHORITY >$WL_DIR/out/xauthority'" \
+        >"$E2E_TMP/kwin.log" 2>&1 &
     local pid=$! x
     WL_COMPOSITOR_PID=$pid
     E2E_PIDS+=($pid)
     wl_wait 30 "kwin_wayland did not start" "$E2E_TMP/kwin.log" -- wl_socket_up
-    wl_wait 30 "kwin_wayland started no Xwayland" "$E2E_TMP/kwin.log" -- eval 'x=$(wl_x_display '"$pid"')'
-    export DISPLAY=$x
+    wl_wait 30 "kwin_wayland offers no X display" "$E2E_TMP/kwin.log" -- grep -q '^:' "$WL_DIR/out/display"
+    wl_kwin_screenshots_or_skip
+    export DISPLAY
+    DISPLAY=$(cat "$WL_DIR/out/display")
+    if [ -s "$WL_DIR/out/xauthority" ]; then
+        export XAUTHORITY
+        XAUTHORITY=$(cat "$WL_DIR/out/xauthority")
+    fi
 }
 
 wl_start_gnome() {
@@ -216,7 +265,13 @@ wl_start_gnome() {
     export DBUS_SYSTEM_BUS_ADDRESS=$WL_BUS
     export WAYLAND_DISPLAY=wayland-qm XDG_SESSION_TYPE=wayland
     [ -n "${WL_GNOME_EXTENSION:-}" ] && wl_gnome_install_extension
-    gnome-shell --wayland --headless --virtual-monitor "${WL_W}x${WL_H}" \
+    # Mutter refuses to start XWayland when /tmp/.X11-unix lacks the world-write bit, as another
+    # X server may have made it (1755): the shell gets a private one, in a mount namespace of its
+    # own. Its XWayland listens on the abstract socket too, where the test's X clients find it.
+    local ns=()
+    [ "$(id -u)" -eq 0 ] && ns=(unshare --mount --propagation private -- sh -c
+        'mkdir -p -m 1777 /tmp/.X11-unix && mount -t tmpfs -o mode=1777 qm-x11-unix /tmp/.X11-unix && exec "$@"' sh)
+    "${ns[@]}" gnome-shell --wayland --headless --virtual-monitor "${WL_W}x${WL_H}" \
         --wayland-display="$WAYLAND_DISPLAY" >"$E2E_TMP/gnome.log" 2>&1 &
     local pid=$! x
     WL_COMPOSITOR_PID=$pid
@@ -255,6 +310,23 @@ wl_gnome_extensions() {
     local list="" u
     for u in "$@"; do list="$list${list:+, }'$u'"; done
     gsettings set org.gnome.shell enabled-extensions "[$list]" || fail "gsettings could not set the enabled extensions"
+}
+
+# wl_kwin_screenshots_or_skip: ends the test as skipped (status 77, the reason on stdout) when
+# KWin composites without OpenGL: KWin 6's virtual output uses OpenGL only on a DRM render node
+# and falls back to QPainter without one, and its screenshot interface (which every check of the
+# screen here reads) exists only with OpenGL. KWin 5.27 composites with software OpenGL.
+wl_kwin_screenshots_or_skip() {
+    local kind
+    wl_wait 30 "KWin does not say how it composites" "$E2E_TMP/kwin.log" -- eval 'kind=$(gdbus call --session \
+        -d org.kde.KWin -o /Compositor -m org.freedesktop.DBus.Properties.Get org.kde.kwin.Compositing \
+        compositingType)'
+    case "$kind" in
+    *qpainter*)
+        echo "SKIP: KWin composites with QPainter here (no DRM render node for OpenGL), so it offers no screenshot interface"
+        exit 77
+        ;;
+    esac
 }
 
 # wl_gnome_overview_is true|false: GNOME Shell says its overview is open (true) or closed.
@@ -355,11 +427,12 @@ wl_screenshot() {
     wl_shot_try "$1" || fail "$WL_KIND took no screenshot: $(tail -3 "$E2E_TMP/shot.log")"
 }
 
-# wl_shows_grey FILE: the light grey of the native window fills most of the screenshot.
+# wl_shows_grey FILE [PER-MILLE]: the light grey of the native window fills most of the
+# screenshot (more than PER-MILLE of it, 900 unless given).
 wl_shows_grey() {
     local n
-    n=$(convert "$1" -fill black +opaque '#c0c0c0' -fill white -opaque '#c0c0c0' -format '%[fx:int(mean*1000)]' info:)
-    [ "$n" -gt 900 ]
+    n=$(convert "$1" -alpha off -fill black +opaque '#c0c0c0' -fill white -opaque '#c0c0c0' -format '%[fx:int(mean*1000)]' info:)
+    [ "$n" -gt "${2:-900}" ]
 }
 
 wl_native_window() {
@@ -373,13 +446,22 @@ wl_native_window() {
     WL_NATIVE_PID=$!
     E2E_PIDS+=($WL_NATIVE_PID)
     wl_wait 20 "the native window did not show" "$E2E_TMP/beneath.log" -- grep -q '^shown' "$WL_PRESS_LOG"
-    local shot=$E2E_TMP/beneath.png
+    local shot=$E2E_TMP/beneath.png least=900
+    # Maximised on GNOME, the window leaves the top bar and its own title bar (and the start's
+    # notice) uncovered.
+    [ "$mode" = maximized ] && [ "$WL_KIND" = gnome ] && least=800
     # Shown by the program is not yet on the screen: wait for the compositor to show it.
     wl_wait 20 "the native window is not on the screen" "$E2E_TMP/shot.log" -- \
-        eval 'wl_shot_try "$shot" && wl_shows_grey "$shot"'
+        eval 'wl_shot_try "$shot" && wl_shows_grey "$shot" $least'
 }
 
 wl_presses() { grep -c '^press' "$WL_PRESS_LOG" || true; }
+
+wl_offers() {
+    local globals
+    globals=$("${WL_AS[@]}" "$WL_TOOLS/wl_globals") || fail "could not list the compositor's globals"
+    grep -q "^$1 " <<<"$globals"
+}
 
 wl_hold_right() {
     # The timer that runs from start-up stops with the first release.

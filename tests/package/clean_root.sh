@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# The package as a user of a fresh Debian 12 gets it: lintian finds no errors in it; apt-get
-# installs it into a clean minimal root (mmdebstrap --variant=minbase bookworm, from this
-# machine's apt sources); started there on a virtual display it shows the reticle's frame and
-# its panel takes a face the panel fits; purged, with what it pulled in, it leaves nothing behind.
+# The package as a user of a fresh install of this machine's Debian release gets it: lintian finds
+# no errors and no warnings in it; apt-get installs it into a clean minimal root of that release
+# (mmdebstrap --variant=minbase, from this machine's apt sources); started there on a virtual
+# display it shows the reticle's frame and its panel takes a face the panel fits; purged, with what it pulled in, it leaves nothing behind.
 # Prints the time of each step and what the root pulled in. Needs root and the network, or a
 # warm CACHE-DIR (the bootstrapped root and the downloaded packages, reused for a week).
 # Usage: clean_root.sh DEB CACHE-DIR
@@ -17,19 +17,36 @@ fi
 start=$(date +%s)
 step() { echo "== $1 ($(($(date +%s) - start)) s so far)"; }
 
-step "lintian"
+# The clean root is of the release this machine runs, whose packages the .deb was built against.
+suite=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+[ -n "$suite" ] || fail "/etc/os-release names no release"
+
+step "lintian ($suite)"
 lintian --display-level '>=pedantic' "$deb" | tee "$E2E_TMP/lintian.log" || true
 grep -q '^E: ' "$E2E_TMP/lintian.log" && fail "lintian reports errors"
+# Lintian of Debian 13 runs AppStream 1.0's validator, which warns that the metainfo names no
+# homepage (this project has no web page to name; an override would be an unknown tag, an error,
+# to Debian 12's lintian). That one warning is let through, said aloud: the package tests validate
+# the metainfo strictly, with only that note and the developer one lowered. Any other warning fails.
+if grep -q '^W: quellmark: appstream-metadata-validation-failed' "$E2E_TMP/lintian.log"; then
+    dpkg-deb -x "$deb" "$E2E_TMP/tree"
+    appstreamcli validate-tree --no-net --strict \
+        --override=url-homepage-missing=pedantic,developer-info-missing=pedantic "$E2E_TMP/tree" ||
+        fail "the metainfo has more wrong with it than the missing homepage"
+    echo "lintian's AppStream warning let through: the metainfo names no homepage, all else is valid"
+fi
+grep '^W: ' "$E2E_TMP/lintian.log" | grep -qv 'appstream-metadata-validation-failed' &&
+    fail "lintian reports warnings"
 
 step "clean root"
 mkdir -p "$cache/archives"
-tarball=$cache/bookworm-minbase.tar
+tarball=$cache/$suite-minbase.tar
 if [ -z "$(find "$tarball" -mtime -7 2>/dev/null)" ]; then
     sources=()
     for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources; do
         [ -s "$f" ] && sources+=("$f")
     done
-    mmdebstrap --quiet --variant=minbase --mode=root --format=tar bookworm "$tarball.part" "${sources[@]}" ||
+    mmdebstrap --quiet --variant=minbase --mode=root --format=tar "$suite" "$tarball.part" "${sources[@]}" ||
         fail "mmdebstrap failed"
     mv "$tarball.part" "$tarball"
 fi

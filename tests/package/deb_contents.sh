@@ -30,11 +30,14 @@ done
 # No address that leads nowhere: without a real web page there is no Homepage field at all.
 [ -z "$(field Homepage)" ] || fail "Homepage: $(field Homepage) is a placeholder"
 
-# Depends: the Qt and X libraries the program links, each a package this system knows.
+# Depends: the Qt and X libraries the program links, each by the package that ships it on this
+# system (a release's names differ: Debian 13's Qt packages end in t64).
 depends=$(field Depends)
 echo "Depends: $depends"
-for lib in libqt6widgets6 libqt6gui6 libqt6core6 libxcb-shape0 libc6; do
-    grep -Eq "(^|, )$lib( |,|$)" <<<"$depends" || fail "Depends lacks $lib"
+for soname in libQt6Widgets.so.6 libQt6Gui.so.6 libQt6Core.so.6 libxcb-shape.so.0 libc.so.6; do
+    lib=$(dpkg -S "*/$soname" 2>/dev/null | grep -m1 "^[^:]*:$arch: ") || fail "no package ships $soname"
+    lib=${lib%%:*}
+    grep -Eq "(^|, )$lib( |,|$)" <<<"$depends" || fail "Depends lacks $lib (which ships $soname)"
 done
 # A face the control panel fits as it is.
 grep -Eq "(^|, )fonts-liberation2 \| fonts-croscore(,|$)" <<<"$depends" ||
@@ -78,7 +81,15 @@ exec_line=$(sed -n 's/^Exec=//p' "$desktop")
 [ -x "$root/usr/bin/${exec_line%% *}" ] || fail "Exec=$exec_line names no installed program"
 icon=$(sed -n 's/^Icon=//p' "$desktop")
 [ -f "$root/usr/share/icons/hicolor/scalable/apps/$icon.svg" ] || fail "Icon=$icon is not installed"
-appstreamcli validate-tree --no-net --strict "$root" || fail "appstreamcli validate-tree failed"
+# AppStream 1.0 asks for a homepage and a developer identity, which this project does not have:
+# where the validator knows those tags, their absence counts as a pedantic note.
+overrides=
+for tag in url-homepage-missing developer-info-missing; do
+    said=$(appstreamcli validate-tree --no-net --override="$tag=pedantic" "$root" 2>&1 || true)
+    grep -q 'not recognized' <<<"$said" || overrides+="${overrides:+,}$tag=pedantic"
+done
+appstreamcli validate-tree --no-net --strict ${overrides:+--override="$overrides"} "$root" ||
+    fail "appstreamcli validate-tree failed"
 
 # What Debian asks of the documents: gzip -9 without name or time stamp, a changelog dpkg can
 # read for this version, a machine-readable copyright file, a manual page man renders cleanly.

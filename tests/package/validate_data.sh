@@ -17,8 +17,16 @@ out=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate: $ou
 grep -E ': (error|warning): ' <<<"$out" && fail "desktop-file-validate complains"
 [ -z "$out" ] || echo "$out"
 
-# --strict fails on warnings and infos as well; only pedantic notes pass.
-appstreamcli validate --no-net --strict "$metainfo" || fail "appstreamcli validate failed"
+# --strict fails on warnings and infos as well; only pedantic notes pass. AppStream 1.0 asks for
+# a homepage and a developer identity, which this project does not have (no web page to name):
+# where the validator knows those tags, their absence counts as a pedantic note.
+overrides=
+for tag in url-homepage-missing developer-info-missing; do
+    said=$(appstreamcli validate --no-net --override="$tag=pedantic" "$metainfo" 2>&1 || true)
+    grep -q 'not recognized' <<<"$said" || overrides+="${overrides:+,}$tag=pedantic"
+done
+appstreamcli validate --no-net --strict ${overrides:+--override="$overrides"} "$metainfo" ||
+    fail "appstreamcli validate failed"
 
 # One id everywhere: desktops match windows, menus and software centres by it.
 field() { sed -n "s/^$1=//p" "$desktop"; }

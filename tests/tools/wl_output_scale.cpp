@@ -32,25 +32,29 @@ struct Globals {
 void keepMode(void* data, kde_output_device_v2*, kde_output_device_mode_v2* mode) {
     static_cast<Globals*>(data)->modes.push_back(mode);
 }
-// Of the device only its modes matter here.
-const kde_output_device_v2_listener kDeviceListener = {
-    [](void*, kde_output_device_v2*, int32_t, int32_t, int32_t, int32_t, int32_t, const char*,
-       const char*, int32_t) {},
-    [](void*, kde_output_device_v2*, kde_output_device_mode_v2*) {},
-    keepMode,
-    [](void*, kde_output_device_v2*) {},
-    [](void*, kde_output_device_v2*, wl_fixed_t) {},
-    [](void*, kde_output_device_v2*, const char*) {},
-    [](void*, kde_output_device_v2*, int32_t) {},
-    [](void*, kde_output_device_v2*, const char*) {},
-    [](void*, kde_output_device_v2*, const char*) {},
-    [](void*, kde_output_device_v2*, const char*) {},
-    [](void*, kde_output_device_v2*, uint32_t) {},
-    [](void*, kde_output_device_v2*, uint32_t) {},
-    [](void*, kde_output_device_v2*, uint32_t) {},
-    [](void*, kde_output_device_v2*, uint32_t) {},
-    [](void*, kde_output_device_v2*, const char*) {},
-};
+// Of the device only its modes matter here. Its version 1 sends the events up to its
+// capabilities; the rest of the table, empty, stays for the events of later versions, which
+// newer protocol files list and which the version bound never receives.
+const kde_output_device_v2_listener kDeviceListener = [] {
+    kde_output_device_v2_listener l{};
+    l.geometry = [](void*, kde_output_device_v2*, int32_t, int32_t, int32_t, int32_t, int32_t,
+                    const char*, const char*, int32_t) {};
+    l.current_mode = [](void*, kde_output_device_v2*, kde_output_device_mode_v2*) {};
+    l.mode = keepMode;
+    l.done = [](void*, kde_output_device_v2*) {};
+    l.scale = [](void*, kde_output_device_v2*, wl_fixed_t) {};
+    l.edid = [](void*, kde_output_device_v2*, const char*) {};
+    l.enabled = [](void*, kde_output_device_v2*, int32_t) {};
+    l.uuid = [](void*, kde_output_device_v2*, const char*) {};
+    l.serial_number = [](void*, kde_output_device_v2*, const char*) {};
+    l.eisa_id = [](void*, kde_output_device_v2*, const char*) {};
+    l.capabilities = [](void*, kde_output_device_v2*, uint32_t) {};
+    l.overscan = [](void*, kde_output_device_v2*, uint32_t) {};
+    l.vrr_policy = [](void*, kde_output_device_v2*, uint32_t) {};
+    l.rgb_range = [](void*, kde_output_device_v2*, uint32_t) {};
+    l.name = [](void*, kde_output_device_v2*, const char*) {};
+    return l;
+}();
 
 void announceGlobal(void* data, wl_registry* registry, uint32_t name, const char* interface,
                     uint32_t version) {
@@ -75,7 +79,12 @@ void applied(void*, kde_output_configuration_v2*) {
 void failed(void*, kde_output_configuration_v2*) {
     outcome = -1;
 }
-const kde_output_configuration_v2_listener kConfigurationListener = {applied, failed};
+const kde_output_configuration_v2_listener kConfigurationListener = [] {
+    kde_output_configuration_v2_listener l{}; // failure_reason: of a later version
+    l.applied = applied;
+    l.failed = failed;
+    return l;
+}();
 
 } // namespace
 
