@@ -3,12 +3,12 @@
 # The layer-shell overlay on a desktop with two outputs: headless Sway with HEADLESS-1 1280 x 800
 # at scale 1 and HEADLESS-2 1600 x 1200 at scale 2 to its right, or kwin_wayland with two
 # virtual outputs of 1280 x 800 side by side. The Options menu offers both; choosing the second
-# puts the layer surface on it, covering it in its device pixels: the output shows the scene
-# pixel for pixel, a click on a see-through pixel reaches the native window beneath there, and a
-# held move button moves the reticle one device pixel per tick. Back to the first. On KWin the
-# second is chosen with the desktop's pointer, and switched off while chosen: the overlay is back
-# on the first, the menu offers nothing, and the output switched on again is offered again. On
-# Sway an output plugged in is offered.
+# with the desktop's pointer puts the layer surface on it, covering it in its device pixels: the
+# output shows the scene pixel for pixel, a click on a see-through pixel reaches the native
+# window beneath there, and a held move button moves the reticle one device pixel per tick. Back
+# to the first. On KWin the second is chosen again and switched off while chosen: the overlay is
+# back on the first, the menu offers nothing, and the output switched on again is offered again.
+# On Sway an output plugged in is offered.
 # Usage: layer_shell_monitors.sh sway|kwin HOOKED-PROGRAM WL-TOOLS-DIR
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/screen.sh"
