@@ -64,12 +64,22 @@ private:
     QTimer notice_;
 };
 
+// GNOME Shell draws the reticle on the monitor its extension covers; the program cannot move it
+// to another, so it offers none to choose from.
+class ShellMonitors final : public MonitorList {
+public:
+    using MonitorList::MonitorList;
+    std::vector<Monitor> monitors() const override { return {}; }
+};
+
 } // namespace
 
 std::unique_ptr<MonitorList> createMonitorList(QObject* parent) {
     if (overlayKind() == OverlayKind::LayerSurface)
         if (auto outputs = wayland::createOutputMonitors(parent))
             return outputs;
+    if (overlayKind() == OverlayKind::ShellPicture)
+        return std::make_unique<ShellMonitors>(parent);
     return std::make_unique<ScreenMonitors>(parent);
 }
 

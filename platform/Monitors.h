@@ -48,7 +48,8 @@ signals:
 const Monitor* findMonitor(const std::vector<Monitor>& list, const QString& name);
 
 // The monitors of the window system the overlay runs on (chooseOverlay()): a Wayland
-// compositor's outputs under a layer-shell overlay, else the toolkit's screens (X11). Call once
+// compositor's outputs under a layer-shell overlay, none where GNOME Shell draws the overlay (it
+// stays on the shell's monitor), else the toolkit's screens (X11). Call once
 // the application object exists (and, under layer-shell, once the overlay surface exists).
 std::unique_ptr<MonitorList> createMonitorList(QObject* parent = nullptr);
 

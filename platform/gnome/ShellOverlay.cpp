@@ -93,6 +93,9 @@ public:
     quint32 moveTo(const QPoint& pos) override;
     bool moveDone(quint32 token) override;
     void waitMoveDone(quint32 token) override;
+    // The extension draws on the monitor it covers; there is no other to go to.
+    void setOutput(const QString&) override {}
+    QString outputName() const override { return {}; }
 
 private:
     // Sends the newest picture, unless one is on its way (then it follows that one).
