@@ -752,8 +752,8 @@ void LayerOverlay::placeStrips(bool attach) {
         // A strip that shows nothing keeps no buffer; a move does not change that.
         if (!shows && sameScene)
             continue;
-        // A buffer, its attachment, its damage (a span each, or the whole strip), the commit.
-        display_.makeRoom(4 + int(s.drawnSpans.size()));
+        // A buffer, its attachment, the commit (and each span of damage, below).
+        display_.makeRoom(3);
         if (!shows) {
             wl_surface_attach(s.surface, nullptr, 0, 0);
             wl_surface_commit(s.surface);
@@ -763,6 +763,7 @@ void LayerOverlay::placeStrips(bool attach) {
         wl_surface_attach(s.surface, b, 0, 0);
         shownFrame_->busy[b] = true;
         const auto damage = [&](int x, int w) {
+            display_.makeRoom(1);
             if (bufferDamage)
                 wl_surface_damage_buffer(s.surface, x, 0, w, l.stripRows);
             else // surface pixels: whole logical ones around the device columns

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <dlfcn.h>
@@ -46,6 +47,16 @@ SetMaxBufferSize setMaxBufferSize() {
 }
 
 std::unique_ptr<WaylandDisplay> opened;
+// Set once the program has said that the compositor closed the connection.
+bool lostReported = false;
+
+// libwayland's own messages. Once the connection has ended and the program has said so, every
+// request still made (the rest of a burst, the objects let go at exit) fails again: the one line
+// is enough.
+void logMessage(const char* format, va_list args) {
+    if (!lostReported)
+        std::vfprintf(stderr, format, args);
+}
 
 void outputGeometry(void* data, wl_output*, int32_t, int32_t, int32_t, int32_t, int32_t,
                     const char*, const char*, int32_t transform) {
@@ -77,6 +88,7 @@ const wl_registry_listener registryListener = {&WaylandDisplay::global,
 bool WaylandDisplay::open() {
     if (opened)
         return true;
+    wl_log_set_handler_client(logMessage);
     wl_display* d = wl_display_connect(nullptr);
     if (!d)
         return false;
@@ -277,6 +289,7 @@ void WaylandDisplay::checkError() {
         notifier_->setEnabled(false);
     std::fprintf(stderr, "quellmark: the Wayland compositor closed the connection (%s)\n",
                  std::strerror(error));
+    lostReported = true;
     if (QCoreApplication::instance())
         QCoreApplication::exit(1);
 }

@@ -8,8 +8,9 @@
 #            long input regions too, also in quick succession while the proxy stalls), a move
 #            button is held at Fast, the frame resized with the panel's buttons, the output's
 #            scale changed and back, and the reticle hidden and shown;
-#   stopped  the compositor itself is stopped (SIGSTOP) for 3 s in the middle of a change to a
-#            golden-mean design and of a held move at Fast, then continued.
+#   stopped  the compositor itself is stopped (SIGSTOP) for 3 s in the middle of design changes
+#            (a diagonal cross over most of the output, then changes in quick succession until
+#            the program waits, or a golden mean) and of a held move at Fast, then continued.
 # Each time: the program is still running, and once the stall is over the compositor's
 # screenshot is the program's scene exactly (its white showing the native window), a click on
 # white reaches the native window and a click on a drawn line does not.
