@@ -8,8 +8,8 @@
 #        reticle unchanged, a second client with its own reticle, each gone with its client
 #        (shell_requests.py); 20 clicks on white reach the native window and 20 on a red line do
 #        not; the panel's move button pressed with the desktop's own pointer moves the reticle by
-#        the ticks; 200 scene changes leave the shell's memory within 128 MB of where it was
-#        (it levels off there; nothing of each picture is kept); the program killed, its
+#        the ticks; 200 scene changes leave the shell's memory within 24 MB of where it was
+#        (nothing of each picture is kept); the program killed, its
 #        reticle is gone within a second.
 #   off: the extension installed but turned off: the overlay is an X window as before, and the
 #        program says in a window of its own how to turn the extension on, the panel still
@@ -186,10 +186,11 @@ done
 sleep 2
 rss1=$(rss_kb)
 echo "gnome-shell's resident memory: $((rss0 / 1024)) MB before 200 scene changes, $((rss1 / 1024)) MB after ($(((rss1 - rss0) / 1024)) MB more)"
-# The shell's memory levels off some tens of MB up (40 to 110 measured here, the most on a
-# loaded machine), where its JavaScript heap and allocator settle; a picture kept for good per
-# request (as a GLib.Bytes made in GJS is) grows it by about 200 MB over these 200 changes.
-[ $((rss1 - rss0)) -le $((128 * 1024)) ] || fail "200 scene changes grew gnome-shell by $(((rss1 - rss0) / 1024)) MB"
+# 7 to 14 MB more measured here (the JavaScript heap settling; the most on a loaded machine). A
+# new texture for each picture grows the shell by 40 to 110 MB over these changes (the graphics
+# driver keeps freed ones), a picture kept for good per request (as a GLib.Bytes made in GJS is)
+# by about 200 MB.
+[ $((rss1 - rss0)) -le $((24 * 1024)) ] || fail "200 scene changes grew gnome-shell by $(((rss1 - rss0) / 1024)) MB"
 shell_alive
 
 # ---- The extension turned off under the running program, as GNOME does while the screen is
