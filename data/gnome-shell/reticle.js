@@ -84,14 +84,14 @@ function qmInteger(v, low, high) {
 }
 
 // The rectangles of a picture whose alpha is not 0, as {x1, y1, x2, y2}: each row's runs of
-// drawn pixels, rows with the same runs merged into one rectangle (a straight line is one).
+// drawn pixels, a run that the row above has too (same start and end) merged with it, so that a
+// straight line is one rectangle however the rows beside it change.
 function qmDrawnBoxes(pixels, width, height, stride) {
     const boxes = [];
-    let open = [];
-    let openKey = '';
+    let open = new Map();
     for (let y = 0; y < height; y++) {
-        const runs = [];
         const row = y * stride + 3;
+        const next = new Map();
         let x = 0;
         while (x < width) {
             while (x < width && pixels[row + 4 * x] === 0)
@@ -101,21 +101,17 @@ function qmDrawnBoxes(pixels, width, height, stride) {
             const start = x;
             while (x < width && pixels[row + 4 * x] !== 0)
                 x++;
-            runs.push(start, x);
-        }
-        const key = runs.join(',');
-        if (key === openKey) {
-            for (const b of open)
+            const key = start * 65536 + x;
+            let b = open.get(key);
+            if (b) {
                 b.y2 = y + 1;
-            continue;
+            } else {
+                b = {x1: start, y1: y, x2: x, y2: y + 1};
+                boxes.push(b);
+            }
+            next.set(key, b);
         }
-        open = [];
-        for (let i = 0; i < runs.length; i += 2) {
-            const b = {x1: runs[i], y1: y, x2: runs[i + 1], y2: y + 1};
-            open.push(b);
-            boxes.push(b);
-        }
-        openKey = key;
+        open = next;
     }
     return boxes;
 }
