@@ -13,13 +13,16 @@
 // no handler lets an exception into the shell; nothing here reads or writes files; disable()
 // takes back everything enable() made.
 //
-// Expects Gio, GLib, GObject, Clutter, St, Cogl, System, Main and global in scope.
+// Expects Gio, GLib, GObject, Clutter, St, Cogl, QmCairo (GI's cairo), System, Main and global
+// in scope.
 
 const QM_BUS_NAME = 'org.quellmark.Quellmark.Shell';
 const QM_OBJECT_PATH = '/org/quellmark/Quellmark/Shell';
 const QM_INTERFACE = 'org.quellmark.Quellmark.Shell1';
 const QM_ERROR = `${QM_INTERFACE}.Error`;
 
+// The sizes of a reticle's texture are multiples of this.
+const QM_TEXTURE_GRAIN = 64;
 // Places are kept where Clutter's coordinates are exact and no monitor arrangement reaches.
 const QM_PLACE_LIMIT = 32768;
 // More programs than this showing a reticle at once is a fault, not a use.
@@ -81,14 +84,14 @@ function qmInteger(v, low, high) {
 }
 
 // The rectangles of a picture whose alpha is not 0, as {x1, y1, x2, y2}: each row's runs of
-// drawn pixels, rows with the same runs merged into one rectangle (a straight line is one).
+// drawn pixels, a run that the row above has too (same start and end) merged with it, so that a
+// straight line is one rectangle however the rows beside it change.
 function qmDrawnBoxes(pixels, width, height, stride) {
     const boxes = [];
-    let open = [];
-    let openKey = '';
+    let open = new Map();
     for (let y = 0; y < height; y++) {
-        const runs = [];
         const row = y * stride + 3;
+        const next = new Map();
         let x = 0;
         while (x < width) {
             while (x < width && pixels[row + 4 * x] === 0)
@@ -98,21 +101,17 @@ function qmDrawnBoxes(pixels, width, height, stride) {
             const start = x;
             while (x < width && pixels[row + 4 * x] !== 0)
                 x++;
-            runs.push(start, x);
-        }
-        const key = runs.join(',');
-        if (key === openKey) {
-            for (const b of open)
+            const key = start * 65536 + x;
+            let b = open.get(key);
+            if (b) {
                 b.y2 = y + 1;
-            continue;
+            } else {
+                b = {x1: start, y1: y, x2: x, y2: y + 1};
+                boxes.push(b);
+            }
+            next.set(key, b);
         }
-        open = [];
-        for (let i = 0; i < runs.length; i += 2) {
-            const b = {x1: runs[i], y1: y, x2: runs[i + 1], y2: y + 1};
-            open.push(b);
-            boxes.push(b);
-        }
-        openKey = key;
+        open = next;
     }
     return boxes;
 }
@@ -184,30 +183,56 @@ class QmReticle {
             this.actor.set_content(null);
             this.actor.setBoxes([]);
             this._content = null;
+            this._width = this._height = 0;
         } else {
-            // One content for every picture: its texture is replaced at once, not when the
-            // heap is next collected.
-            const content = this._content ?? St.ImageContent.new_with_preferred_size(width, height);
-            // The pixels go in as the array they came as: a GLib.Bytes made of them (or taken
-            // from the request) is never freed by GJS of GNOME 43's time.
-            const args = [pixels, Cogl.PixelFormat.RGBA_8888, width, height, stride];
-            // GNOME 48 takes the Cogl context first; the older form, tried first, throws there
-            // before doing anything.
-            try {
-                content.set_data(...args);
-            } catch (e) {
-                content.set_data(global.stage.context.get_backend().get_cogl_context(), ...args);
-            }
+            // The texture keeps its size while the picture's size changes by less than a grain,
+            // padded with see-through pixels, so that a new picture is written into the texture
+            // there is: a new texture for each picture costs the shell a texture's memory each
+            // time, kept by the graphics driver long after.
+            const tw = Math.ceil(width / QM_TEXTURE_GRAIN) * QM_TEXTURE_GRAIN;
+            const th = Math.ceil(height / QM_TEXTURE_GRAIN) * QM_TEXTURE_GRAIN;
+            const padded = new Uint8Array(4 * tw * th);
+            for (let y = 0; y < height; y++)
+                padded.set(pixels.subarray(y * stride, y * stride + 4 * width), y * 4 * tw);
+            if (!this._content || !this._write(padded, tw, th))
+                this._replace(padded, tw, th);
             this.actor.setBoxes(qmDrawnBoxes(pixels, width, height, stride));
-            if (this._content !== content)
-                this.actor.set_content(content);
-            this._content = content;
+            this._width = tw;
+            this._height = th;
         }
         this._left = left;
         this._top = top;
-        this._width = width;
-        this._height = height;
         this._update();
+    }
+
+    // Writes the picture into the texture there is, if it has that size; returns whether it did.
+    _write(pixels, width, height) {
+        if (width !== this._width || height !== this._height)
+            return false;
+        try {
+            const rect = new QmCairo.RectangleInt({x: 0, y: 0, width, height});
+            this._content.set_area(pixels, Cogl.PixelFormat.RGBA_8888, rect, 4 * width);
+            return true;
+        } catch (e) {
+            return false;
+        }
+    }
+
+    // A new content (and texture) for the picture. The pixels go in as the array they are: a
+    // GLib.Bytes made of them (or taken from the request) is never freed by GJS of GNOME 43's
+    // time.
+    _replace(pixels, width, height) {
+        const content = St.ImageContent.new_with_preferred_size(width, height);
+        const args = [pixels, Cogl.PixelFormat.RGBA_8888, width, height, 4 * width];
+        // GNOME 48 takes the Cogl context first; the older form, tried first, throws there
+        // before doing anything.
+        try {
+            content.set_data(...args);
+        } catch (e) {
+            content.set_data(global.stage.context.get_backend().get_cogl_context(), ...args);
+        }
+        this.actor.set_content(content);
+        this._content = content;
     }
 
     // Returns whether anything on the screen changed.

@@ -8,9 +8,10 @@
 #        reticle unchanged, a second client with its own reticle, each gone with its client
 #        (shell_requests.py); 20 clicks on white reach the native window and 20 on a red line do
 #        not; the panel's move button pressed with the desktop's own pointer moves the reticle by
-#        the ticks; 200 scene changes leave the shell's memory within 128 MB of where it was
-#        (it levels off there; nothing of each picture is kept); the program killed, its
-#        reticle is gone within a second.
+#        the ticks; 200 scene changes leave the shell's memory within 24 MB of where it was
+#        (nothing of each picture is kept); a shell stopped for two seconds does not stop the
+#        program, and the reticle then stands where the last step put it; the program killed,
+#        its reticle is gone within a second.
 #   off: the extension installed but turned off: the overlay is an X window as before, and the
 #        program says in a window of its own how to turn the extension on, the panel still
 #        working; the extension turned on in the running session starts at once, while one
@@ -186,10 +187,11 @@ done
 sleep 2
 rss1=$(rss_kb)
 echo "gnome-shell's resident memory: $((rss0 / 1024)) MB before 200 scene changes, $((rss1 / 1024)) MB after ($(((rss1 - rss0) / 1024)) MB more)"
-# The shell's memory levels off some tens of MB up (40 to 110 measured here, the most on a
-# loaded machine), where its JavaScript heap and allocator settle; a picture kept for good per
-# request (as a GLib.Bytes made in GJS is) grows it by about 200 MB over these 200 changes.
-[ $((rss1 - rss0)) -le $((128 * 1024)) ] || fail "200 scene changes grew gnome-shell by $(((rss1 - rss0) / 1024)) MB"
+# 7 to 14 MB more measured here (the JavaScript heap settling; the most on a loaded machine). A
+# new texture for each picture grows the shell by 40 to 110 MB over these changes (the graphics
+# driver keeps freed ones), a picture kept for good per request (as a GLib.Bytes made in GJS is)
+# by about 200 MB.
+[ $((rss1 - rss0)) -le $((24 * 1024)) ] || fail "200 scene changes grew gnome-shell by $(((rss1 - rss0) / 1024)) MB"
 shell_alive
 
 # ---- The extension turned off under the running program, as GNOME does while the screen is
@@ -216,6 +218,32 @@ wl_gnome_extensions "$uuid"
 wl_wait 10 "the extension, turned on again, does not start" -- extension_runs
 wl_wait 10 "the reticle is not back as it was with the extension on again" -- same_as "$E2E_TMP/on.png"
 echo "the extension off and on again under the running program: the reticle back as it was"
+
+# ---- A shell that answers late (stopped for two seconds): the program goes on answering at
+# once, and once the shell runs again the reticle stands where the last step put it.
+qm interval 1000 >/dev/null # each press one step, no tick before its release
+qm settle >/dev/null
+read -r x0 _ <<<"$(qm pos)"
+kill -STOP "$WL_COMPOSITOR_PID"
+start=$(date +%s%N)
+for _ in 1 2 3 4 5; do
+    qm press moveRightButton >/dev/null
+    qm release moveRightButton >/dev/null
+done
+read -r x1 _ <<<"$(qm pos)"
+ms=$((($(date +%s%N) - start) / 1000000))
+sleep 2
+kill -CONT "$WL_COMPOSITOR_PID"
+echo "five steps while the shell was stopped: answered within $ms ms, the reticle at $((x1 - x0)) px"
+[ "$ms" -lt 1000 ] || fail "the program took $ms ms for five steps while the shell did not answer"
+[ "$x1" -eq $((x0 + 5)) ] || fail "five steps moved the overlay $((x1 - x0)) pixels"
+qm settle >/dev/null
+park
+expect_screen gnome-after-late-shell $((640 + x1)),300=$RED $((390 + x1)),300=$RED $((392 + x1)),300=$BENEATH
+shell_alive
+qm item Reticle visible >/dev/null
+qm item Reticle visible >/dev/null
+qm settle >/dev/null
 
 # ---- The program killed: its reticle is gone within a second, nothing of it stays.
 expect_screen gnome-before-kill 640,300=$RED 390,300=$RED

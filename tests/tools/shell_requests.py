@@ -124,8 +124,8 @@ def refused(conn, name, expected, method, signature=None, args=None):
         remote = Gio.DBusError.get_remote_error(e) or ""
         if remote != expected:
             fail(f"{name}: refused with {remote} ({e.message}), not {expected}")
-        Gio.DBusError.strip_remote_error(e)
-        print(f"refused {name}: {remote}: {e.message}", flush=True)
+        text = e.message.split(": ", 1)[-1] if e.message.startswith("GDBus.Error:") else e.message
+        print(f"refused {name}: {remote}: {text}", flush=True)
         return
     fail(f"{name}: accepted")
 
