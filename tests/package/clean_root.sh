@@ -110,8 +110,19 @@ done <"$E2E_TMP/package-files.txt"
 left=$(cd "$root" && find . -xdev -path ./tmp -prune -o -iname '*quellmark*' -print)
 [ -z "$left" ] || fail "left after the purge: $left"
 in_root dpkg-query -W -f '${Package}\n' | sort >"$E2E_TMP/end.txt"
-cmp -s "$E2E_TMP/before.txt" "$E2E_TMP/end.txt" ||
-    fail "the packages differ from the clean root's: $(diff "$E2E_TMP/before.txt" "$E2E_TMP/end.txt")"
+if ! cmp -s "$E2E_TMP/before.txt" "$E2E_TMP/end.txt"; then
+    # Debian 13 marks systemd-sysv Protected, and apt never removes a protected package nor what
+    # it depends on or recommends: the D-Bus system bus the Qt runtime pulls brings systemd, which
+    # then stays with its own.
+    # Packages left may only be such: none removed, none apt would still remove, one protected.
+    kept=$(comm -13 "$E2E_TMP/before.txt" "$E2E_TMP/end.txt")
+    [ -z "$(comm -23 "$E2E_TMP/before.txt" "$E2E_TMP/end.txt")" ] ||
+        fail "packages of the clean root are gone: $(comm -23 "$E2E_TMP/before.txt" "$E2E_TMP/end.txt" | tr '\n' ' ')"
+    in_root apt-get -s autoremove | grep -q '^Remv ' && fail "apt would still remove: $(in_root apt-get -s autoremove | grep '^Remv ')"
+    protected=$(in_root dpkg-query -W -f '${Package} ${Protected}\n' $kept | awk '$2 == "yes" { print $1 }')
+    [ -n "$protected" ] || fail "the packages differ from the clean root's, none protected: $(tr '\n' ' ' <<<"$kept")"
+    echo "kept by apt after the purge, held by the protected $(tr '\n' ' ' <<<"$protected"): $(wc -l <<<"$kept") packages ($(tr '\n' ' ' <<<"$kept"))"
+fi
 snapshot >"$E2E_TMP/files-after.txt"
 extra=$(comm -13 "$E2E_TMP/files-before.txt" "$E2E_TMP/files-after.txt")
 [ -z "$extra" ] || echo "left by the dependencies (not by quellmark): $(wc -l <<<"$extra") paths, e.g. $(head -3 <<<"$extra" | tr '\n' ' ')"
