@@ -3,6 +3,7 @@
 
 #include "platform/Monitors.h"
 #include "platform/OverlaySurface.h"
+#include "platform/Placement.h"
 #include "platform/PlatformChoice.h"
 #include "model/ReticleModel.h"
 #include "platform/DisplayProbe.h"
@@ -73,7 +74,10 @@ int runApplication(int argc, char** argv,
                                                QStringLiteral("Quellmark: click-through"), text,
                                                QMessageBox::Close);
         advice->setWindowModality(Qt::NonModal);
-        QTimer::singleShot(0, advice.get(), [box = advice.get()] { box->show(); });
+        QTimer::singleShot(0, advice.get(), [box = advice.get(), p = panel.get()] {
+            platform::placeBeside(*box, *p);
+            box->show();
+        });
     }
 
     // On entering the loop the main window is shown once more and brought to the front, so the

@@ -151,4 +151,41 @@ QPoint reachableCorner(const QPoint& wanted, int width, int band, const QRegion&
     return (QRegion(strip) - reachable).isEmpty() ? wanted : fallback.topLeft();
 }
 
+QPoint besideCorner(const QRect& window, const QSize& size, const QRect& available) {
+    // Clear of the window's shadow and frame edge, which window managers draw a little outside
+    // the figures a client is told.
+    constexpr int kGap = 16;
+    const QPoint candidates[] = {
+        {window.right() + 1 + kGap, window.top()},
+        {window.left() - kGap - size.width(), window.top()},
+        {window.left(), window.bottom() + 1 + kGap},
+        {window.left(), window.top() - kGap - size.height()},
+    };
+    for (const QPoint& c : candidates)
+        if (available.contains(QRect(c, size)))
+            return c;
+    // No room beside it: the corner of the screen farthest from the window, which hides the
+    // least of it.
+    const QPoint centre = window.center();
+    const int x = centre.x() - available.left() > available.right() - centre.x()
+                      ? available.left()
+                      : available.right() + 1 - size.width();
+    const int y = centre.y() - available.top() > available.bottom() - centre.y()
+                      ? available.top()
+                      : available.bottom() + 1 - size.height();
+    return {std::max(available.left(), x), std::max(available.top(), y)};
+}
+
+void placeBeside(QWidget& note, const QWidget& window) {
+    const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    note.adjustSize();
+    // The note's frame is not known before it is shown: its client area with a title bar's worth
+    // of room stands for it.
+    constexpr int kTitleBar = 40;
+    const QSize size = note.size() + QSize(0, kTitleBar);
+    note.move(besideCorner(frameOf(window), size, screen->availableGeometry()));
+}
+
 } // namespace qm::platform

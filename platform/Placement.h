@@ -29,4 +29,15 @@ void keepReachable(QWidget& window);
 QPoint reachableCorner(const QPoint& wanted, int width, int band, const QRegion& reachable,
                        const QRect& fallback);
 
+// The top-left corner for a window of the given size (frame included) beside window, so that it
+// covers none of it: to its right, else its left, below, above (top or left edges aligned, at a
+// small gap), the first place that lies wholly inside available; where none does, the corner of
+// available farthest from the window's centre, clamped so that the note stays inside available.
+QPoint besideCorner(const QRect& window, const QSize& size, const QRect& available);
+
+// Moves a note (a top-level window about to be shown) beside window, on window's screen, by
+// besideCorner: a note that says something about a window must not hide the controls it speaks
+// of.
+void placeBeside(QWidget& note, const QWidget& window);
+
 } // namespace qm::platform

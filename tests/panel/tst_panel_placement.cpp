@@ -17,6 +17,8 @@ private slots:
     void rule_data();
     void rule();
     void panelOnThisScreen();
+    void besideRule_data();
+    void besideRule();
 };
 
 void PanelPlacement::rule_data() {
@@ -93,6 +95,43 @@ void PanelPlacement::panelOnThisScreen() {
     panel.show();
     QCOMPARE(panel.pos(),
              panel.width() <= screen.width() && centred.y() >= 0 ? centred : screen.topLeft());
+}
+
+// A note about the panel goes beside it, never over it: right, left, below, above, whichever
+// first fits the screen; with no room anywhere, the screen's corner farthest from it.
+void PanelPlacement::besideRule_data() {
+    QTest::addColumn<QRect>("window");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QPoint>("place");
+    const QRect hd(0, 0, 1920, 1080);
+    const QRect panel(791, 350, 339, 400); // centred on 1920 x 1080
+    QTest::newRow("right") << panel << QSize(500, 200) << hd << QPoint(1146, 350);
+    // 1280 x 800, a top bar: no room right or left of a centred panel, room below.
+    const QRect small(0, 32, 1280, 768);
+    const QRect centred(471, 219, 339, 400);
+    QTest::newRow("below") << centred << QSize(500, 165) << small << QPoint(471, 635);
+    QTest::newRow("above") << QRect(471, 400, 339, 380) << QSize(500, 165) << small
+                           << QPoint(471, 219);
+    QTest::newRow("left") << QRect(1200, 100, 339, 400) << QSize(500, 200) << hd
+                          << QPoint(684, 100);
+    // Exactly fitting at the right edge is inside; one pixel more goes left.
+    QTest::newRow("flush right") << QRect(0, 0, 300, 300) << QSize(84, 100) << QRect(0, 0, 400, 400)
+                                 << QPoint(316, 0);
+    // 640 x 400 and a panel filling most of it: the corner farthest from its centre.
+    QTest::newRow("no room: far corner")
+        << QRect(152, 0, 339, 380) << QSize(300, 150) << QRect(0, 0, 640, 400) << QPoint(0, 250);
+    // A note larger than the screen starts at the screen's corner rather than off it.
+    QTest::newRow("no room: larger than the screen")
+        << QRect(0, 0, 300, 300) << QSize(700, 500) << QRect(0, 0, 640, 400) << QPoint(0, 0);
+}
+
+void PanelPlacement::besideRule() {
+    QFETCH(QRect, window);
+    QFETCH(QSize, size);
+    QFETCH(QRect, available);
+    QFETCH(QPoint, place);
+    QCOMPARE(qm::platform::besideCorner(window, size, available), place);
 }
 
 QTEST_MAIN(PanelPlacement)
