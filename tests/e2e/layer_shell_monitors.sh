@@ -27,6 +27,8 @@ else
     WL_KWIN_OUTPUT_COUNT=2
 fi
 wl_start "$kind" $W $H
+# Under Sway as root the session runs as nobody: it starts a copy of the program it can reach.
+program=$(wl_reachable "$program")
 sway() { "${WL_AS[@]}" swaymsg -q "$@" || fail "swaymsg $* failed"; }
 
 # pointer LX LY: the pointer to that place of the layout (logical pixels), in the middle of it.

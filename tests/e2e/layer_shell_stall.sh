@@ -27,6 +27,8 @@ readonly BENEATH=c0c0c0
 screenshot() { wl_screenshot "${1:-$E2E_TMP/shot.png}"; }
 
 wl_start "$kind" "$W" "$H"
+# Under Sway as root the session runs as nobody: it starts a copy of the program it can reach.
+program=$(wl_reachable "$program")
 WL_NATIVE_MODE=fullscreen wl_native_window
 wl_park
 
