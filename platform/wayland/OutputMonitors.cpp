@@ -3,8 +3,11 @@
 
 #include "platform/wayland/WaylandDisplay.h"
 
+#include <QCollator>
 #include <QPointer>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace qm::platform::wayland {
 
@@ -34,6 +37,14 @@ public:
             const QSize size = (o->transform & 1) ? o->mode.transposed() : o->mode;
             out.push_back({o->outputName, QRect(QPoint(), size), false});
         }
+        // Compositors announce their outputs in no order a user could tell (Sway 1.10 announces
+        // a second headless output before the first): by name, numbers counted as numbers, the
+        // list reads DP-1, DP-2, ..., DP-10 wherever it comes from.
+        QCollator byName;
+        byName.setNumericMode(true);
+        std::sort(out.begin(), out.end(), [&](const Monitor& a, const Monitor& b) {
+            return byName.compare(a.name, b.name) < 0;
+        });
         return out;
     }
 

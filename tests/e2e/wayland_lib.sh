@@ -303,6 +303,10 @@ wl_gnome_install_extension() {
         else
             echo "enabled-extensions=@as []"
         fi
+        # No banners: the shell's own "Logged in as a privileged user" slides in and out at the
+        # top of the screen at its own time, and comparisons of screenshots would see it.
+        echo '[org/gnome/desktop/notifications]'
+        echo 'show-banners=false'
     } >"$HOME/.config/glib-2.0/settings/keyfile"
 }
 
