@@ -11,6 +11,7 @@
 
 #include <QMenu>
 #include <QMenuBar>
+#include <QTest>
 
 #include <memory>
 
@@ -71,6 +72,18 @@ inline QAction* menuAction(QMenuBar* bar, const QStringList& path) {
         level = found->menu() ? found->menu()->actions() : QList<QAction*>{};
     }
     return found;
+}
+
+// Clicks an item of an open menu as a hand does: the pointer comes to rest on it over several
+// motions, then presses and lets go. Qt 6.8's menus take a release only once the pointer has moved
+// since they opened (a press on the menu bar let go where the menu appeared chooses nothing), and
+// a bare click of Qt Test's brings no motion at all.
+inline void clickMenuItem(QMenu* menu, QAction* item) {
+    const QPoint target = menu->actionGeometry(item).center();
+    // Ten motions, each one within the item (seven were measured not to be enough on Qt 6.8).
+    for (int step = 9; step >= 0; --step)
+        QTest::mouseMove(menu, target + QPoint(step, 0));
+    QTest::mouseClick(menu, Qt::LeftButton, {}, target);
 }
 
 } // namespace qmtest

@@ -700,7 +700,7 @@ void Appearance::nightVisionWithThePointerKeepsTheBase() {
     QMenu* menu = options->menu();
     QTRY_VERIFY(menu->isVisible());
     QAction* night = menuAction(bar, {"Options", "Night vision"});
-    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(night).center());
+    qmtest::clickMenuItem(menu, night);
     QTRY_COMPARE(p.windowColour(), qm::colours::windowDefault);
     reactivate(p);
     QTest::qWait(50);

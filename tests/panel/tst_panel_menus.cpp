@@ -268,22 +268,18 @@ void PanelMenus::driveByMouse() {
     QVERIFY(QTest::qWaitForWindowExposed(p));
     QMenuBar* bar = p->menuBar();
 
-    // Click Type in the menu bar, then hover over Quarters: its submenu opens.
+    // Click Type in the menu bar, then Quarters: its design is chosen and its submenu opens.
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(p->typeMenu->action()).center());
     QMenu* type = p->typeMenu->menu();
     QTRY_VERIFY(type->isVisible());
-    const QPoint quarters =
-        type->actionGeometry(p->designItem(qm::Design::Quarters)->action()).center();
-    QTest::mouseMove(type, quarters);
-    QTest::mouseClick(type, Qt::LeftButton, {}, quarters);
+    qmtest::clickMenuItem(type, p->designItem(qm::Design::Quarters)->action());
     QTRY_VERIFY(p->designItem(qm::Design::Quarters)->menu()->isVisible());
     QCOMPARE(std::string(qm::designs::keyOf(qmtest::model().design())), std::string("SimpleCross"));
     QVERIFY(p->designItem(qm::Design::Quarters)->checked());
 
     // Choose With central circle in it.
     QMenu* sub = p->designItem(qm::Design::Quarters)->menu();
-    QTest::mouseClick(sub, Qt::LeftButton, {},
-                      sub->actionGeometry(p->circleItem(qm::Design::Quarters)->action()).center());
+    qmtest::clickMenuItem(sub, p->circleItem(qm::Design::Quarters)->action());
     QTRY_VERIFY(!type->isVisible());
     QVERIFY(qmtest::model().centralCircle());
     QVERIFY(p->circleItem(qm::Design::Quarters)->checked());
