@@ -173,10 +173,7 @@ echo "clicks on white reaching the native window: $reached of 20; clicks on red 
 
 # The golden mean's hatch (silver, as the native window: the screenshots cannot tell them apart),
 # thousands of small rectangles: along one row, the first pixel of each drawn run takes the
-# click, and the white pixel before it passes. The pointer goes a quarter pixel into the pixel
-# aimed at: mutter's pointer, moved to a whole place, can stand a hair to the left of it, on
-# the one-pixel runs of the hatch in the pixel before.
-click_in() { wl_input move "$1.25" "$2.25" && wl_input click; }
+# click, and the white pixel before it passes.
 show GoldenMeanLeft "390 150 500 300"
 park
 qm dump "$WL_DIR/out/hatch.png" >/dev/null
@@ -187,10 +184,10 @@ read -r -a starts <<<"$(convert "$WL_DIR/out/hatch.png" -crop "${W}x1+0+$row" +r
 [ "${#starts[@]}" -ge 6 ] || fail "row $row of the hatched scene has ${#starts[@]} drawn runs"
 for x in "${starts[@]:1:5}"; do
     n=$(wl_presses)
-    click_in "$x" $row
+    wl_click "$x" $row
     sleep 0.3
     [ "$(wl_presses)" = "$n" ] || fail "a click on the hatch at $x, $row reached the native window"
-    click_in $((x - 1)) $row
+    wl_click $((x - 1)) $row
     wl_wait 5 "a click on white beside the hatch at $((x - 1)), $row did not reach the native window" \
         -- clicked $((x - 1)) $row
 done
