@@ -21,6 +21,8 @@ const QM_OBJECT_PATH = '/org/quellmark/Quellmark/Shell';
 const QM_INTERFACE = 'org.quellmark.Quellmark.Shell1';
 const QM_ERROR = `${QM_INTERFACE}.Error`;
 
+// The side of the squares the reticle is hit-tested in.
+const QM_PICK_TILE = 128;
 // The sizes of a reticle's texture are multiples of this.
 const QM_TEXTURE_GRAIN = 64;
 // Places are kept where Clutter's coordinates are exact and no monitor arrangement reaches.
@@ -116,15 +118,13 @@ function qmDrawnBoxes(pixels, width, height, stride) {
     return boxes;
 }
 
-// The reticle's actor: shows the picture and takes the pointer only over its drawn rectangles.
-const QmReticleActor = GObject.registerClass(
-class QmReticleActor extends Clutter.Actor {
-    _init() {
-        super._init({reactive: true, visible: false});
-        this._boxes = [];
-    }
-
-    setBoxes(boxes) {
+// A square of the reticle that takes the pointer over its drawn rectangles, and only there.
+// Clutter asks only the squares under the pointer to pick themselves (the others it passes over
+// by their bounds), so a reticle of many rectangles, a hatch, costs the shell a square's worth.
+const QmPickTile = GObject.registerClass(
+class QmPickTile extends Clutter.Actor {
+    _init(boxes) {
+        super._init({reactive: true});
         this._boxes = boxes.map(b => new Clutter.ActorBox(b));
     }
 
@@ -134,6 +134,41 @@ class QmReticleActor extends Clutter.Actor {
                 this.pick_box(context, box);
         } catch (e) {
             logError(e, 'Quellmark: pick');
+        }
+    }
+});
+
+// The reticle's actor: shows the picture; its squares (children) take the pointer.
+const QmReticleActor = GObject.registerClass(
+class QmReticleActor extends Clutter.Actor {
+    _init() {
+        super._init({reactive: false, visible: false});
+    }
+
+    // boxes: the drawn rectangles, in the picture's pixels.
+    setBoxes(boxes) {
+        this.destroy_all_children();
+        const tiles = new Map();
+        for (const b of boxes) {
+            for (let ty = Math.floor(b.y1 / QM_PICK_TILE); ty * QM_PICK_TILE < b.y2; ty++) {
+                for (let tx = Math.floor(b.x1 / QM_PICK_TILE); tx * QM_PICK_TILE < b.x2; tx++) {
+                    const x0 = tx * QM_PICK_TILE, y0 = ty * QM_PICK_TILE;
+                    const key = ty * 65536 + tx;
+                    if (!tiles.has(key))
+                        tiles.set(key, {x: x0, y: y0, boxes: []});
+                    tiles.get(key).boxes.push({
+                        x1: Math.max(b.x1, x0) - x0, y1: Math.max(b.y1, y0) - y0,
+                        x2: Math.min(b.x2, x0 + QM_PICK_TILE) - x0,
+                        y2: Math.min(b.y2, y0 + QM_PICK_TILE) - y0,
+                    });
+                }
+            }
+        }
+        for (const t of tiles.values()) {
+            const tile = new QmPickTile(t.boxes);
+            tile.set_position(t.x, t.y);
+            tile.set_size(QM_PICK_TILE, QM_PICK_TILE);
+            this.add_child(tile);
         }
     }
 });

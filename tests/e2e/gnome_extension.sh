@@ -171,6 +171,28 @@ echo "clicks on white reaching the native window: $reached of 20; clicks on red 
 [ "$reached" = 20 ] || fail "only $reached of 20 clicks on white reached the native window"
 [ "$taken" = 20 ] || fail "$((20 - taken)) of 20 clicks on a red line reached the native window"
 
+# The golden mean's hatch (silver, as the native window: the screenshots cannot tell them apart),
+# thousands of small rectangles: along one row, the first pixel of each drawn run takes the
+# click, and the white pixel before it passes.
+show GoldenMeanLeft "390 150 500 300"
+park
+qm dump "$WL_DIR/out/hatch.png" >/dev/null
+row=330
+read -r -a starts <<<"$(convert "$WL_DIR/out/hatch.png" -crop "${W}x1+0+$row" +repage -depth 8 txt:- |
+    awk -F'[,: ]+' 'NR > 1 { drawn[$1] = ($0 !~ /#FFFFFF/) }
+        END { for (x = 1; x < 1279; x++) if (drawn[x] && !drawn[x - 1]) printf "%d ", x }')"
+[ "${#starts[@]}" -ge 6 ] || fail "row $row of the hatched scene has ${#starts[@]} drawn runs"
+for x in "${starts[@]:1:5}"; do
+    n=$(wl_presses)
+    wl_click "$x" $row
+    sleep 0.3
+    [ "$(wl_presses)" = "$n" ] || fail "a click on the hatch at $x, $row reached the native window"
+    wl_click $((x - 1)) $row
+    wl_wait 5 "a click on white beside the hatch at $((x - 1)), $row did not reach the native window" \
+        -- clicked $((x - 1)) $row
+done
+echo "hatch: 5 clicks on drawn runs of row $row taken, 5 on the white pixel before each passed"
+
 # ---- Memory: 200 scene changes (colours, designs, frame sizes).
 qm settle >/dev/null
 sleep 1

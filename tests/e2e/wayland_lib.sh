@@ -400,6 +400,9 @@ wl_move() {
     # A quarter pixel in, every click lands inside its pixel, and a window that rounds the
     # place it is told still logs X, Y.
     sway) "${WL_AS[@]}" swaymsg -q seat - cursor set "$1.25" "$2.25" || fail "swaymsg could not place the pointer" ;;
+    # Mutter's pointer, moved to a whole place, now and then stands a hair to its left, in the
+    # pixel before (a click beside a one-pixel line then lands on the line): a quarter pixel in.
+    gnome) wl_input move "$1.25" "$2.25" ;;
     *) wl_input move "$1" "$2" ;;
     esac
 }
