@@ -48,7 +48,7 @@ exec 9>"$cache/$suite-test-root.lock"
 flock 9
 if [ -z "$(find "$tarball" -mtime "-$max_age" 2>/dev/null)" ]; then
     step "bootstrapping a $suite root with the test packages (kept in $tarball)"
-    part=$tarball.part.$$
+    part=$tarball.part.$(date +%s%N) # ($$ is 1 in the process namespace of every run)
     mmdebstrap --quiet --variant=minbase --mode=root --format=tar \
         --customize-hook='copy-in scripts/install-deps.sh /tmp' \
         --customize-hook='chroot "$1" bash /tmp/install-deps.sh all' \
