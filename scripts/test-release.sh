@@ -12,7 +12,7 @@
 # The bootstrapped root with the packages installed is kept as a tarball in QM_RELEASE_CACHE
 # (default /var/cache/quellmark), named by the release and by the list of packages
 # (install-deps.sh), and made anew when older than QM_RELEASE_MAX_AGE days (default 7), so the
-# root carries that release's updates. Needs root, and the network when the tarball is made.
+# root carries that release's updates; roots older than that are removed. Needs root, and the network when the tarball is made.
 # Usage: test-release.sh SUITE [COMMAND...]     e.g. test-release.sh trixie make test
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -41,19 +41,26 @@ key=$(sha256sum scripts/install-deps.sh | cut -c1-12)
 tarball=$cache/$suite-test-root-$key.tar
 mkdir -p "$cache"
 
-if [ -z "$(find "$tarball" -mtime "-${QM_RELEASE_MAX_AGE:-7}" 2>/dev/null)" ]; then
+max_age=${QM_RELEASE_MAX_AGE:-7}
+# Runs from several trees may share the cache: one bootstraps a root while the others wait for
+# it, each writes its own partial file, and a root is removed only once it is too old for anyone.
+exec 9>"$cache/$suite-test-root.lock"
+flock 9
+if [ -z "$(find "$tarball" -mtime "-$max_age" 2>/dev/null)" ]; then
     step "bootstrapping a $suite root with the test packages (kept in $tarball)"
+    part=$tarball.part.$(date +%s%N) # ($$ is 1 in the process namespace of every run)
     mmdebstrap --quiet --variant=minbase --mode=root --format=tar \
         --customize-hook='copy-in scripts/install-deps.sh /tmp' \
         --customize-hook='chroot "$1" bash /tmp/install-deps.sh all' \
         --customize-hook='rm -f "$1/tmp/install-deps.sh"' \
-        "$suite" "$tarball.part" \
+        "$suite" "$part" \
         "deb $mirror $suite main" "deb $mirror $suite-updates main" \
-        "deb $security $suite-security main"
-    mv "$tarball.part" "$tarball"
-    # Older roots of this release (other package lists) are of no more use.
-    find "$cache" -maxdepth 1 -name "$suite-test-root-*.tar" ! -name "$(basename "$tarball")" -delete
+        "deb $security $suite-security main" || { rm -f "$part"; exit 1; }
+    mv "$part" "$tarball"
 fi
+find "$cache" -maxdepth 1 -name "$suite-test-root-*.tar*" -mtime "+$max_age" -delete
+flock -u 9
+exec 9>&-
 
 # QM_RELEASE_ROOT=DIR keeps the unpacked root in DIR for looking into a failure: unpacked once,
 # the source copied over it again on each run, its build folders kept.

@@ -15,6 +15,9 @@ kind=$1 program=$2 level=${4:-}
 WL_TOOLS=$3
 readonly W=1280 H=800
 
+# Where the desktop takes no screenshots (KWin 6 without OpenGL) the clicks alone tell: a click
+# on the panel's button reaches the window beneath if the panel opened beneath it.
+WL_SHOTS_OPTIONAL=1
 wl_start "$kind" $W $H
 if [ -n "$level" ]; then
     [ "$kind" = kwin ] || fail "a focus stealing prevention level is KWin's"
@@ -53,9 +56,15 @@ panel_shown() {
     [ "$grey" -lt 50 ]
 }
 wl_park
-wl_wait 10 "the control panel opened beneath the native window (per mille of its area showing that window's grey)" \
-    "$E2E_TMP/grey" -- panel_shown
-echo "the panel is in front: $(cat "$E2E_TMP/grey") per mille of its area shows the window beneath"
+if [ -z "$WL_NO_SHOTS" ]; then
+    wl_wait 10 "the control panel opened beneath the native window (per mille of its area showing that window's grey)" \
+        "$E2E_TMP/grey" -- panel_shown
+    echo "the panel is in front: $(cat "$E2E_TMP/grey") per mille of its area shows the window beneath"
+else
+    echo "no screenshot ($WL_NO_SHOTS): only the clicks below tell whether the panel is in front"
+    # The panel shown by XWayland is not yet on the screen: as the screenshot check waits.
+    sleep 2
+fi
 
 # The buttons' centres in the panel's client area, as the motion test has them.
 slow="$((cx + 8 + 104 + 30)) $((cy + 8 + 37 + 30))"

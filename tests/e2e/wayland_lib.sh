@@ -319,7 +319,11 @@ wl_gnome_extensions() {
 # wl_kwin_screenshots_or_skip: ends the test as skipped (status 77, the reason on stdout) when
 # KWin composites without OpenGL: KWin 6's virtual output uses OpenGL only on a DRM render node
 # and falls back to QPainter without one, and its screenshot interface (which every check of the
-# screen here reads) exists only with OpenGL. KWin 5.27 composites with software OpenGL.
+# screen here reads) exists only with OpenGL. KWin 5.27 composites with software OpenGL. A test
+# that can do without screenshots sets WL_SHOTS_OPTIONAL=1 before wl_start and reads WL_NO_SHOTS
+# (the reason, empty while screenshots work); wl_native_window then waits only for the window's
+# own word that it is shown.
+WL_NO_SHOTS=
 wl_kwin_screenshots_or_skip() {
     local kind
     wl_wait 30 "KWin does not say how it composites" "$E2E_TMP/kwin.log" -- eval 'kind=$(gdbus call --session \
@@ -327,7 +331,9 @@ wl_kwin_screenshots_or_skip() {
         compositingType)'
     case "$kind" in
     *qpainter*)
-        echo "SKIP: KWin composites with QPainter here (no DRM render node for OpenGL), so it offers no screenshot interface"
+        WL_NO_SHOTS="KWin composites with QPainter here (no DRM render node for OpenGL), so it offers no screenshot interface"
+        [ "${WL_SHOTS_OPTIONAL:-}" = 1 ] && return 0
+        echo "SKIP: $WL_NO_SHOTS"
         exit 77
         ;;
     esac
@@ -458,6 +464,7 @@ wl_native_window() {
     # notice) uncovered.
     [ "$mode" = maximized ] && [ "$WL_KIND" = gnome ] && least=800
     # Shown by the program is not yet on the screen: wait for the compositor to show it.
+    [ -z "$WL_NO_SHOTS" ] || return 0
     wl_wait 20 "the native window is not on the screen" "$E2E_TMP/shot.log" -- \
         eval 'wl_shot_try "$shot" && wl_shows_grey "$shot" $least'
 }
