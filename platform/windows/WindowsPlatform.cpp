@@ -1,0 +1,123 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The program's Windows calls. The overlay is a layered window (Qt makes a frameless window with
+// an alpha channel one and hands it each frame with UpdateLayeredWindow): Windows neither shows
+// nor hit-tests its fully transparent pixels, so the colour key is carried by the scene itself
+// and no shape is ever sent. Stacking and moves go to the window manager directly, in device
+// pixels: Qt runs per-monitor DPI aware (version 2), so the window manager's coordinates are the
+// screen's own pixels at any scale.
+#include "platform/Platform.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPoint>
+#include <QScreen>
+#include <QSize>
+#include <QWindow>
+
+#include <windows.h>
+
+#include <dwmapi.h>
+
+namespace qm::platform {
+
+namespace {
+
+HWND hwndOf(QWindow* window) {
+    return window && window->handle() ? reinterpret_cast<HWND>(window->winId()) : nullptr;
+}
+
+// Moves and restacks return when the window manager has carried them out; tokens only count.
+quint32 nextToken() {
+    static quint32 token = 0;
+    if (++token == 0)
+        token = 1;
+    return token;
+}
+
+// What EnumDisplayMonitors looks for: the monitor of a device name, and its size.
+struct MonitorSearch {
+    std::wstring device;
+    QSize size;
+};
+
+BOOL CALLBACK matchMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM data) {
+    auto* search = reinterpret_cast<MonitorSearch*>(data);
+    MONITORINFOEXW info{};
+    info.cbSize = sizeof(info);
+    if (!GetMonitorInfoW(monitor, &info) || search->device != info.szDevice)
+        return TRUE;
+    search->size = QSize(int(info.rcMonitor.right - info.rcMonitor.left),
+                         int(info.rcMonitor.bottom - info.rcMonitor.top));
+    return FALSE;
+}
+
+} // namespace
+
+bool isX11() {
+    return false;
+}
+
+bool transparentPassesClicks() {
+    return true;
+}
+
+bool canMoveNative() {
+    return true;
+}
+
+quint32 sendShapeMask(QWindow*, const QImage&, KeyShape) {
+    return 0; // the scene's transparent pixels are the key (see above)
+}
+
+void resetShape(QWindow*, KeyShape) {}
+
+bool shapeApplied(quint32) {
+    return true;
+}
+
+void waitShapeApplied(quint32) {}
+
+bool compositorRuns(QWindow*) {
+    // Windows 8 and later always compose; Windows 7 could switch composition off, which leaves a
+    // layered window's transparent pixels transparent all the same.
+    BOOL on = FALSE;
+    return SUCCEEDED(DwmIsCompositionEnabled(&on)) && on;
+}
+
+bool setStayOnTop(QWindow* window, bool on) {
+    const HWND hwnd = hwndOf(window);
+    if (!hwnd)
+        return false;
+    // The topmost band is the window manager's own: a window in it stays above every window
+    // outside it, whoever raises or opens those later, with no help from the program.
+    SetWindowPos(hwnd, on ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+    return true;
+}
+
+void raiseNative(QWindow* window) {
+    if (const HWND hwnd = hwndOf(window))
+        SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+}
+
+QSize screenDeviceSize(const QScreen* screen) {
+    // Qt names each screen by its monitor's device name (\\.\DISPLAY1); the window manager knows
+    // that monitor's rectangle in device pixels.
+    if (!screen)
+        return {};
+    MonitorSearch search{screen->name().toStdWString(), {}};
+    EnumDisplayMonitors(nullptr, nullptr, matchMonitor, reinterpret_cast<LPARAM>(&search));
+    return search.size;
+}
+
+quint32 moveNative(QWindow* window, const QPoint& pos) {
+    const HWND hwnd = hwndOf(window);
+    if (!hwnd)
+        return 0;
+    SetWindowPos(hwnd, nullptr, pos.x(), pos.y(), 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+    return nextToken();
+}
+
+} // namespace qm::platform
