@@ -22,8 +22,16 @@ namespace qm::platform {
 
 namespace {
 
+// Whether Qt runs on the window manager's own platform: on another (the offscreen one of the
+// tests) a window id is no window handle, and nothing here applies.
+bool onWindowsPlatform() {
+    return QGuiApplication::platformName() == QLatin1String("windows");
+}
+
 HWND hwndOf(QWindow* window) {
-    return window && window->handle() ? reinterpret_cast<HWND>(window->winId()) : nullptr;
+    return onWindowsPlatform() && window && window->handle()
+               ? reinterpret_cast<HWND>(window->winId())
+               : nullptr;
 }
 
 // Moves and restacks return when the window manager has carried them out; tokens only count.
@@ -58,11 +66,11 @@ bool isX11() {
 }
 
 bool transparentPassesClicks() {
-    return true;
+    return onWindowsPlatform();
 }
 
 bool canMoveNative() {
-    return true;
+    return onWindowsPlatform();
 }
 
 quint32 sendShapeMask(QWindow*, const QImage&, KeyShape) {
@@ -78,6 +86,8 @@ bool shapeApplied(quint32) {
 void waitShapeApplied(quint32) {}
 
 bool compositorRuns(QWindow*) {
+    if (!onWindowsPlatform())
+        return false;
     // Windows 8 and later always compose; Windows 7 could switch composition off, which leaves a
     // layered window's transparent pixels transparent all the same.
     BOOL on = FALSE;
@@ -104,7 +114,7 @@ void raiseNative(QWindow* window) {
 QSize screenDeviceSize(const QScreen* screen) {
     // Qt names each screen by its monitor's device name (\\.\DISPLAY1); the window manager knows
     // that monitor's rectangle in device pixels.
-    if (!screen)
+    if (!screen || !onWindowsPlatform())
         return {};
     MonitorSearch search{screen->name().toStdWString(), {}};
     EnumDisplayMonitors(nullptr, nullptr, matchMonitor, reinterpret_cast<LPARAM>(&search));

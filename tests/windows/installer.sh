@@ -8,9 +8,10 @@
 source "$(dirname "$0")/wine_lib.sh"
 setup=$1 program=$2
 
-own_prefix "$program"
+# The display first: Wine starts its desktop on the display of the prefix's first program.
 start_xvfb -screen 0 1280x800x24
 export DISPLAY=:$XVFB_NUM
+own_prefix "$program"
 c=$WINEPREFIX/drive_c
 dir="$c/Program Files/Quellmark"
 link="$c/ProgramData/Microsoft/Windows/Start Menu/Programs/Quellmark.lnk"

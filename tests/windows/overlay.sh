@@ -12,10 +12,11 @@ W=1600 H=1000
 readonly BENEATH=2060c0 RED=ff0000
 factor=$(awk -v p="$percent" 'BEGIN{print p / 100}')
 
-own_prefix "$program"
-set_scale "$percent"
+# The display first: Wine starts its desktop on the display of the prefix's first program.
 start_xvfb -screen 0 ${W}x${H}x24
 export DISPLAY=:$XVFB_NUM
+own_prefix "$program"
+set_scale "$percent"
 
 start_beneath_win "$beneath" $BENEATH 0 0 $W $H
 start_win_hooked "$program"
@@ -40,12 +41,20 @@ blank_panel() { convert "$1" -fill black -draw "rectangle $px,$py $((px + pw - 1
 
 qm timer 0 >/dev/null
 # An odd frame: lines of a 1-pixel pen on odd device columns, circles and hatches cut at odd
-# places; a 3-pixel pen for the golden means.
+# places. The golden means have a 3-pixel pen and a smaller frame: Wine (8.0) turns the layered
+# window's see-through runs into one X shape request, and for a large hatch (hundreds of
+# thousands of runs) the X server refuses it (BadRequest, BadLength) and the program ends.
+# Windows itself shapes nothing.
 designs="Default:1:0 SimpleCross:1:1 DiagonalCross:1:0 ThirdsHorizontal:1:0 ThirdsVertical:1:0
-ThirdsBoth:1:0 GoldenMeanLeft:3:0 GoldenMeanRight:3:0 GoldenMeanTop:1:0 GoldenMeanBottom:1:0"
-frame="101 103 1301 801"
+ThirdsBoth:1:0 GoldenMeanLeft:3:0 GoldenMeanRight:3:0 GoldenMeanTop:3:0 GoldenMeanBottom:3:0"
+frame="101 103 1301 801" hatched_frame="501 353 401 301"
 show() {
-    qm frame $frame >/dev/null
+    # No design while the frame changes: a hatch never meets the large frame.
+    qm design none >/dev/null
+    case "$1" in
+    GoldenMean*) qm frame $hatched_frame >/dev/null ;;
+    *) qm frame $frame >/dev/null ;;
+    esac
     qm pen "$2" >/dev/null
     qm circle "$3" >/dev/null
     qm design "$1" >/dev/null

@@ -12,10 +12,11 @@ percent=$1 program=$2 beneath=$3
 W=1600 H=1000
 readonly BENEATH=2060c0 RED=ff0000
 
-own_prefix "$program"
-set_scale "$percent"
+# The display first: Wine starts its desktop on the display of the prefix's first program.
 start_xvfb -screen 0 ${W}x${H}x24
 export DISPLAY=:$XVFB_NUM
+own_prefix "$program"
+set_scale "$percent"
 
 start_beneath_win "$beneath" $BENEATH 0 0 $W $H
 start_win_hooked "$program"
@@ -55,13 +56,13 @@ screenshot
 
 # Stay on top off (the start): a Windows program that raises itself covers the overlay.
 edge_x=$((40 + x1))
-echo raise >&"${BENEATH[1]}"
+echo raise >&$BELOW_IN
 wait_until 10 "the raised program beneath does not cover the overlay" \
     eval '! red_at $edge_x 100'
 # Options > Stay on top, then the other program raises itself again: the overlay stays above.
 [ "$(qm item Stay on top)" = 1 ] || fail "Stay on top did not get its mark"
 wait_until 10 "Stay on top did not bring the overlay above" red_at $edge_x 100
-echo raise >&"${BENEATH[1]}"
+echo raise >&$BELOW_IN
 sleep 1
 red_at $edge_x 100 || fail "a program that raised itself covered the overlay kept on top"
 # A click on white still reaches it.

@@ -15,7 +15,8 @@ own_prefix() {
     export WINEPREFIX=$E2E_TMP/prefix
     mkdir -p "$WINEPREFIX"
     cp -al "$shared/drive_c" "$WINEPREFIX/"
-    cp -a "$shared/dosdevices" "$shared"/*.reg "$WINEPREFIX/"
+    # The time stamp tells Wine the prefix is up to date; without it every start would update it.
+    cp -a "$shared/dosdevices" "$shared"/*.reg "$shared/.update-timestamp" "$WINEPREFIX/"
     WINE=$(sed -n 's/^QM_WINE:[A-Z]*=//p' "$(build_of "$1")/CMakeCache.txt")
     export WINEDLLOVERRIDES="mscoree,mshtml=" WINEDEBUG=-all
     trap 'wineserver -k 2>/dev/null || true; e2e_cleanup' EXIT
@@ -52,7 +53,7 @@ start_win_hooked() {
 qm() {
     echo "$*" >&"${QM[1]}"
     local line
-    read -r -t 60 line <&"${QM[0]}" || fail "no reply to '$*'"
+    read -r -t 60 line <&"${QM[0]}" || fail "no reply to '$*': $(tail -n 20 "$E2E_TMP/program.log")"
     line=${line%$'\r'}
     case "$line" in
     ok*) echo "${line#ok}" | sed 's/^ //' ;;
@@ -61,14 +62,17 @@ qm() {
 }
 
 # start_beneath_win PROGRAM.exe RRGGBB X Y W H: a Windows program's window of that colour beneath
-# what comes later; it logs the presses it receives to $E2E_TMP/beneath.log.
+# what comes later; it logs the presses it receives to $E2E_TMP/beneath.log, and a line written
+# to file descriptor $BELOW_IN reaches its standard input (bash runs one coprocess at a time: the
+# program under test is that one).
 start_beneath_win() {
     local exe=$1
     shift
-    coproc BENEATH { "$WINE_RUN" "$exe" "$@" >"$E2E_TMP/beneath.log" 2>"$E2E_TMP/beneath.err"; }
-    E2E_PIDS+=($BENEATH_PID)
-    wait_until 60 "the window beneath did not appear: $(cat "$E2E_TMP/beneath.err")" \
-        grep -q ready "$E2E_TMP/beneath.log"
+    mkfifo "$E2E_TMP/beneath.in"
+    exec {BELOW_IN}<>"$E2E_TMP/beneath.in"
+    "$WINE_RUN" "$exe" "$@" <"$E2E_TMP/beneath.in" >"$E2E_TMP/beneath.log" 2>"$E2E_TMP/beneath.err" &
+    E2E_PIDS+=($!)
+    wait_until 60 "the window beneath did not appear" grep -q ready "$E2E_TMP/beneath.log"
 }
 
 # shown NAME: the X window Wine shows for the Windows window of that title.
@@ -86,7 +90,7 @@ if ! declare -F wait_until >/dev/null; then
         local secs=$1 msg=$2 i
         shift 2
         for i in $(seq $((secs * 10))); do
-            "$@" && return 0
+            "$@" >/dev/null 2>&1 && return 0
             sleep 0.1
         done
         fail "$msg"

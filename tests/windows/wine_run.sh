@@ -33,6 +33,10 @@ if [ -z "${WINEPREFIX:-}" ]; then
             if [ ! -f "$WINEPREFIX/.made" ]; then
                 rm -rf "$WINEPREFIX"
                 "$wine" wineboot -i >"$build/wine/wineboot.log" 2>&1
+                # A program that crashes ends with a backtrace on standard error, not with a
+                # dialog that waits for a click nobody makes.
+                "$wine" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD \
+                    /d 0 /f >>"$build/wine/wineboot.log" 2>&1
                 wineserver -w
                 touch "$WINEPREFIX/.made"
             fi
@@ -45,5 +49,12 @@ if [ $only_prefix = 1 ]; then
 fi
 # The offscreen platform draws text with Qt's own FreeType and finds no Windows fonts; it gets
 # the faces the Linux tests have (Liberation Sans has Arial's metrics). Z: is Wine's drive for /.
+# Qt Test writes to the debugger on Windows unless told otherwise; CTest reads standard output.
+export QT_FORCE_STDERR_LOGGING=1
 export QT_QPA_FONTDIR=${QT_QPA_FONTDIR:-Z:/usr/share/fonts/truetype/liberation2}
+# Wine keeps QT_* variables of Linux away from Windows programs; it hands on WINEQT_* ones
+# under their QT_* names.
+while IFS='=' read -r name _; do
+    [[ $name == QT_* ]] && export "WINE$name=${!name}"
+done < <(env)
 exec "$wine" "$program" "$@"
