@@ -42,17 +42,19 @@ quint32 nextToken() {
     return token;
 }
 
-// What EnumDisplayMonitors looks for: the monitor of a device name, and its size.
+// What EnumDisplayMonitors looks for: the monitor whose top-left corner is at origin (Qt keeps
+// each screen's corner in device pixels), and its size.
 struct MonitorSearch {
-    std::wstring device;
+    QPoint origin;
     QSize size;
 };
 
 BOOL CALLBACK matchMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM data) {
     auto* search = reinterpret_cast<MonitorSearch*>(data);
-    MONITORINFOEXW info{};
+    MONITORINFO info{};
     info.cbSize = sizeof(info);
-    if (!GetMonitorInfoW(monitor, &info) || search->device != info.szDevice)
+    if (!GetMonitorInfoW(monitor, &info) ||
+        QPoint(int(info.rcMonitor.left), int(info.rcMonitor.top)) != search->origin)
         return TRUE;
     search->size = QSize(int(info.rcMonitor.right - info.rcMonitor.left),
                          int(info.rcMonitor.bottom - info.rcMonitor.top));
@@ -112,11 +114,11 @@ void raiseNative(QWindow* window) {
 }
 
 QSize screenDeviceSize(const QScreen* screen) {
-    // Qt names each screen by its monitor's device name (\\.\DISPLAY1); the window manager knows
-    // that monitor's rectangle in device pixels.
+    // The window manager knows each monitor's rectangle in device pixels; Qt's logical size is
+    // rounded (1600 device pixels at 150 % are 1067 logical ones, which give back 1601).
     if (!screen || !onWindowsPlatform())
         return {};
-    MonitorSearch search{screen->name().toStdWString(), {}};
+    MonitorSearch search{screen->geometry().topLeft(), {}};
     EnumDisplayMonitors(nullptr, nullptr, matchMonitor, reinterpret_cast<LPARAM>(&search));
     return search.size;
 }

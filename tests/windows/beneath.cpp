@@ -5,7 +5,6 @@
 // input brings it to the top, as a program that comes to the front does.
 // Usage: beneath RRGGBB X Y WIDTH HEIGHT (device pixels)
 #include <QApplication>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QWidget>
@@ -19,6 +18,8 @@
 #include <string>
 #include <thread>
 
+#include <windows.h>
+
 namespace {
 
 class Beneath final : public QWidget {
@@ -31,10 +32,14 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), colour_); }
-    void mousePressEvent(QMouseEvent* e) override {
-        const QPointF device = e->globalPosition() * devicePixelRatioF();
-        std::printf("press %d %d\n", qFloor(device.x()), qFloor(device.y()));
-        std::fflush(stdout);
+    // Qt hands a press over in logical pixels, rounded; the message holds the device pixel.
+    bool nativeEvent(const QByteArray& type, void* message, qintptr* result) override {
+        const MSG* msg = static_cast<const MSG*>(message);
+        if (type == "windows_generic_MSG" && msg->message == WM_LBUTTONDOWN) {
+            std::printf("press %d %d\n", int(msg->pt.x), int(msg->pt.y));
+            std::fflush(stdout);
+        }
+        return QWidget::nativeEvent(type, message, result);
     }
     void showEvent(QShowEvent*) override {
         std::printf("ready\n");
