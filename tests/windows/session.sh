@@ -54,6 +54,20 @@ wait_until 10 "the frame's left edge did not move to column $((40 + x1))" red_at
 screenshot
 [ "$(pixel $((39 + x1)) 100)" = $BENEATH ] || fail "column $((39 + x1)) left of the moved edge is not see-through"
 
+# Single steps land on every device column, also those that a scaled screen's logical pixels
+# cannot name (at 150 % two of every three).
+qm timer 0 >/dev/null
+qm direction 3 >/dev/null
+for i in 1 2 3; do
+    qm tick >/dev/null
+    qm settle >/dev/null
+    read -r ox _ <<<"$(box "$overlay")"
+    [ "$ox" = $((x1 + i)) ] || fail "step $i put Wine's window at column $ox, not $((x1 + i)) ($percent %)"
+done
+qm direction 0 >/dev/null
+qm timer 1 >/dev/null
+x1=$((x1 + 3))
+
 # Stay on top off (the start): a Windows program that raises itself covers the overlay.
 edge_x=$((40 + x1))
 echo raise >&$BELOW_IN
