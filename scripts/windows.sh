@@ -71,7 +71,23 @@ source "$here/tests/e2e/lib.sh"
 start_xvfb -screen 0 1024x768x24
 export DISPLAY=:$XVFB_NUM
 rc=0
-(cd "$dir" && ctest -j"${QM_CTEST_JOBS:-4}" --output-on-failure --timeout 600) || rc=$?
+cd "$dir"
+ctest -j"${QM_CTEST_JOBS:-4}" --output-on-failure --timeout 600 || rc=$?
+# As in scripts/test.sh: end-to-end tests that failed run once more, alone, and one that passes
+# then is named in a FLAKY line; any other failure stands.
+if [ $rc -ne 0 ]; then
+    mapfile -t failed < <(cut -d: -f2 Testing/Temporary/LastTestsFailed.log 2>/dev/null)
+    e2e=$(ctest -N -L e2e | sed -n 's/^ *Test *#[0-9]*: //p')
+    rerun=${#failed[@]}
+    for t in "${failed[@]}"; do grep -qx -- "$t" <<<"$e2e" || rerun=0; done
+    if [ "$rerun" -gt 0 ]; then
+        echo "Running again, one at a time: ${failed[*]}"
+        if ctest --rerun-failed --output-on-failure --timeout 600; then
+            rc=0
+            echo "FLAKY: failed once, passed when run again: ${failed[*]}"
+        fi
+    fi
+fi
 step "tests under Wine"
 cat "$dir/times.txt"
 exit $rc
