@@ -3,8 +3,8 @@
 // an alpha channel one and hands it each frame with UpdateLayeredWindow): Windows neither shows
 // nor hit-tests its fully transparent pixels, so the colour key is carried by the scene itself
 // and no shape is ever sent. Stacking and moves go to the window manager directly, in device
-// pixels: Qt runs per-monitor DPI aware (version 2), so the window manager's coordinates are the
-// screen's own pixels at any scale.
+// pixels: Qt makes the program per-monitor DPI aware (version 2 where Windows has it, else 1),
+// so the window manager's coordinates are the screen's own pixels at any scale.
 #include "platform/Platform.h"
 
 #include <QGuiApplication>
