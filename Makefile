@@ -4,7 +4,9 @@ BUILD ?= build
 TEST_BUILD ?= build-test
 PACKAGE_BUILD ?= build-package
 
-.PHONY: all deps build run test test-debian13 package-check-debian13 bench soak soak-random clean package package-check
+WINDOWS_BUILD ?= build-windows
+
+.PHONY: all deps build run test test-debian13 package-check-debian13 bench soak soak-random clean package package-check windows test-windows
 
 all: build
 
@@ -72,5 +74,15 @@ soak-random:
 		QT_QPA_PLATFORM=offscreen:configfile=$(CURDIR)/tests/random/screens/641x479.json \
 		QM_RANDOM_ACTIONS=$${RANDOM_ACTIONS:-100000} ./tests/random/tst_random
 
+# Windows: $(WINDOWS_BUILD)/quellmark.exe (portable, static) and quellmark-<version>-setup.exe,
+# cross-built with MinGW-w64 against a static Qt that the first run builds and keeps (in
+# /var/cache/quellmark, or ~/.cache/quellmark when that is not writable).
+windows:
+	bash scripts/windows.sh build $(WINDOWS_BUILD)
+
+# The same, then the unit, widget and end-to-end tests for Windows under Wine.
+test-windows:
+	bash scripts/windows.sh test $(WINDOWS_BUILD)
+
 clean:
-	rm -rf $(BUILD) $(TEST_BUILD) build-bench $(PACKAGE_BUILD)
+	rm -rf $(BUILD) $(TEST_BUILD) build-bench $(PACKAGE_BUILD) $(WINDOWS_BUILD)

@@ -20,7 +20,7 @@ public:
     explicit WindowLink(QWidget* w) : window_(w) {}
     bool available() override {
         return window_ && window_->windowHandle() && window_->windowHandle()->handle() &&
-               platform::isX11();
+               platform::canMoveNative();
     }
     quint32 send(const QPoint& pos) override {
         return platform::moveNative(window_->windowHandle(), pos);

@@ -108,7 +108,9 @@ OverlayWindow::OverlayWindow(ReticleModel& model,
                 &OverlayWindow::followSurfaceOutput);
     }
     colourKey_ = new ColourKey(this);
-    colourKey_->setCarriedByScene(surface_ != nullptr);
+    // Where the window system lets clicks through transparent pixels, the translucent scene is
+    // the key as well, just as on an overlay surface.
+    colourKey_->setCarriedByScene(surface_ != nullptr || platform::transparentPassesClicks());
     // Queued: the notice comes while Qt hands out a window-system event, and the native
     // window is not to be destroyed under it.
     connect(colourKey_, &ColourKey::alphaWanted, this, &OverlayWindow::becomeTranslucent,

@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The toolkit's screens as monitors: under X11, Qt's xcb plugin makes one screen of each RandR
-// monitor (virtual ones included) and tells when one comes, goes or changes.
+// monitor (virtual ones included) and tells when one comes, goes or changes; on Windows, Qt's
+// windows plugin one of each display monitor.
 #include "platform/Monitors.h"
 
 #include "platform/Platform.h"
-#include "platform/PlatformChoice.h"
-#include "platform/wayland/OutputMonitors.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -64,22 +63,9 @@ private:
     QTimer notice_;
 };
 
-// GNOME Shell draws the reticle on the monitor its extension covers; the program cannot move it
-// to another, so it offers none to choose from.
-class ShellMonitors final : public MonitorList {
-public:
-    using MonitorList::MonitorList;
-    std::vector<Monitor> monitors() const override { return {}; }
-};
-
 } // namespace
 
-std::unique_ptr<MonitorList> createMonitorList(QObject* parent) {
-    if (overlayKind() == OverlayKind::LayerSurface)
-        if (auto outputs = wayland::createOutputMonitors(parent))
-            return outputs;
-    if (overlayKind() == OverlayKind::ShellPicture)
-        return std::make_unique<ShellMonitors>(parent);
+std::unique_ptr<MonitorList> createScreenMonitors(QObject* parent) {
     return std::make_unique<ScreenMonitors>(parent);
 }
 

@@ -49,8 +49,12 @@ const Monitor* findMonitor(const std::vector<Monitor>& list, const QString& name
 
 // The monitors of the window system the overlay runs on (chooseOverlay()): a Wayland
 // compositor's outputs under a layer-shell overlay, none where GNOME Shell draws the overlay (it
-// stays on the shell's monitor), else the toolkit's screens (X11). Call once
-// the application object exists (and, under layer-shell, once the overlay surface exists).
+// stays on the shell's monitor), else the toolkit's screens; made by the window system's own
+// choice (PlatformChoice). Call once the application object exists (and, under layer-shell, once
+// the overlay surface exists).
 std::unique_ptr<MonitorList> createMonitorList(QObject* parent = nullptr);
+
+// The toolkit's screens as monitors (X11's RandR monitors, Windows' display monitors).
+std::unique_ptr<MonitorList> createScreenMonitors(QObject* parent = nullptr);
 
 } // namespace qm::platform

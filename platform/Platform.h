@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// The window-system calls Qt does not offer, kept in one place. Only X11 has a real
-// implementation; elsewhere the functions report that they did nothing so callers can fall back
-// to Qt's portable (but limited) means.
+// The window-system calls Qt does not offer, kept in one place. X11 (x11/) and Windows (windows/)
+// have real implementations; elsewhere the functions report that they did nothing so callers can
+// fall back to Qt's portable (but limited) means.
 
 #include <QtGlobal>
 
@@ -17,6 +17,14 @@ namespace qm::platform {
 
 // Whether the application runs on an X11 display (xcb platform).
 bool isX11();
+
+// Whether the window system itself neither shows nor hit-tests the fully transparent pixels of a
+// translucent top-level window (Windows' layered windows): the colour key is then carried by the
+// scene's alpha alone, and no shape or mask is needed.
+bool transparentPassesClicks();
+
+// Whether moveNative() places the program's top-level windows.
+bool canMoveNative();
 
 // Which of a window's shapes carries the colour key.
 enum class KeyShape {

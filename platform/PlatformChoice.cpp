@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/PlatformChoice.h"
 
+#include "platform/Monitors.h"
 #include "platform/OverlaySurface.h"
 #include "platform/wayland/WaylandDisplay.h"
 #include "platform/wayland/LayerOverlay.h"
+#include "platform/wayland/OutputMonitors.h"
 #include "platform/gnome/ShellOverlay.h"
 
 #include <QByteArray>
@@ -29,7 +31,24 @@ QByteArray askedPlatform(int argc, char** argv) {
     return qgetenv("QT_QPA_PLATFORM");
 }
 
+// GNOME Shell draws the reticle on the monitor its extension covers; the program cannot move it
+// to another, so it offers none to choose from.
+class ShellMonitors final : public MonitorList {
+public:
+    using MonitorList::MonitorList;
+    std::vector<Monitor> monitors() const override { return {}; }
+};
+
 } // namespace
+
+std::unique_ptr<MonitorList> createMonitorList(QObject* parent) {
+    if (chosen == OverlayKind::LayerSurface)
+        if (auto outputs = wayland::createOutputMonitors(parent))
+            return outputs;
+    if (chosen == OverlayKind::ShellPicture)
+        return std::make_unique<ShellMonitors>(parent);
+    return createScreenMonitors(parent);
+}
 
 void preferXWayland() {
     // Qt treats an empty QT_QPA_PLATFORM as unset, and so does this.

@@ -22,6 +22,11 @@ case "${1:-all}" in
     package-check) want+=(dpkg-dev file mmdebstrap lintian xvfb xauth xdotool x11-utils imagemagick) ;;
     # A root of another release to run the tests in (scripts/test-release.sh).
     release-root) want=(mmdebstrap util-linux tar) ;;
+    # Cross-building for Windows (MinGW-w64, posix threads), a static Qt built from Debian's own
+    # qt6-base source with the host Qt's tools, the installer compiler, and Wine on Xvfb to test.
+    windows) want=(cmake ninja-build dpkg-dev patch xz-utils qt6-base-dev qt6-base-dev-tools
+                   g++-mingw-w64-x86-64-posix mingw-w64-tools nsis wine wine64 fonts-wine
+                   xvfb xauth xdotool x11-utils imagemagick time) ;;
     *) want+=("${test_pkgs[@]}") ;;
 esac
 
@@ -42,5 +47,7 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+# Other package work on the machine (another build, unattended upgrades) holds the dpkg lock for a
+# while; wait for it instead of failing.
+$sudo apt-get -o DPkg::Lock::Timeout=600 update -qq
+$sudo apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

@@ -52,7 +52,7 @@ for from in "${folders[@]}"; do
                 bad=1
             fi
         done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
-        if [[ $from != platform ]] && grep -qE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<(xcb|X11|wayland-)' "$file"; then
+        if [[ $from != platform ]] && grep -qE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<(xcb|X11|wayland-|windows\.h|winuser\.h|dwmapi\.h|shellscalingapi\.h)' "$file"; then
             echo "not allowed: $file calls the window system directly (only platform/ may)" >&2
             bad=1
         fi

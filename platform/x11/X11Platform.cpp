@@ -74,6 +74,15 @@ bool isX11() {
     return QGuiApplication::platformName() == QLatin1String("xcb");
 }
 
+bool transparentPassesClicks() {
+    // X11 routes clicks by the input shape alone; a transparent pixel takes clicks like any other.
+    return false;
+}
+
+bool canMoveNative() {
+    return isX11();
+}
+
 namespace {
 // libxcb shuts the connection on a request of an extension the server lacks.
 bool hasShape(xcb_connection_t* c) {

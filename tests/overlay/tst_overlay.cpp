@@ -7,6 +7,7 @@
 #include "overlay/OverlayWindow.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -314,10 +315,12 @@ private slots:
 };
 
 int main(int argc, char** argv) {
-    // Give the offscreen platform the screen size under test.
-    QTemporaryDir dir;
+    // Give the offscreen platform the screen size under test. The path is relative (a folder in
+    // the working one): Qt splits platform options at colons, which a Windows drive letter has.
+    QTemporaryDir dir(QStringLiteral("tst_overlay-XXXXXX"));
     const QSize s = screenUnderTest();
-    const QString config = dir.filePath(QStringLiteral("screens.json"));
+    const QString config =
+        QDir::current().relativeFilePath(dir.filePath(QStringLiteral("screens.json")));
     QFile f(config);
     if (!f.open(QIODevice::WriteOnly))
         return 2;

@@ -44,6 +44,8 @@
 //                              click there; "error" while its menu is not open
 //   monitoritems               the Options menu's monitor items, "; " between them, each
 //                              caption followed by " *" where it is marked
+//   where NAME                 the middle of the panel's control of that object name on the
+//                              screen, device pixels (for a real pointer to press it)
 //   quit                       end the loop
 #include "app/Application.h"
 #include "model/ReticleModel.h"
@@ -59,13 +61,21 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPointingDevice>
+#include <QScreen>
+#include <QtMath>
 #include <QSocketNotifier>
 #include <QTextStream>
 #include <QThread>
 
 #include <cstdio>
 #include <string>
+#ifdef Q_OS_WIN
+#include <cstdlib>
+#include <iostream>
+#include <thread>
+#else
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -264,6 +274,18 @@ void handle(const QString& line) {
             for (const qm::widgets::MenuEntry* e : panel->monitorItems->items())
                 items.append(e->caption() + (e->checked() ? QStringLiteral(" *") : QString()));
         reply(QStringLiteral("ok ") + items.join(QStringLiteral("; ")));
+    } else if (cmd == QLatin1String("where") && w.size() == 2) {
+        const QWidget* target = panel->findChild<QWidget*>(w[1]);
+        if (!target) {
+            reply(QStringLiteral("error no control ") + w[1]);
+            return;
+        }
+        // Qt scales positions around each screen's corner.
+        const QScreen* s = target->screen();
+        const QPointF corner = s->geometry().topLeft();
+        const QPointF global = target->mapToGlobal(QRectF(target->rect()).center());
+        const QPointF device = (global - corner) * s->devicePixelRatio() + corner;
+        reply(QStringLiteral("ok %1 %2").arg(qFloor(device.x())).arg(qFloor(device.y())));
     } else if (cmd == QLatin1String("quit")) {
         reply(QStringLiteral("ok"));
         QCoreApplication::exit(0);
@@ -274,6 +296,31 @@ void handle(const QString& line) {
 
 } // namespace
 
+#ifdef Q_OS_WIN
+// Windows cannot watch a pipe with a socket notifier: a thread reads the lines and hands each to
+// the loop, which runs the command as the notifier's slot does elsewhere.
+int main(int argc, char** argv) {
+    const int status = qm::runApplication(argc, argv, [](const qm::Composition& c) {
+        model = &c.model;
+        overlay = &c.overlay;
+        panel = &c.panel;
+        QObject::connect(model->motionTimer(), &qm::MotionTimer::timeout, [] { ++ticks; });
+        std::thread([] {
+            std::string line;
+            while (std::getline(std::cin, line)) {
+                if (!line.empty() && line.back() == '\r')
+                    line.pop_back();
+                QMetaObject::invokeMethod(
+                    qApp, [l = QString::fromStdString(line)] { handle(l); }, Qt::QueuedConnection);
+            }
+        }).detach();
+        reply(QStringLiteral("ok ready"));
+    });
+    // The reader thread may still wait on standard input; it dies with the process.
+    std::fflush(stdout);
+    std::_Exit(status);
+}
+#else
 int main(int argc, char** argv) {
     QSocketNotifier* notifier = nullptr;
     const int status = qm::runApplication(argc, argv, [&notifier](const qm::Composition& c) {
@@ -302,3 +349,4 @@ int main(int argc, char** argv) {
     });
     return status;
 }
+#endif
