@@ -77,8 +77,8 @@ QPoint screenOrigin(const platform::OverlaySurface* surface) {
 }
 } // namespace
 
-OverlayWindow::OverlayWindow(ReticleModel& model,
-                             std::unique_ptr<platform::OverlaySurface> surface, QWidget* parent)
+OverlayWindow::OverlayWindow(ReticleModel& model, std::unique_ptr<platform::OverlaySurface> surface,
+                             QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint),
       blankCentreShape(*this, widgets::ShapeKind::Circle, kBlankCentreLayout),
       outerCircleShape(*this, widgets::ShapeKind::Circle, kOuterLayout),

@@ -63,10 +63,8 @@ signals:
     void outputChanged();
 };
 
-
 // The overlay surface of the window system chosen at start (chooseOverlay()), or null where
 // the overlay is to be an ordinary top-level window. Call once the application object exists.
 std::unique_ptr<OverlaySurface> createOverlaySurface(QObject* parent = nullptr);
-
 
 } // namespace qm::platform

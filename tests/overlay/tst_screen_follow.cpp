@@ -83,17 +83,17 @@ void ScreenFollow::followsToAnotherMonitor_data() {
     const QRect left(0, 0, 1600, 1024);
     const QRect right(1600, 0, 960, 720);
     // Centred on LEFT (800 - 150, 512 - 100): centred on RIGHT (480 - 150, 360 - 100).
-    QTest::newRow("centred, to the right") << QRect(650, 412, 301, 201) << left << right
-                                           << QPoint(330, 260);
-    QTest::newRow("centred, back to the left") << QRect(1600 + 330, 260, 301, 201) << right << left
-                                               << QPoint(650, 412);
+    QTest::newRow("centred, to the right")
+        << QRect(650, 412, 301, 201) << left << right << QPoint(330, 260);
+    QTest::newRow("centred, back to the left")
+        << QRect(1600 + 330, 260, 301, 201) << right << left << QPoint(650, 412);
     // 100 right of and 40 above the centre stays so.
     QTest::newRow("offset kept") << QRect(750, 372, 301, 201) << left << right << QPoint(430, 220);
     QTest::newRow("offset kept, back")
         << QRect(1600 + 446, 220, 301, 201) << right << left << QPoint(766, 372);
     // A monitor above and left of the origin, as a desktop lays one out beside the primary.
-    QTest::newRow("negative origin") << QRect(650, 412, 301, 201) << left
-                                     << QRect(-1280, -200, 1280, 800) << QPoint(490, 300);
+    QTest::newRow("negative origin")
+        << QRect(650, 412, 301, 201) << left << QRect(-1280, -200, 1280, 800) << QPoint(490, 300);
     QTest::newRow("from a negative origin")
         << QRect(-1280 + 500, -200 + 300, 301, 201) << QRect(-1280, -200, 1280, 800) << left
         << QPoint(660, 412);
@@ -109,9 +109,8 @@ void ScreenFollow::followsToAnotherMonitor_data() {
     QTest::newRow("off its monitor before")
         << QRect(1500, 900, 301, 201) << left << right << QPoint(659, 519);
     // Same size, another place: the frame keeps its place on the monitor.
-    QTest::newRow("same size elsewhere")
-        << QRect(2000, 300, 301, 201) << QRect(1600, 0, 960, 720) << QRect(0, 1024, 960, 720)
-        << QPoint(400, 300);
+    QTest::newRow("same size elsewhere") << QRect(2000, 300, 301, 201) << QRect(1600, 0, 960, 720)
+                                         << QRect(0, 1024, 960, 720) << QPoint(400, 300);
 }
 
 void ScreenFollow::followsToAnotherMonitor() {

@@ -89,8 +89,8 @@ const kde_output_configuration_v2_listener kConfigurationListener = [] {
 } // namespace
 
 int main(int argc, char** argv) {
-    const bool switching = argc == 3 && (std::strcmp(argv[1], "off") == 0 ||
-                                         std::strcmp(argv[1], "on") == 0);
+    const bool switching =
+        argc == 3 && (std::strcmp(argv[1], "off") == 0 || std::strcmp(argv[1], "on") == 0);
     if (!switching && (argc != 2 || std::strtod(argv[1], nullptr) <= 0)) {
         std::cerr << "usage: wl_output_scale SCALE | off|on N\n";
         return 2;
