@@ -8,8 +8,8 @@
 #        reticle unchanged, a second client with its own reticle, each gone with its client
 #        (shell_requests.py); 20 clicks on white reach the native window and 20 on a red line do
 #        not; the panel's move button pressed with the desktop's own pointer moves the reticle by
-#        the ticks; 200 scene changes leave the shell's memory within 24 MB of where it was
-#        (nothing of each picture is kept); a shell stopped for two seconds does not stop the
+#        the ticks; 200 scene changes, after the same 200 once before, leave the shell's memory
+#        within 24 MB of where it was (nothing of each picture is kept); a shell stopped for two seconds does not stop the
 #        program, and the reticle then stands where the last step put it; the program killed,
 #        its reticle is gone within a second.
 #   off: the extension installed but turned off: the overlay is an X window as before, and the
@@ -193,27 +193,35 @@ for x in "${starts[@]:1:5}"; do
 done
 echo "hatch: 5 clicks on drawn runs of row $row taken, 5 on the white pixel before each passed"
 
-# ---- Memory: 200 scene changes (colours, designs, frame sizes).
+# ---- Memory: 200 scene changes (colours, designs, frame sizes), after the same 200 once before.
+# The first run settles the shell (its JavaScript heap, the driver's texture pool: 0 to 29 MB more
+# measured here, the most on a loaded machine); the second shows what each change keeps. 4 to
+# 13 MB more measured here in the second run, loaded or not. A new texture for each picture grows
+# the shell by 40 to 110 MB over these changes (the graphics driver keeps freed ones), a picture
+# kept for good per request (as a GLib.Bytes made in GJS is) by about 200 MB.
+designs=(Default SimpleCross GoldenMeanLeft ThirdsBoth DiagonalCross)
+scene_changes() {
+    local i
+    for i in $(seq 200); do
+        case $((i % 3)) in
+        0) qm colour "$(printf '%02x%02x%02x' $((i * 37 % 256)) $((i * 11 % 200)) $((255 - i % 256)))" >/dev/null ;;
+        1) qm design "${designs[$((i % ${#designs[@]}))]}" >/dev/null ;;
+        2) qm frame $((100 + i)) $((100 + i / 2)) $((300 + 2 * i)) $((200 + i)) >/dev/null ;;
+        esac
+        qm settle >/dev/null
+    done
+    sleep 2
+}
 qm settle >/dev/null
 sleep 1
 rss0=$(rss_kb)
-designs=(Default SimpleCross GoldenMeanLeft ThirdsBoth DiagonalCross)
-for i in $(seq 200); do
-    case $((i % 3)) in
-    0) qm colour "$(printf '%02x%02x%02x' $((i * 37 % 256)) $((i * 11 % 200)) $((255 - i % 256)))" >/dev/null ;;
-    1) qm design "${designs[$((i % ${#designs[@]}))]}" >/dev/null ;;
-    2) qm frame $((100 + i)) $((100 + i / 2)) $((300 + 2 * i)) $((200 + i)) >/dev/null ;;
-    esac
-    qm settle >/dev/null
-done
-sleep 2
+scene_changes
 rss1=$(rss_kb)
-echo "gnome-shell's resident memory: $((rss0 / 1024)) MB before 200 scene changes, $((rss1 / 1024)) MB after ($(((rss1 - rss0) / 1024)) MB more)"
-# 7 to 14 MB more measured here (the JavaScript heap settling; the most on a loaded machine). A
-# new texture for each picture grows the shell by 40 to 110 MB over these changes (the graphics
-# driver keeps freed ones), a picture kept for good per request (as a GLib.Bytes made in GJS is)
-# by about 200 MB.
-[ $((rss1 - rss0)) -le $((24 * 1024)) ] || fail "200 scene changes grew gnome-shell by $(((rss1 - rss0) / 1024)) MB"
+scene_changes
+rss2=$(rss_kb)
+echo "gnome-shell's resident memory: $((rss0 / 1024)) MB at first, $((rss1 / 1024)) MB after 200 scene changes, $((rss2 / 1024)) MB after the same 200 again ($(((rss2 - rss1) / 1024)) MB more)"
+[ $((rss2 - rss1)) -le $((24 * 1024)) ] ||
+    fail "200 scene changes after the first 200 grew gnome-shell by $(((rss2 - rss1) / 1024)) MB"
 shell_alive
 
 # ---- The extension turned off under the running program, as GNOME does while the screen is
