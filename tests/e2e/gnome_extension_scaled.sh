@@ -58,20 +58,13 @@ wl_wait 20 "mutter does not minimise the control panel" -- \
 # exact NAME DX: the screenshot is the program's scene moved DX device pixels right, its white
 # (and whatever it leaves uncovered) showing the native window.
 exact() {
-    local diff dx=$2 scene=$E2E_TMP/scene.png
+    local dx=$2 scene=$E2E_TMP/scene.png
     qm dump "$scene" >/dev/null
     local cut=(-fill black -draw "rectangle $((W - 40)),$((H - 40)) $W $H" -draw "rectangle 0,0 $W 200")
-    convert -size ${W}x$H "xc:#$BENEATH" \( "$scene" -fill "#$BENEATH" -opaque '#ffffff' \) \
-        -geometry +$dx+0 -composite "${cut[@]}" "$E2E_TMP/expected.png"
-    for _ in $(seq 20); do
-        screenshot
-        convert "$E2E_TMP/shot.png" "${cut[@]}" "$E2E_TMP/shot-cut.png"
-        diff=$(compare -metric AE "$E2E_TMP/expected.png" "$E2E_TMP/shot-cut.png" null: 2>&1 || true)
-        [ "$diff" = 0 ] && echo "exact at scale 2: $1" && return 0
-        sleep 0.2
-    done
-    cp "$E2E_TMP/shot.png" "/tmp/qm-e2e-gnome-scaled-$1.png" 2>/dev/null || true
-    fail "$1: $diff device pixels differ from the scene (kept in /tmp/qm-e2e-gnome-scaled-$1.png)"
+    wl_scene_over "$E2E_TMP/expected.png" "$scene" "$dx" 0 $BENEATH "${cut[@]}"
+    wl_screen_matches "$E2E_TMP/expected.png" "/tmp/qm-e2e-gnome-scaled-$1.png" "${cut[@]}" &&
+        echo "exact at scale 2: $1" && return 0
+    fail "$1: $WL_SHOT_DIFF device pixels differ from the scene (kept in /tmp/qm-e2e-gnome-scaled-$1.png)"
 }
 
 qm pen 1 >/dev/null

@@ -92,7 +92,7 @@ fi
 # white pixels, and whatever of the output it leaves uncovered, showing the native window; the
 # scene is the one the program holds, or the picture SCENE.
 exact() {
-    local diff dx=${2:-0} scene=${3:-}
+    local dx=${2:-0} scene=${3:-}
     if [ -z "$scene" ]; then
         # The program runs as the session's user, who writes only in the session's folder.
         scene=$WL_DIR/out/scene.png
@@ -100,17 +100,10 @@ exact() {
     fi
     # The far corner holds the pointer's picture and is left out on both sides.
     local corner=(-fill black -draw "rectangle $((W - 16)),$((H - 16)) $W $H")
-    convert -size ${W}x$H "xc:#$BENEATH" \( "$scene" -fill "#$BENEATH" -opaque '#ffffff' \) \
-        -geometry +$dx+0 -composite "${corner[@]}" "$E2E_TMP/expected.png"
-    for _ in $(seq 20); do
-        screenshot
-        convert "$E2E_TMP/shot.png" "${corner[@]}" "$E2E_TMP/shot-cut.png"
-        diff=$(compare -metric AE "$E2E_TMP/expected.png" "$E2E_TMP/shot-cut.png" null: 2>&1 || true)
-        [ "$diff" = 0 ] && echo "exact: $1" && return 0
-        sleep 0.2
-    done
-    cp "$E2E_TMP/shot.png" "/tmp/qm-e2e-layer-$1.png" 2>/dev/null || true
-    fail "$1: $diff pixels differ from the scene (screenshot kept in /tmp/qm-e2e-layer-$1.png)"
+    wl_scene_over "$E2E_TMP/expected.png" "$scene" "$dx" 0 $BENEATH "${corner[@]}"
+    wl_screen_matches "$E2E_TMP/expected.png" "/tmp/qm-e2e-layer-$1.png" "${corner[@]}" &&
+        echo "exact: $1" && return 0
+    fail "$1: $WL_SHOT_DIFF pixels differ from the scene (screenshot kept in /tmp/qm-e2e-layer-$1.png)"
 }
 
 # The designs test's frame and points (on an output of the same size).

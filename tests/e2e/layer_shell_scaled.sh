@@ -93,21 +93,12 @@ park
 # its white showing the native window. The far corner, where the pointer is parked, is left out.
 # The output is WL_W x WL_H device pixels.
 exact() {
-    local diff dx=${3:-0} dy=${4:-0} W=$WL_W H=$WL_H
+    local dx=${3:-0} dy=${4:-0} W=$WL_W H=$WL_H
     local corner=(-fill black -draw "rectangle $((W - 48)),$((H - 48)) $W $H")
-    convert -size ${W}x$H "xc:#$BENEATH" \( "$2" -fill "#$BENEATH" -opaque '#ffffff' \) \
-        -geometry +$dx+$dy -composite "${corner[@]}" "$E2E_TMP/expected.png"
-    for _ in $(seq 20); do
-        screenshot
-        [ "$(identify -format '%wx%h' "$E2E_TMP/shot.png")" = ${W}x$H ] ||
-            fail "the screenshot is $(identify -format '%wx%h' "$E2E_TMP/shot.png"), not device pixels ${W}x$H"
-        convert "$E2E_TMP/shot.png" "${corner[@]}" "$E2E_TMP/shot-cut.png"
-        diff=$(compare -metric AE "$E2E_TMP/expected.png" "$E2E_TMP/shot-cut.png" null: 2>&1 || true)
-        [ "$diff" = 0 ] && echo "exact: $1" && return 0
-        sleep 0.2
-    done
-    cp "$E2E_TMP/shot.png" "/tmp/qm-e2e-scaled-$kind-$1.png" 2>/dev/null || true
-    fail "$1: $diff device pixels differ from the X11 scene ($kind $scale; screenshot kept in /tmp/qm-e2e-scaled-$kind-$1.png)"
+    wl_scene_over "$E2E_TMP/expected.png" "$2" "$dx" "$dy" $BENEATH "${corner[@]}"
+    wl_screen_matches "$E2E_TMP/expected.png" "/tmp/qm-e2e-scaled-$kind-$1.png" "${corner[@]}" &&
+        echo "exact: $1" && return 0
+    fail "$1: $WL_SHOT_DIFF device pixels differ from the X11 scene ($kind $scale; screenshot kept in /tmp/qm-e2e-scaled-$kind-$1.png)"
 }
 
 qm pen 1 >/dev/null

@@ -84,28 +84,17 @@ fi
 # parked, is left out. Then clicks: on the first drawn pixel of the frame's middle row it is kept,
 # 20 pixels left of it (white) it reaches the native window.
 exact() {
-    local name=$1 diff x y left top w h
+    local name=$1 x y left top w h
     qm settle >/dev/null
     alive "before the check $name"
     local scene=$WL_DIR/out/scene.png
     qm dump "$scene" >/dev/null
     read -r x y <<<"$(qm pos)"
     local corner=(-fill black -draw "rectangle $((WL_W - 48)),$((WL_H - 48)) $WL_W $WL_H")
-    convert -size "${WL_W}x$WL_H" "xc:#$BENEATH" \( "$scene" -fill "#$BENEATH" -opaque '#ffffff' \) \
-        -geometry "+$x+$y" -composite "${corner[@]}" "$E2E_TMP/expected.png"
+    wl_scene_over "$E2E_TMP/expected.png" "$scene" "$x" "$y" $BENEATH "${corner[@]}"
     wl_park
-    local ok=
-    for _ in $(seq 20); do
-        screenshot
-        convert "$E2E_TMP/shot.png" "${corner[@]}" "$E2E_TMP/shot-cut.png"
-        diff=$(compare -metric AE "$E2E_TMP/expected.png" "$E2E_TMP/shot-cut.png" null: 2>&1 || true)
-        [ "$diff" = 0 ] && ok=1 && break
-        sleep 0.2
-    done
-    if [ -z "$ok" ]; then
-        cp "$E2E_TMP/shot.png" "/tmp/qm-e2e-stall-$kind-$name.png" 2>/dev/null || true
-        fail "$name: $diff pixels differ from the scene ($mode $kind ${W}x$H; screenshot kept in /tmp/qm-e2e-stall-$kind-$name.png)"
-    fi
+    wl_screen_matches "$E2E_TMP/expected.png" "/tmp/qm-e2e-stall-$kind-$name.png" "${corner[@]}" ||
+        fail "$name: $WL_SHOT_DIFF pixels differ from the scene ($mode $kind ${W}x$H; screenshot kept in /tmp/qm-e2e-stall-$kind-$name.png)"
     # The first drawn pixel of the frame's middle row, in the scene.
     read -r left top w h <<<"$(qm bounds)"
     local row=$((top + h / 2)) first

@@ -440,6 +440,39 @@ wl_screenshot() {
     wl_shot_try "$1" || fail "$WL_KIND took no screenshot: $(tail -3 "$E2E_TMP/shot.log")"
 }
 
+# wl_scene_over OUT SCENE DX DY BENEATH CUT...: the picture the output should show (WL_W x WL_H
+# device pixels): the scene picture placed DX, DY from the corner over a plain BENEATH (hex) that
+# also fills its white pixels, with the CUT drawing (ImageMagick options, e.g. a corner blacked
+# out) over it.
+wl_scene_over() {
+    local out=$1 scene=$2 dx=$3 dy=$4 beneath=$5
+    shift 5
+    convert -size "${WL_W}x$WL_H" "xc:#$beneath" \( "$scene" -fill "#$beneath" -opaque '#ffffff' \) \
+        -geometry "+$dx+$dy" -composite "$@" "$out"
+}
+
+# wl_screen_matches EXPECTED KEEP CUT...: whether a screenshot with the CUT drawing over it equals
+# the picture EXPECTED, tried 20 times 0.2 s apart (a compositor shows a change a frame or two
+# late). A screenshot of another size than EXPECTED fails the test at once: it is not in device
+# pixels. When none matches, the last screenshot is kept as KEEP and WL_SHOT_DIFF holds how many
+# pixels differ.
+wl_screen_matches() {
+    local expected=$1 keep=$2 shot=$E2E_TMP/shot.png size _
+    shift 2
+    size=$(identify -format '%wx%h' "$expected")
+    for _ in $(seq 20); do
+        wl_screenshot "$shot"
+        [ "$(identify -format '%wx%h' "$shot")" = "$size" ] ||
+            fail "the screenshot is $(identify -format '%wx%h' "$shot"), not device pixels $size"
+        convert "$shot" "$@" "$E2E_TMP/shot-cut.png"
+        WL_SHOT_DIFF=$(compare -metric AE "$expected" "$E2E_TMP/shot-cut.png" null: 2>&1 || true)
+        [ "$WL_SHOT_DIFF" = 0 ] && return 0
+        sleep 0.2
+    done
+    cp "$shot" "$keep" 2>/dev/null || true
+    return 1
+}
+
 # wl_shows_grey FILE [PER-MILLE]: the light grey of the native window fills most of the
 # screenshot (more than PER-MILLE of it, 900 unless given).
 wl_shows_grey() {
