@@ -4,7 +4,8 @@
 # DBUS_SESSION_BUS_ADDRESS, the way a faulty or hostile client would send them:
 #   table OUT-DIR   a client shows a small picture; then a table of malformed requests (wrong
 #                   sizes, short and oversized buffers, negative and huge places, wrong types,
-#                   unknown methods, calls from another client and after the client is gone),
+#                   unknown methods, monitors that are not there, calls from another client and
+#                   after the client is gone),
 #                   each checked to be refused with the error named, the shell to answer still
 #                   and its screenshot to be what it was; a second client gets its own reticle,
 #                   and each client's reticle goes when the client leaves the bus.
@@ -135,6 +136,9 @@ def table(out):
     x, y, width, height, scale = call(a, "GetMonitor", reply="(iiiii)").unpack()
     if (width, height) != (1280, 800) or scale != 1:
         fail(f"the shell tells a monitor of {width}x{height} at scale {scale}")
+    monitors = call(a, "GetMonitors", reply="(a(iiiiib))").unpack()[0]
+    if monitors != [(x, y, width, height, scale, True)]:
+        fail(f"the shell lists the monitors {monitors}")
     # A's reticle: a 40x30 red block with a see-through square in its middle, at 300, 200.
     w, h = 40, 30
     good = picture(w, h, 10)
@@ -191,6 +195,13 @@ def table(out):
          (good, w, h, 4 * w)),
         ("picture of 16-bit pixels", a, INVALID_ARGS, "SetPicture", "(aquuuii)",
          ([0] * (w * h * 2), w, h, 4 * w, 0, 0)),
+        ("monitor beyond the last", a, ERR + "OutOfRange", "SetMonitor", "(u)", (1,)),
+        ("monitor 2^32 - 1", a, ERR + "OutOfRange", "SetMonitor", "(u)", ((1 << 32) - 1,)),
+        ("monitor as a signed number", a, INVALID_ARGS, "SetMonitor", "(i)", (-1,)),
+        ("monitor by name", a, INVALID_ARGS, "SetMonitor", "(s)", ("Meta-0",)),
+        ("monitor without its number", a, INVALID_ARGS, "SetMonitor", None, None),
+        ("another client's monitor beyond the last", b, ERR + "OutOfRange", "SetMonitor", "(u)",
+         (1,)),
         ("unknown method", a, UNKNOWN_METHOD, "Explode", None, None),
         ("another client moves", b, ERR + "NoReticle", "Move", "(ii)", (0, 0)),
         ("another client hides", b, ERR + "NoReticle", "SetShown", "(b)", (False,)),
@@ -212,6 +223,13 @@ def table(out):
     expect_screen(out, "moved", {(302, 201): "ff0000", (301, 215): "ff0000", (300, 215): "c0c0c0"})
     call(a, "Move", "(ii)", (300, 200))
     expect_screen(out, "back", points)
+
+    # Put on a monitor (the one there is), the reticle drops the picture it showed until its
+    # client sends the one for that monitor; its place and visibility stay.
+    call(a, "SetMonitor", "(u)", (0,))
+    expect_screen(out, "monitor-chosen", {(301, 201): "c0c0c0", (338, 228): "c0c0c0"})
+    set_picture(a, good, w, h, 4 * w, 0, 0)
+    expect_screen(out, "monitor-picture", points)
 
     # A second client gets a reticle of its own; the first stays as it was.
     set_picture(b, good, w, h, 4 * w, 0, 0)
