@@ -246,4 +246,10 @@ fi
 
 qm quit >/dev/null
 wait "$program_pid" || fail "program exited with status $?"
+if [ "$kind" = gnome ]; then
+    # The extension's own side, told straight: a picture checked against the monitor its client
+    # chose, and nothing of it left on that monitor once it went.
+    /usr/bin/python3 "$(dirname "$0")/../tools/shell_requests.py" monitors "$WL_DIR/out" ||
+        fail "the extension's monitor requests failed"
+fi
 echo "PASS layer_shell_monitors"

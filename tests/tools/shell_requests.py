@@ -9,6 +9,11 @@
 #                   each checked to be refused with the error named, the shell to answer still
 #                   and its screenshot to be what it was; a second client gets its own reticle,
 #                   and each client's reticle goes when the client leaves the bus.
+#   monitors OUT-DIR
+#                   with mutter's monitors Meta-0 (1280 x 800, primary) and Meta-1 (960 x 1000)
+#                   to its right: a client's picture is checked against the monitor it chose;
+#                   that monitor turned off while chosen and on again, nothing of the picture is
+#                   shown on it and the client is back on the primary one.
 # Prints one line per case ("refused NAME: ERROR") and ends with "ok"; any failure ends with
 # status 1 and the reason on standard error. Screenshots are kept in OUT-DIR.
 import os
@@ -260,9 +265,61 @@ def table(out):
     print("ok", flush=True)
 
 
+def wait_for(what, check):
+    deadline = time.monotonic() + 5.0
+    while not check():
+        if time.monotonic() > deadline:
+            fail(f"{what} (waited 5 s)")
+        time.sleep(0.1)
+
+
+def monitors(out):
+    a = client()
+    first, second = (0, 0, 1280, 800, 1, True), (1280, 0, 960, 1000, 1, False)
+    listed = call(a, "GetMonitors", reply="(a(iiiiib))").unpack()[0]
+    if listed != [first, second]:
+        fail(f"the shell lists the monitors {listed}")
+    w, h = 40, 30
+    good = picture(w, h, 10)
+    call(a, "SetMonitor", "(u)", (1,))
+    # Checked against the second monitor, not the primary one nor the largest size of any.
+    refused(a, "picture wider than the chosen monitor", ERR + "InvalidPicture", "SetPicture",
+            "(ayuuuii)", (bytes(4 * 961), 961, 1, 4 * 961, 0, 0))
+    refused(a, "picture beyond the chosen monitor's edge", ERR + "OutOfRange", "SetPicture",
+            "(ayuuuii)", (good, w, h, 4 * w, 960 - w + 1, 0))
+    set_picture(a, bytes(4 * 1000), 1, 1000, 4, 0, 0)
+    print("taken: a picture as tall as the chosen monitor, taller than the primary one")
+    set_picture(a, good, w, h, 4 * w, 0, 0)
+    call(a, "Move", "(ii)", (1280 + 300, 200))
+    call(a, "SetShown", "(b)", (True,))
+    on_second = (1280 + 301, 201)
+
+    def red():
+        return pixel(shot(out, "chosen-monitor"), *on_second) == "ff0000"
+    wait_for("the picture is not shown on the chosen monitor", red)
+
+    wl_dbus.gnome_monitors(["Meta-0"])
+    wait_for("the second monitor is still listed", lambda: call(
+        a, "GetMonitors", reply="(a(iiiiib))").unpack()[0] == [first])
+    wl_dbus.gnome_monitors(["Meta-0", "Meta-1"])
+    wait_for("the second monitor is not listed again", lambda: call(
+        a, "GetMonitors", reply="(a(iiiiib))").unpack()[0] == [first, second])
+    time.sleep(0.5)
+    if red():
+        fail("the monitor turned off and on again shows the picture chosen for it before")
+    print("gone: the monitor turned off and on again shows nothing of the picture")
+    # Back on the primary monitor: a picture as wide as that one is taken.
+    set_picture(a, bytes(4 * 1280), 1280, 1, 4 * 1280, 0, 0)
+    print("taken: a picture as wide as the primary monitor, after the chosen one went")
+    print("ok", flush=True)
+
+
 def main():
     if len(sys.argv) == 3 and sys.argv[1] == "table":
         table(sys.argv[2])
+        return 0
+    if len(sys.argv) == 3 and sys.argv[1] == "monitors":
+        monitors(sys.argv[2])
         return 0
     print(__doc__ or "usage: shell_requests.py table OUT-DIR", file=sys.stderr)
     return 2
