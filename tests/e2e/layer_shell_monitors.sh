@@ -192,6 +192,15 @@ qm interval 1 >/dev/null
 wl_hold_right
 pointer $((W + W2 / 2 - 1)) $((H2 / 2 - 1))
 wl_wait 20 "$name2 does not show the moved scene pixel for pixel" -- expect_scene "$name2"
+if [ "$kind" = gnome ]; then
+    # Taller than the primary monitor, the reticle is whole on the taller second one.
+    read -r bl bt _ _ <<<"$(qm bounds)"
+    qm frame "$bl" 50 301 900 >/dev/null
+    qm settle >/dev/null
+    wl_wait 20 "a reticle 900 high is not shown on $name2 pixel for pixel" -- expect_scene "$name2"
+    qm frame "$bl" "$bt" 301 201 >/dev/null
+    qm settle >/dev/null
+fi
 
 # Back to the first.
 choose "$first"
@@ -233,7 +242,17 @@ if [ "$kind" != sway ]; then
     red=$(convert "$E2E_TMP/second.png" -fill black +opaque "#$RED" -fill white -opaque "#$RED" \
         -format '%[fx:round(mean*w*h)]' info:)
     [ "$red" = 0 ] || fail "$name2, switched on again, shows $red red pixels"
-else
+fi
+if [ "$kind" = gnome ]; then
+    # The primary monitor turned off while chosen: the shell's first monitor is the other one
+    # now, and the overlay covers it.
+    /usr/bin/python3 "$WL_DBUS" gnome-monitors Meta-1 || fail "mutter did not turn $name1 off"
+    wl_wait 20 "with the primary monitor off the overlay is $(qm size)" -- \
+        eval '[ "$(qm size)" = "$W2 $H2" ]'
+    on "$name1" || fail "with the primary monitor off the overlay is on $(qm monitor)"
+    [ -z "$(qm monitoritems)" ] || fail "with one monitor the menu still offers '$(qm monitoritems)'"
+    /usr/bin/python3 "$WL_DBUS" gnome-monitors Meta-0 Meta-1 || fail "mutter did not turn $name1 on"
+elif [ "$kind" = sway ]; then
     # An output plugged in while running is offered, the overlay staying where it is. (Removing
     # one cannot be tried here: Sway 1.7 fails to commit a headless output's disabling, "Failed
     # to commit output", and has no command that removes one.)
