@@ -23,7 +23,7 @@ struct Monitor {
     // Where it lies on the desktop and its size, device pixels. A layer surface counts from its
     // output's own corner, so there only the size says anything.
     QRect geometry;
-    // The desktop's primary monitor (X11); Wayland knows none.
+    // The desktop's primary monitor (X11, GNOME Shell); layer-shell knows none.
     bool primary = false;
 
     bool operator==(const Monitor&) const = default;
