@@ -3,8 +3,8 @@
 
 // The monitors the overlay can cover, as the window system describes them: the X server's RandR
 // monitors (virtual ones set with xrandr --setmonitor included), or a Wayland compositor's
-// outputs where the overlay is a layer surface. One list per run, chosen with the overlay's
-// window system.
+// outputs where the overlay is a layer surface, or GNOME Shell's monitors where the shell's
+// extension draws it. One list per run, chosen with the overlay's window system.
 
 #include <QObject>
 #include <QRect>
@@ -23,7 +23,7 @@ struct Monitor {
     // Where it lies on the desktop and its size, device pixels. A layer surface counts from its
     // output's own corner, so there only the size says anything.
     QRect geometry;
-    // The desktop's primary monitor (X11); Wayland knows none.
+    // The desktop's primary monitor (X11, GNOME Shell); layer-shell knows none.
     bool primary = false;
 
     bool operator==(const Monitor&) const = default;
@@ -48,8 +48,8 @@ signals:
 const Monitor* findMonitor(const std::vector<Monitor>& list, const QString& name);
 
 // The monitors of the window system the overlay runs on (chooseOverlay()): a Wayland
-// compositor's outputs under a layer-shell overlay, none where GNOME Shell draws the overlay (it
-// stays on the shell's monitor), else the toolkit's screens; made by the window system's own
+// compositor's outputs under a layer-shell overlay, GNOME Shell's monitors where the shell draws
+// the overlay, else the toolkit's screens; made by the window system's own
 // choice (PlatformChoice). Call once the application object exists (and, under layer-shell, once
 // the overlay surface exists).
 std::unique_ptr<MonitorList> createMonitorList(QObject* parent = nullptr);

@@ -6,6 +6,7 @@
 #include "platform/wayland/WaylandDisplay.h"
 #include "platform/wayland/LayerOverlay.h"
 #include "platform/wayland/OutputMonitors.h"
+#include "platform/gnome/ShellMonitors.h"
 #include "platform/gnome/ShellOverlay.h"
 
 #include <QByteArray>
@@ -31,14 +32,6 @@ QByteArray askedPlatform(int argc, char** argv) {
     return qgetenv("QT_QPA_PLATFORM");
 }
 
-// GNOME Shell draws the reticle on the monitor its extension covers; the program cannot move it
-// to another, so it offers none to choose from.
-class ShellMonitors final : public MonitorList {
-public:
-    using MonitorList::MonitorList;
-    std::vector<Monitor> monitors() const override { return {}; }
-};
-
 } // namespace
 
 std::unique_ptr<MonitorList> createMonitorList(QObject* parent) {
@@ -46,7 +39,7 @@ std::unique_ptr<MonitorList> createMonitorList(QObject* parent) {
         if (auto outputs = wayland::createOutputMonitors(parent))
             return outputs;
     if (chosen == OverlayKind::ShellPicture)
-        return std::make_unique<ShellMonitors>(parent);
+        return std::make_unique<gnome::ShellMonitors>(parent);
     return createScreenMonitors(parent);
 }
 

@@ -53,6 +53,12 @@ const QM_INTERFACE_XML = `<node>
       <arg type="i" name="height" direction="out"/>
       <arg type="i" name="scale" direction="out"/>
     </method>
+    <method name="GetMonitors">
+      <arg type="a(iiiiib)" name="monitors" direction="out"/>
+    </method>
+    <method name="SetMonitor">
+      <arg type="u" name="index" direction="in"/>
+    </method>
     <method name="SetPicture">
       <arg type="ay" name="rgba" direction="in"/>
       <arg type="u" name="width" direction="in"/>
@@ -83,6 +89,10 @@ class QmRefusal {
 
 function qmInteger(v, low, high) {
     return Number.isInteger(v) && v >= low && v <= high;
+}
+
+function qmSameArea(a, b) {
+    return a.x === b.x && a.y === b.y && a.width === b.width && a.height === b.height;
 }
 
 // The rectangles of a picture whose alpha is not 0, as {x1, y1, x2, y2}: each row's runs of
@@ -186,6 +196,10 @@ class QmReticle {
         this._width = 0;
         this._height = 0;
         this._content = null;
+        // The monitor the client's scene lies on: an index into the shell's monitors and that
+        // monitor's area when it was chosen, or -1 for the primary one, whichever that is.
+        this.monitor = -1;
+        this.monitorArea = null;
         this.actor = new QmReticleActor();
         this.actor.set_content_scaling_filters(Clutter.ScalingFilter.NEAREST,
             Clutter.ScalingFilter.NEAREST);
@@ -284,6 +298,14 @@ class QmReticle {
         this._update();
     }
 
+    // The scene goes to another monitor: the picture there is, made for the one before, goes
+    // until the client sends the one for this monitor.
+    setMonitor(index, area) {
+        this.monitor = index;
+        this.monitorArea = area;
+        this.setPicture(null, 0, 0, 0, 0, 0);
+    }
+
     _update() {
         this.actor.set_position(this._x + this._left, this._y + this._top);
         this.actor.set_size(this._width, this._height);
@@ -319,7 +341,8 @@ class QmReticleService {
         // Exported through GJS's own skeleton: GLib of GNOME 43's time keeps every request that
         // reaches an object registered with closures (and so every picture) for good.
         const handlers = {};
-        for (const method of ['GetMonitor', 'SetPicture', 'Move', 'SetShown', 'Release']) {
+        for (const method of ['GetMonitor', 'GetMonitors', 'SetMonitor', 'SetPicture', 'Move',
+            'SetShown', 'Release']) {
             handlers[`${method}Async`] = (args, invocation) =>
                 this._call(invocation.get_sender(), method, args, invocation);
         }
@@ -332,6 +355,11 @@ class QmReticleService {
             ? 'child-added' : 'actor-added';
         this._childAdded = group.connect(signal, () => this.raise());
         this._monitorsChanged = Main.layoutManager.connect('monitors-changed', () => {
+            try {
+                this._followMonitors();
+            } catch (e) {
+                logError(e, 'Quellmark: follow monitors');
+            }
             try {
                 this._exported.emit_signal('MonitorsChanged', null);
             } catch (e) {
@@ -477,14 +505,49 @@ class QmReticleService {
         }
     }
 
-    // The largest monitor's size: no picture is larger than the monitor it is shown on.
-    _monitorLimit() {
-        let width = 0, height = 0;
-        for (const m of Main.layoutManager.monitors) {
-            width = Math.max(width, m.width);
-            height = Math.max(height, m.height);
+    // The size of the monitor the sender's scene lies on (the primary one until it chooses):
+    // no picture is larger than the monitor it is shown on.
+    _monitorLimit(sender) {
+        const reticle = this._reticles.get(sender);
+        const m = reticle && reticle.monitor >= 0
+            ? Main.layoutManager.monitors[reticle.monitor] : Main.layoutManager.primaryMonitor;
+        return m ? [m.width, m.height] : [0, 0];
+    }
+
+    // A reticle whose monitor went, or moved or changed its size, goes back to the primary
+    // monitor, and nothing of it stays shown: its client, told by MonitorsChanged, chooses again
+    // and sends the picture for the monitor it is on.
+    _followMonitors() {
+        const monitors = Main.layoutManager.monitors;
+        for (const reticle of this._reticles.values()) {
+            if (reticle.monitor < 0)
+                continue;
+            const m = monitors[reticle.monitor];
+            if (!m || !qmSameArea(m, reticle.monitorArea))
+                reticle.setMonitor(-1, null);
         }
-        return [width, height];
+    }
+
+    _setMonitor(sender, args) {
+        const [index] = args;
+        const monitors = Main.layoutManager.monitors;
+        if (!qmInteger(index, 0, monitors.length - 1))
+            throw new QmRefusal('OutOfRange', `There is no monitor ${index}: the shell has ${monitors.length}`);
+        const m = monitors[index];
+        let reticle = this._reticles.get(sender);
+        if (!reticle)
+            reticle = this._newReticle(sender);
+        else if (reticle.monitor === index && qmSameArea(m, reticle.monitorArea))
+            return;
+        reticle.setMonitor(index, {x: m.x, y: m.y, width: m.width, height: m.height});
+    }
+
+    _newReticle(sender) {
+        if (this._reticles.size >= QM_MAX_CLIENTS)
+            throw new QmRefusal('TooManyClients', `${QM_MAX_CLIENTS} programs show a reticle already`);
+        const reticle = new QmReticle(this, sender);
+        this._reticles.set(sender, reticle);
+        return reticle;
     }
 
     _own(sender) {
@@ -503,6 +566,15 @@ class QmReticleService {
             return new GLib.Variant('(iiiii)', [m.x, m.y, m.width, m.height,
                 Math.max(1, Math.round(m.geometry_scale || 1))]);
         }
+        case 'GetMonitors': {
+            const layout = Main.layoutManager;
+            const list = layout.monitors.map((m, i) => [m.x, m.y, m.width, m.height,
+                Math.max(1, Math.round(m.geometry_scale || 1)), i === layout.primaryIndex]);
+            return new GLib.Variant('(a(iiiiib))', [list]);
+        }
+        case 'SetMonitor':
+            this._setMonitor(sender, args);
+            return null;
         case 'SetPicture':
             this._setPicture(sender, args);
             return null;
@@ -533,7 +605,7 @@ class QmReticleService {
         const [pixels, width, height, stride, left, top] = args;
         if (!(pixels instanceof Uint8Array) || ![width, height, stride, left, top].every(Number.isInteger))
             throw new QmRefusal('InvalidArgs', 'SetPicture takes (ayuuuii)');
-        const [maxWidth, maxHeight] = this._monitorLimit();
+        const [maxWidth, maxHeight] = this._monitorLimit(sender);
         const size = pixels.length;
         if ((width === 0) !== (height === 0))
             throw new QmRefusal('InvalidPicture', `A picture of ${width}x${height} pixels is empty one way only`);
@@ -550,13 +622,7 @@ class QmReticleService {
         }
         if (left < 0 || top < 0 || left + width > maxWidth || top + height > maxHeight)
             throw new QmRefusal('OutOfRange', `A picture at ${left}, ${top} lies outside the scene`);
-        let reticle = this._reticles.get(sender);
-        if (!reticle) {
-            if (this._reticles.size >= QM_MAX_CLIENTS)
-                throw new QmRefusal('TooManyClients', `${QM_MAX_CLIENTS} programs show a reticle already`);
-            reticle = new QmReticle(this, sender);
-            this._reticles.set(sender, reticle);
-        }
+        const reticle = this._reticles.get(sender) ?? this._newReticle(sender);
         reticle.setPicture(pixels, width, height, stride, left, top);
         this._collectSoon(size);
     }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/gnome/ShellOverlay.h"
 
+#include "platform/gnome/ShellMonitors.h"
+
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -93,11 +95,16 @@ public:
     quint32 moveTo(const QPoint& pos) override;
     bool moveDone(quint32 token) override;
     void waitMoveDone(quint32 token) override;
-    // The extension draws on the monitor it covers; there is no other to go to.
-    void setOutput(const QString&) override {}
-    QString outputName() const override { return {}; }
+    void setOutput(const QString& name) override;
+    QString outputName() const override { return output_; }
 
 private:
+    // The scene goes to lie on monitor m (of monitors_).
+    void cover(const Monitor& m);
+    // The shell's monitors changed: the one covered is followed where it went, or left for the
+    // primary one where it is gone.
+    void followMonitors();
+    QDBusMessage monitorCall() const;
     // Sends the newest picture, unless one is on its way (then it follows that one).
     void sendPicture();
     // Sends a call whose answer only matters if it is an error.
@@ -109,6 +116,10 @@ private:
 
     QDBusConnection bus_ = QDBusConnection::sessionBus();
     QRect monitor_;
+    // The shell's monitors and the name of the one covered (empty where the extension tells no
+    // list: the monitor it gave at the start is kept).
+    ShellMonitors* monitors_ = nullptr;
+    QString output_;
     QImage frame_;
     QImage presented_;
     bool shown_ = false;
@@ -130,7 +141,12 @@ private:
 };
 
 ShellOverlay::ShellOverlay(const QRect& monitor, QObject* parent)
-    : OverlaySurface(parent), monitor_(monitor) {
+    : OverlaySurface(parent), monitor_(monitor), monitors_(new ShellMonitors(this)) {
+    // At the start the extension draws on the primary monitor, which GetMonitor told.
+    for (const Monitor& m : monitors_->monitors())
+        if (output_.isEmpty() && m.geometry == monitor_)
+            output_ = m.name;
+    connect(monitors_, &MonitorList::changed, this, &ShellOverlay::followMonitors);
     auto* watcher = new QDBusServiceWatcher(QLatin1String(kShellService), bus_,
                                             QDBusServiceWatcher::WatchForOwnerChange, this);
     connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
@@ -171,6 +187,10 @@ void ShellOverlay::sendPicture() {
         return;
     }
     pictureWaiting_ = false;
+    // The first picture makes the reticle in the shell, on the primary monitor unless told
+    // another (the extension may have come back since the choice, knowing nothing of it).
+    if (!extensionHolds_ && monitors_->indexOf(output_) >= 0)
+        sendQuietly(monitorCall());
     QDBusMessage call = shellCall("SetPicture");
     const QRect& b = pictureBounds_;
     call << picture_ << uint(b.width()) << uint(b.height()) << uint(b.width() * 4)
@@ -240,6 +260,51 @@ bool ShellOverlay::moveDone(quint32 token) {
 void ShellOverlay::waitMoveDone(quint32 token) {
     if (token == moveToken_)
         moveCall_.waitForFinished();
+}
+
+void ShellOverlay::setOutput(const QString& name) {
+    const std::vector<Monitor> list = monitors_->monitors();
+    const Monitor* m = findMonitor(list, name);
+    if (!m) {
+        // None of that name: the primary one (the first where none is marked).
+        const auto primary =
+            std::find_if(list.begin(), list.end(), [](const Monitor& p) { return p.primary; });
+        m = primary != list.end() ? &*primary : list.empty() ? nullptr : &list.front();
+    }
+    if (m)
+        cover(*m);
+}
+
+QDBusMessage ShellOverlay::monitorCall() const {
+    return shellCall("SetMonitor") << uint(std::max(0, monitors_->indexOf(output_)));
+}
+
+void ShellOverlay::cover(const Monitor& m) {
+    const QSize before = monitor_.size();
+    monitor_ = m.geometry;
+    output_ = m.name;
+    // A picture still to go was made for the monitor before.
+    picture_.clear();
+    pictureBounds_ = QRect();
+    if (extensionHolds_) {
+        // The extension drops the picture it holds, made for the monitor before; the next
+        // scene brings the one for this monitor. The place is kept from the monitor's corner,
+        // so it lies elsewhere on the desktop now.
+        sendQuietly(monitorCall());
+        sendQuietly(moveCall());
+    }
+    emit outputChanged();
+    if (monitor_.size() != before)
+        emit sizeChanged();
+}
+
+void ShellOverlay::followMonitors() {
+    const std::vector<Monitor> list = monitors_->monitors();
+    const Monitor* m = findMonitor(list, output_);
+    if (m && m->geometry == monitor_)
+        return;
+    // Gone, moved or resized: the extension has let go of it and holds nothing shown there.
+    setOutput(m ? m->name : QString());
 }
 
 void ShellOverlay::extensionStarted() {

@@ -9,12 +9,18 @@
 # to the first. On KWin the second is chosen again and switched off while chosen: the overlay is
 # back on the first, the menu offers nothing, and the output switched on again is offered again.
 # On Sway an output plugged in is offered.
-# Usage: layer_shell_monitors.sh sway|kwin HOOKED-PROGRAM WL-TOOLS-DIR
+# On GNOME Shell (headless, virtual monitors of 1280 x 800 and 960 x 1000 to its right) the shell
+# draws the overlay through Quellmark's extension, and the same is checked; the second monitor,
+# chosen, is then turned off through mutter's display configuration (the shell lists it no more):
+# the overlay is back on the first; turned on again, it is offered and shows nothing of the
+# reticle.
+# Usage: layer_shell_monitors.sh sway|kwin|gnome HOOKED-PROGRAM WL-TOOLS-DIR [EXTENSION-DIR]
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/screen.sh"
 source "$(dirname "$0")/wayland_lib.sh"
 kind=$1 program=$2
 WL_TOOLS=$3
+[ "$kind" != gnome ] || WL_GNOME_EXTENSION=${4:?the extension folder is needed on GNOME}
 readonly RED=ff0000 BENEATH=c0c0c0
 W=1280 H=800
 
@@ -22,6 +28,10 @@ if [ "$kind" = sway ]; then
     W2=1600 H2=1200 scale2=2 name1=HEADLESS-1 name2=HEADLESS-2
     WL_SWAY_OUTPUT_COUNT=2
     WL_SWAY_OUTPUTS="output HEADLESS-2 resolution ${W2}x${H2} position $W 0 scale 2 background #000000 solid_color"
+elif [ "$kind" = gnome ]; then
+    # Smaller than the first in area, so that mutter keeps the first primary.
+    W2=960 H2=1000 scale2=1 name1="Monitor 1" name2="Monitor 2"
+    WL_GNOME_MONITORS=${W2}x${H2}
 else
     W2=$W H2=$H scale2=1 name1=Virtual-0 name2=Virtual-1
     WL_KWIN_OUTPUT_COUNT=2
@@ -36,6 +46,7 @@ pointer() {
     case "$kind" in
     sway) sway seat - cursor set "$1.25" "$2.25" ;;
     kwin) wl_input move "$1" "$2" ;;
+    gnome) wl_input move "$1.25" "$2.25" ;;
     esac
 }
 click() {
@@ -44,8 +55,10 @@ click() {
 }
 
 # A native window on the second output that logs the presses it gets: Sway opens it on the
-# output it has focused, KWin is told by a script of its own to send it there.
-[ "$kind" = sway ] && sway focus output $name2
+# output it has focused, mutter on the monitor of the pointer, KWin is told by a script of its
+# own to send it there.
+[ "$kind" = sway ] && sway focus output "$name2"
+[ "$kind" = gnome ] && pointer $((W + W2 / 2)) $((H2 / 2))
 WL_PRESS_LOG=$WL_DIR/out/presses.log
 "${WL_AS[@]}" touch "$WL_PRESS_LOG"
 mode=maximized
@@ -54,7 +67,10 @@ QT_QPA_PLATFORM=wayland "${WL_AS[@]}" "$WL_TOOLS/wl_beneath" "$WL_PRESS_LOG" $mo
 E2E_PIDS+=($!)
 wl_wait 20 "the native window did not show" "$E2E_TMP/beneath.log" -- grep -q '^shown' "$WL_PRESS_LOG"
 if [ "$kind" = sway ]; then
-    sway focus output $name1
+    sway focus output "$name1"
+elif [ "$kind" = gnome ]; then
+    # The control panel opens on the monitor of the pointer too.
+    pointer $((W / 2)) $((H - 1))
 else
     cat >"$E2E_TMP/second.js" <<'EOF'
 const windows = workspace.clientList();
@@ -76,6 +92,12 @@ output_shot() {
             mv "$WL_DIR/out/shot.png" "$2"
         ;;
     kwin) /usr/bin/python3 "$WL_DBUS" kwin-shot "$2" "$1" 2>>"$E2E_TMP/shot.log" ;;
+    gnome)
+        # The shell's screenshot holds every monitor: the one asked for cut out of it.
+        local area="${W}x${H}+0+0"
+        [ "$1" = "$name1" ] || area="${W2}x${H2}+${W}+0"
+        wl_shot_try "$E2E_TMP/whole.png" && convert "$E2E_TMP/whole.png" -crop "$area" +repage "$2"
+        ;;
     esac
 }
 
@@ -90,15 +112,22 @@ qm settle >/dev/null
 # native window beneath it, which would cover the panel's menu bar.
 [ "$(qm ontop)" = 1 ] || fail "Stay on top did not check"
 first="$name1, $W x $H" second="$name2, $W2 x $H2"
+# Only GNOME Shell tells which monitor is the primary one.
+[ "$kind" != gnome ] || first="$first (primary)"
 [ "$(qm monitoritems)" = "$first *; $second" ] || fail "the menu offers '$(qm monitoritems)'"
 [ "$(qm size)" = "$W $H" ] || fail "at start the overlay is $(qm size)"
 on() { [ "$(qm monitor)" = "$1" ]; }
 
 # The frame 410 device pixels right of and 40 above the centre, in 1-pixel quarters, right of
 # the control panel and its menu (the reticle lies above them: its lines take clicks there).
+# On GNOME 100 left of it, left of the panel, which mutter puts more to the right: so the frame,
+# moved right by the held button, stays clear of the few columns at the right edge of the
+# narrower second monitor that mutter leaves beside a maximised window.
+dx=410
+[ "$kind" != gnome ] || dx=-100
 qm design SimpleCross >/dev/null
 qm pen 1 >/dev/null
-qm frame $((W / 2 - 150 + 410)) $((H / 2 - 100 - 40)) 301 201 >/dev/null
+qm frame $((W / 2 - 150 + dx)) $((H / 2 - 100 - 40)) 301 201 >/dev/null
 qm settle >/dev/null
 
 # choose CAPTION: Options opened with the desktop's pointer and the item clicked with it (the
@@ -111,12 +140,12 @@ choose() {
     click "$x" "$y"
 }
 choose "$second"
-wl_wait 20 "choosing $second left the overlay on $(qm monitor)" -- on $name2
+wl_wait 20 "choosing $second left the overlay on $(qm monitor)" -- on "$name2"
 qm settle >/dev/null
 [ "$(qm size)" = "$W2 $H2" ] || fail "on $name2 the overlay is $(qm size)"
 [ "$(qm monitoritems)" = "$first; $second *" ] || fail "after the choice the menu shows '$(qm monitoritems)'"
 # Same size, same offset from the centre.
-fx=$((W2 / 2 - 150 + 410)) fy=$((H2 / 2 - 100 - 40))
+fx=$((W2 / 2 - 150 + dx)) fy=$((H2 / 2 - 100 - 40))
 [ "$(qm bounds)" = "$fx $fy 301 201" ] || fail "on $name2 the frame is $(qm bounds)"
 
 # expect_scene OUTPUT: the scene around the frame is what the output shows, in device pixels,
@@ -143,10 +172,10 @@ expect_scene() {
         { cp "$E2E_TMP/shown.png" "/tmp/qm-e2e-monitors-$kind-shown.png" 2>/dev/null; return 1; }
 }
 pointer $((W + W2 / 2 - 1)) $((H2 / 2 - 1)) # out of the pictures
-wl_wait 20 "$name2 does not show the scene pixel for pixel" -- expect_scene $name2
+wl_wait 20 "$name2 does not show the scene pixel for pixel" -- expect_scene "$name2"
 # The first output shows the overlay no more (its black background only where the panel is not).
-output_shot $name1 "$E2E_TMP/first.png"
-[ "$(pixel 900 260 "$E2E_TMP/first.png")" != $RED ] ||
+output_shot "$name1" "$E2E_TMP/first.png"
+[ "$(pixel $((W / 2 - 150 + dx)) $((H / 2 - 100 - 40)) "$E2E_TMP/first.png")" != $RED ] ||
     fail "the frame is still shown on $name1"
 
 # A click on a see-through pixel inside the frame reaches the native window; on a line, not.
@@ -162,21 +191,34 @@ wl_wait 10 "a click on a see-through pixel of $name2 did not reach the window be
 qm interval 1 >/dev/null
 wl_hold_right
 pointer $((W + W2 / 2 - 1)) $((H2 / 2 - 1))
-wl_wait 20 "$name2 does not show the moved scene pixel for pixel" -- expect_scene $name2
+wl_wait 20 "$name2 does not show the moved scene pixel for pixel" -- expect_scene "$name2"
+if [ "$kind" = gnome ]; then
+    # Taller than the primary monitor, the reticle is whole on the taller second one.
+    read -r bl bt _ _ <<<"$(qm bounds)"
+    qm frame "$bl" 50 301 900 >/dev/null
+    qm settle >/dev/null
+    wl_wait 20 "a reticle 900 high is not shown on $name2 pixel for pixel" -- expect_scene "$name2"
+    qm frame "$bl" "$bt" 301 201 >/dev/null
+    qm settle >/dev/null
+fi
 
 # Back to the first.
 choose "$first"
-wl_wait 20 "choosing $first left the overlay on $(qm monitor)" -- on $name1
+wl_wait 20 "choosing $first left the overlay on $(qm monitor)" -- on "$name1"
 qm settle >/dev/null
 [ "$(qm size)" = "$W $H" ] || fail "back on $name1 the overlay is $(qm size)"
 
-if [ "$kind" = kwin ]; then
+if [ "$kind" != sway ]; then
     # The second chosen again and switched off while chosen: back on the first, nothing offered;
     # switched on again: offered again, the overlay staying where it is.
     choose "$second"
-    wl_wait 20 "choosing $second again left the overlay on $(qm monitor)" -- on $name2
-    "$WL_TOOLS/wl_output_scale" off 1 >/dev/null || fail "KWin did not switch $name2 off"
-    wl_wait 20 "with $name2 off the overlay is on '$(qm monitor)'" -- on $name1
+    wl_wait 20 "choosing $second again left the overlay on $(qm monitor)" -- on "$name2"
+    if [ "$kind" = kwin ]; then
+        "$WL_TOOLS/wl_output_scale" off 1 >/dev/null || fail "KWin did not switch $name2 off"
+    else
+        /usr/bin/python3 "$WL_DBUS" gnome-monitors Meta-0 || fail "mutter did not turn $name2 off"
+    fi
+    wl_wait 20 "with $name2 off the overlay is on '$(qm monitor)'" -- on "$name1"
     qm settle >/dev/null
     [ "$(qm size)" = "$W $H" ] || fail "with $name2 off the overlay is $(qm size)"
     [ -z "$(qm monitoritems)" ] || fail "with one output the menu still offers '$(qm monitoritems)'"
@@ -185,23 +227,48 @@ if [ "$kind" = kwin ]; then
     qm frame 600 200 301 201 >/dev/null
     qm settle >/dev/null
     read -r ox _ <<<"$(qm pos)"
-    shows_frame() { output_shot $name1 "$E2E_TMP/first.png" && [ "$(pixel $((ox + 600)) 250 "$E2E_TMP/first.png")" = $RED ]; }
+    shows_frame() { output_shot "$name1" "$E2E_TMP/first.png" && [ "$(pixel $((ox + 600)) 250 "$E2E_TMP/first.png")" = $RED ]; }
     wl_wait 20 "$name1 shows no frame after $name2 went" -- shows_frame
-    "$WL_TOOLS/wl_output_scale" on 1 >/dev/null || fail "KWin did not switch $name2 on"
+    if [ "$kind" = kwin ]; then
+        "$WL_TOOLS/wl_output_scale" on 1 >/dev/null || fail "KWin did not switch $name2 on"
+    else
+        /usr/bin/python3 "$WL_DBUS" gnome-monitors Meta-0 Meta-1 || fail "mutter did not turn $name2 on"
+    fi
     offered() { [ "$(qm monitoritems)" = "$first *; $second" ]; }
     wl_wait 20 "the output switched on again is not offered: '$(qm monitoritems)'" -- offered
-    on $name1 || fail "switching an output on moved the overlay to $(qm monitor)"
-else
+    on "$name1" || fail "switching an output on moved the overlay to $(qm monitor)"
+    # Nothing of the reticle came back with the monitor.
+    output_shot "$name2" "$E2E_TMP/second.png" || fail "no screenshot of $name2"
+    red=$(convert "$E2E_TMP/second.png" -fill black +opaque "#$RED" -fill white -opaque "#$RED" \
+        -format '%[fx:round(mean*w*h)]' info:)
+    [ "$red" = 0 ] || fail "$name2, switched on again, shows $red red pixels"
+fi
+if [ "$kind" = gnome ]; then
+    # The primary monitor turned off while chosen: the shell's first monitor is the other one
+    # now, and the overlay covers it.
+    /usr/bin/python3 "$WL_DBUS" gnome-monitors Meta-1 || fail "mutter did not turn $name1 off"
+    wl_wait 20 "with the primary monitor off the overlay is $(qm size)" -- \
+        eval '[ "$(qm size)" = "$W2 $H2" ]'
+    on "$name1" || fail "with the primary monitor off the overlay is on $(qm monitor)"
+    [ -z "$(qm monitoritems)" ] || fail "with one monitor the menu still offers '$(qm monitoritems)'"
+    /usr/bin/python3 "$WL_DBUS" gnome-monitors Meta-0 Meta-1 || fail "mutter did not turn $name1 on"
+elif [ "$kind" = sway ]; then
     # An output plugged in while running is offered, the overlay staying where it is. (Removing
     # one cannot be tried here: Sway 1.7 fails to commit a headless output's disabling, "Failed
     # to commit output", and has no command that removes one.)
     sway create_output
     three() { [[ $(qm monitoritems) == *'; HEADLESS-3, '* ]]; }
     wl_wait 20 "the output plugged in is not offered: '$(qm monitoritems)'" -- three
-    on $name1 || fail "plugging in an output moved the overlay to $(qm monitor)"
+    on "$name1" || fail "plugging in an output moved the overlay to $(qm monitor)"
     case "$(qm monitoritems)" in "$first *; $second; HEADLESS-3, "*) ;; *) fail "the menu shows '$(qm monitoritems)'" ;; esac
 fi
 
 qm quit >/dev/null
 wait "$program_pid" || fail "program exited with status $?"
+if [ "$kind" = gnome ]; then
+    # The extension's own side, told straight: a picture checked against the monitor its client
+    # chose, and nothing of it left on that monitor once it went.
+    /usr/bin/python3 "$(dirname "$0")/../tools/shell_requests.py" monitors "$WL_DIR/out" ||
+        fail "the extension's monitor requests failed"
+fi
 echo "PASS layer_shell_monitors"

@@ -11,7 +11,11 @@
 #                                  (Sway: WL_SWAY_OUTPUT_COUNT headless outputs, 1 unless set,
 #                                  with WL_SWAY_OUTPUTS as their lines of configuration beyond
 #                                  HEADLESS-1's; KWin: WL_KWIN_OUTPUT_COUNT outputs, each W x H,
-#                                  side by side)
+#                                  side by side; GNOME: WL_GNOME_MONITORS, sizes "WxH ..." of
+#                                  more virtual monitors, which mutter puts right of the first
+#                                  in that order, tops aligned (the first is to be the largest,
+#                                  which mutter makes primary, and to hold the layout's middle,
+#                                  where mutter's pointer starts))
 #   wl_run CMD...                  start a program in the session, as the desktop would (both
 #                                  displays set, no platform chosen); its pid is left in WL_PID
 #   wl_reachable FILE              prints the path of a copy of FILE that the session's user can
@@ -271,7 +275,11 @@ wl_start_gnome() {
     local ns=()
     [ "$(id -u)" -eq 0 ] && ns=(unshare --mount --propagation private -- sh -c
         'mkdir -p -m 1777 /tmp/.X11-unix && mount -t tmpfs -o mode=1777 qm-x11-unix /tmp/.X11-unix && exec "$@"' sh)
-    "${ns[@]}" gnome-shell --wayland --headless --virtual-monitor "${WL_W}x${WL_H}" \
+    local more=() m
+    for m in ${WL_GNOME_MONITORS:-}; do
+        more+=(--virtual-monitor "$m")
+    done
+    "${ns[@]}" gnome-shell --wayland --headless --virtual-monitor "${WL_W}x${WL_H}" "${more[@]}" \
         --wayland-display="$WAYLAND_DISPLAY" >"$E2E_TMP/gnome.log" 2>&1 &
     local pid=$! x
     WL_COMPOSITOR_PID=$pid
@@ -368,7 +376,7 @@ wl_run() {
 # held across commands.
 wl_input_start() {
     case "$WL_KIND" in
-    gnome) coproc WLI { /usr/bin/python3 "$WL_DBUS" input "$WL_W" "$WL_H" 2>>"$E2E_TMP/input.log"; } ;;
+    gnome) coproc WLI { /usr/bin/python3 "$WL_DBUS" input "$WL_W" "$WL_H" ${WL_GNOME_MONITORS:+track} 2>>"$E2E_TMP/input.log"; } ;;
     *) coproc WLI { "${WL_AS[@]}" "$WL_TOOLS/wl_input" "$WL_LW" "$WL_LH" 2>>"$E2E_TMP/input.log"; } ;;
     esac
     E2E_PIDS+=($WLI_PID)

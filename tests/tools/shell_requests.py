@@ -4,10 +4,16 @@
 # DBUS_SESSION_BUS_ADDRESS, the way a faulty or hostile client would send them:
 #   table OUT-DIR   a client shows a small picture; then a table of malformed requests (wrong
 #                   sizes, short and oversized buffers, negative and huge places, wrong types,
-#                   unknown methods, calls from another client and after the client is gone),
+#                   unknown methods, monitors that are not there, calls from another client and
+#                   after the client is gone),
 #                   each checked to be refused with the error named, the shell to answer still
 #                   and its screenshot to be what it was; a second client gets its own reticle,
 #                   and each client's reticle goes when the client leaves the bus.
+#   monitors OUT-DIR
+#                   with mutter's monitors Meta-0 (1280 x 800, primary) and Meta-1 (960 x 1000)
+#                   to its right: a client's picture is checked against the monitor it chose;
+#                   that monitor turned off while chosen and on again, nothing of the picture is
+#                   shown on it and the client is back on the primary one.
 # Prints one line per case ("refused NAME: ERROR") and ends with "ok"; any failure ends with
 # status 1 and the reason on standard error. Screenshots are kept in OUT-DIR.
 import os
@@ -135,6 +141,9 @@ def table(out):
     x, y, width, height, scale = call(a, "GetMonitor", reply="(iiiii)").unpack()
     if (width, height) != (1280, 800) or scale != 1:
         fail(f"the shell tells a monitor of {width}x{height} at scale {scale}")
+    monitors = call(a, "GetMonitors", reply="(a(iiiiib))").unpack()[0]
+    if monitors != [(x, y, width, height, scale, True)]:
+        fail(f"the shell lists the monitors {monitors}")
     # A's reticle: a 40x30 red block with a see-through square in its middle, at 300, 200.
     w, h = 40, 30
     good = picture(w, h, 10)
@@ -191,6 +200,13 @@ def table(out):
          (good, w, h, 4 * w)),
         ("picture of 16-bit pixels", a, INVALID_ARGS, "SetPicture", "(aquuuii)",
          ([0] * (w * h * 2), w, h, 4 * w, 0, 0)),
+        ("monitor beyond the last", a, ERR + "OutOfRange", "SetMonitor", "(u)", (1,)),
+        ("monitor 2^32 - 1", a, ERR + "OutOfRange", "SetMonitor", "(u)", ((1 << 32) - 1,)),
+        ("monitor as a signed number", a, INVALID_ARGS, "SetMonitor", "(i)", (-1,)),
+        ("monitor by name", a, INVALID_ARGS, "SetMonitor", "(s)", ("Meta-0",)),
+        ("monitor without its number", a, INVALID_ARGS, "SetMonitor", None, None),
+        ("another client's monitor beyond the last", b, ERR + "OutOfRange", "SetMonitor", "(u)",
+         (1,)),
         ("unknown method", a, UNKNOWN_METHOD, "Explode", None, None),
         ("another client moves", b, ERR + "NoReticle", "Move", "(ii)", (0, 0)),
         ("another client hides", b, ERR + "NoReticle", "SetShown", "(b)", (False,)),
@@ -212,6 +228,13 @@ def table(out):
     expect_screen(out, "moved", {(302, 201): "ff0000", (301, 215): "ff0000", (300, 215): "c0c0c0"})
     call(a, "Move", "(ii)", (300, 200))
     expect_screen(out, "back", points)
+
+    # Put on a monitor (the one there is), the reticle drops the picture it showed until its
+    # client sends the one for that monitor; its place and visibility stay.
+    call(a, "SetMonitor", "(u)", (0,))
+    expect_screen(out, "monitor-chosen", {(301, 201): "c0c0c0", (338, 228): "c0c0c0"})
+    set_picture(a, good, w, h, 4 * w, 0, 0)
+    expect_screen(out, "monitor-picture", points)
 
     # A second client gets a reticle of its own; the first stays as it was.
     set_picture(b, good, w, h, 4 * w, 0, 0)
@@ -242,9 +265,61 @@ def table(out):
     print("ok", flush=True)
 
 
+def wait_for(what, check):
+    deadline = time.monotonic() + 5.0
+    while not check():
+        if time.monotonic() > deadline:
+            fail(f"{what} (waited 5 s)")
+        time.sleep(0.1)
+
+
+def monitors(out):
+    a = client()
+    first, second = (0, 0, 1280, 800, 1, True), (1280, 0, 960, 1000, 1, False)
+    listed = call(a, "GetMonitors", reply="(a(iiiiib))").unpack()[0]
+    if listed != [first, second]:
+        fail(f"the shell lists the monitors {listed}")
+    w, h = 40, 30
+    good = picture(w, h, 10)
+    call(a, "SetMonitor", "(u)", (1,))
+    # Checked against the second monitor, not the primary one nor the largest size of any.
+    refused(a, "picture wider than the chosen monitor", ERR + "InvalidPicture", "SetPicture",
+            "(ayuuuii)", (bytes(4 * 961), 961, 1, 4 * 961, 0, 0))
+    refused(a, "picture beyond the chosen monitor's edge", ERR + "OutOfRange", "SetPicture",
+            "(ayuuuii)", (good, w, h, 4 * w, 960 - w + 1, 0))
+    set_picture(a, bytes(4 * 1000), 1, 1000, 4, 0, 0)
+    print("taken: a picture as tall as the chosen monitor, taller than the primary one")
+    set_picture(a, good, w, h, 4 * w, 0, 0)
+    call(a, "Move", "(ii)", (1280 + 300, 200))
+    call(a, "SetShown", "(b)", (True,))
+    on_second = (1280 + 301, 201)
+
+    def red():
+        return pixel(shot(out, "chosen-monitor"), *on_second) == "ff0000"
+    wait_for("the picture is not shown on the chosen monitor", red)
+
+    wl_dbus.gnome_monitors(["Meta-0"])
+    wait_for("the second monitor is still listed", lambda: call(
+        a, "GetMonitors", reply="(a(iiiiib))").unpack()[0] == [first])
+    wl_dbus.gnome_monitors(["Meta-0", "Meta-1"])
+    wait_for("the second monitor is not listed again", lambda: call(
+        a, "GetMonitors", reply="(a(iiiiib))").unpack()[0] == [first, second])
+    time.sleep(0.5)
+    if red():
+        fail("the monitor turned off and on again shows the picture chosen for it before")
+    print("gone: the monitor turned off and on again shows nothing of the picture")
+    # Back on the primary monitor: a picture as wide as that one is taken.
+    set_picture(a, bytes(4 * 1280), 1280, 1, 4 * 1280, 0, 0)
+    print("taken: a picture as wide as the primary monitor, after the chosen one went")
+    print("ok", flush=True)
+
+
 def main():
     if len(sys.argv) == 3 and sys.argv[1] == "table":
         table(sys.argv[2])
+        return 0
+    if len(sys.argv) == 3 and sys.argv[1] == "monitors":
+        monitors(sys.argv[2])
         return 0
     print(__doc__ or "usage: shell_requests.py table OUT-DIR", file=sys.stderr)
     return 2

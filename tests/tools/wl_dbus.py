@@ -6,9 +6,17 @@
 #   kwin-shot FILE NAME the same of KWin's output of that name (e.g. Virtual-1)
 #   gnome-shot FILE     the whole output through GNOME Shell's screenshot interface, as PNG
 #   gnome-overview 0|1  hides or shows GNOME Shell's overview
-#   input W H           pointer input through mutter's remote desktop interface, driven by line
+#   gnome-monitors CONNECTOR...
+#                       mutter's monitors of those connectors (e.g. Meta-0 Meta-1) in use, side by
+#                       side in that order at their current (else preferred) modes and scale 1,
+#                       the first primary; the others turned off (as if unplugged: the shell lists
+#                       them no more)
+#   input W H [track]   pointer input through mutter's remote desktop interface, driven by line
 #                       commands on standard input as wl_input is: move X Y, press, release,
-#                       click, key KEYSYM, quit; each answered "ok" or "error ...".
+#                       click, key KEYSYM, quit; each answered "ok" or "error ...". W x H is the
+#                       first monitor's size. With track, for several monitors, the pointer is
+#                       placed from that corner once and moved from where it was put after that
+#                       (it is to be on the first monitor when the helper starts).
 import os
 import subprocess
 import sys
@@ -114,12 +122,37 @@ def gnome_overview(show):
          GLib.Variant("(ssv)", ("org.gnome.Shell", "OverviewActive", GLib.Variant("b", show))))
 
 
+def gnome_monitors(connectors):
+    bus = session_bus()
+    name, path, iface = ("org.gnome.Mutter.DisplayConfig", "/org/gnome/Mutter/DisplayConfig",
+                         "org.gnome.Mutter.DisplayConfig")
+    serial, monitors, _, _ = call(bus, name, path, iface, "GetCurrentState", None,
+                                  "(ua((ssss)a(siiddada{sv})a{sv})a(iiduba(ssss)a{sv})a{sv})").unpack()
+    # The current mode, or the preferred one of a monitor turned off.
+    modes = {}
+    for (connector, _, _, _), monitor_modes, _ in monitors:
+        for mode_id, width, _, _, _, _, props in monitor_modes:
+            if props.get("is-current") or (props.get("is-preferred") and connector not in modes):
+                modes[connector] = (mode_id, width)
+    logical, x = [], 0
+    for i, connector in enumerate(connectors):
+        if connector not in modes:
+            raise RuntimeError(f"mutter has no monitor {connector} in use")
+        mode_id, width = modes[connector]
+        logical.append((x, 0, 1.0, 0, i == 0, [(connector, mode_id, {})]))
+        x += width
+    # Method 1: temporary, not written to the user's monitors.xml.
+    call(bus, name, path, iface, "ApplyMonitorsConfig",
+         GLib.Variant("(uua(iiduba(ssa{sv}))a{sv})", (serial, 1, logical, {})))
+
+
 class RemoteDesktop:
     """One remote desktop session of mutter's, kept for the whole test."""
 
-    def __init__(self, width, height):
+    def __init__(self, width, height, track=False):
         self.bus = session_bus()
         self.width, self.height = width, height
+        self.track, self.at = track, None
         path = call(self.bus, "org.gnome.Mutter.RemoteDesktop", "/org/gnome/Mutter/RemoteDesktop",
                     "org.gnome.Mutter.RemoteDesktop", "CreateSession", None, "(o)").unpack()[0]
         self.path = path
@@ -132,6 +165,16 @@ class RemoteDesktop:
              "org.gnome.Mutter.RemoteDesktop.Session", method, args)
 
     def move(self, x, y):
+        # Mutter keeps a relative motion that would leave every monitor on the monitor the
+        # pointer is on: over several monitors the corner below is the first one's only while the
+        # pointer is there, so it is gone to once and the pointer moved from where it was put.
+        if self.track and self.at is not None:
+            self.session("NotifyPointerMotionRelative",
+                         GLib.Variant("(dd)", (float(x - self.at[0]), float(y - self.at[1]))))
+            self.at = (x, y)
+            return
+        if self.track:
+            self.at = (x, y)
         # Absolute motion needs a screen-cast stream (and so PipeWire): go to the bottom-right
         # corner, where nothing reacts to the pointer, and come back by the difference.
         self.session("NotifyPointerMotionRelative",
@@ -147,8 +190,8 @@ class RemoteDesktop:
             self.session("NotifyKeyboardKeysym", GLib.Variant("(ub)", (keysym, down)))
 
 
-def serve_input(width, height):
-    desktop = RemoteDesktop(width, height)
+def serve_input(width, height, track):
+    desktop = RemoteDesktop(width, height, track)
     print("ok ready gnome", flush=True)
     for line in sys.stdin:
         words = line.split()
@@ -184,8 +227,10 @@ def main():
         gnome_shot(sys.argv[2])
     elif command == "gnome-overview" and len(sys.argv) == 3:
         gnome_overview(sys.argv[2] == "1")
-    elif command == "input" and len(sys.argv) == 4:
-        serve_input(int(sys.argv[2]), int(sys.argv[3]))
+    elif command == "gnome-monitors" and len(sys.argv) >= 3:
+        gnome_monitors(sys.argv[2:])
+    elif command == "input" and len(sys.argv) in (4, 5):
+        serve_input(int(sys.argv[2]), int(sys.argv[3]), sys.argv[4:] == ["track"])
     else:
         print(__doc__ or "usage: wl_dbus.py kwin-shot|gnome-shot FILE | input W H", file=sys.stderr)
         return 2
