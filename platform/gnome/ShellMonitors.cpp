@@ -9,6 +9,8 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusServiceWatcher>
 
+#include <algorithm>
+
 namespace qm::platform::gnome {
 
 namespace {
@@ -22,10 +24,70 @@ QDBusMessage monitorsCall() {
                                           QStringLiteral("GetMonitors"));
 }
 
+QDBusMessage connectorsCall() {
+    return QDBusMessage::createMethodCall(QStringLiteral("org.gnome.Mutter.DisplayConfig"),
+                                          QStringLiteral("/org/gnome/Mutter/DisplayConfig"),
+                                          QStringLiteral("org.gnome.Mutter.DisplayConfig"),
+                                          QStringLiteral("GetCurrentState"));
+}
+
 } // namespace
 
 QString shellMonitorName(int index) {
     return QStringLiteral("Monitor %1").arg(index + 1);
+}
+
+std::vector<ConnectorPlace> parseConnectorPlaces(const QDBusMessage& reply) {
+    std::vector<ConnectorPlace> places;
+    // (serial, monitors, logical monitors, properties): only the logical monitors are read.
+    if (reply.type() != QDBusMessage::ReplyMessage ||
+        reply.signature() !=
+            QLatin1String("ua((ssss)a(siiddada{sv})a{sv})a(iiduba(ssss)a{sv})a{sv}"))
+        return places;
+    const QDBusArgument arg = reply.arguments().at(2).value<QDBusArgument>();
+    arg.beginArray();
+    while (!arg.atEnd()) {
+        int x = 0, y = 0;
+        double scale = 0;
+        uint transform = 0;
+        bool primary = false;
+        std::vector<QString> connectors;
+        arg.beginStructure();
+        arg >> x >> y >> scale >> transform >> primary;
+        arg.beginArray();
+        while (!arg.atEnd()) {
+            QString connector, vendor, product, serial;
+            arg.beginStructure();
+            arg >> connector >> vendor >> product >> serial;
+            arg.endStructure();
+            connectors.push_back(connector);
+        }
+        arg.endArray();
+        arg.endStructure(); // its properties are not read
+        places.emplace_back(QPoint(x, y), std::move(connectors));
+    }
+    arg.endArray();
+    return places;
+}
+
+std::vector<Monitor> namedByConnectors(std::vector<Monitor> list,
+                                       const std::vector<ConnectorPlace>& places) {
+    std::vector<QString> names;
+    for (const Monitor& m : list) {
+        QString name;
+        for (const auto& [corner, connectors] : places)
+            if (corner == m.geometry.topLeft() && !connectors.empty()) {
+                for (const QString& c : connectors)
+                    name += (name.isEmpty() ? QString() : QStringLiteral("+")) + c;
+                break;
+            }
+        if (name.isEmpty() || std::find(names.begin(), names.end(), name) != names.end())
+            return list;
+        names.push_back(name);
+    }
+    for (std::size_t i = 0; i < list.size(); ++i)
+        list[i].name = names[i];
+    return list;
 }
 
 ShellMonitors::ShellMonitors(QObject* parent) : MonitorList(parent) {
@@ -36,6 +98,9 @@ ShellMonitors::ShellMonitors(QObject* parent) : MonitorList(parent) {
                                             QDBusServiceWatcher::WatchForOwnerChange, this);
     connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, this, &ShellMonitors::refresh);
     list_ = parse(bus_.call(monitorsCall(), QDBus::Block, kCallTimeoutMs));
+    if (!list_.empty())
+        list_ = namedByConnectors(
+            list_, parseConnectorPlaces(bus_.call(connectorsCall(), QDBus::Block, kCallTimeoutMs)));
 }
 
 ShellMonitors::~ShellMonitors() {
@@ -61,11 +126,27 @@ void ShellMonitors::refresh() {
     pending_ = new QDBusPendingCallWatcher(bus_.asyncCall(monitorsCall(), kCallTimeoutMs), this);
     connect(pending_, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
         w->deleteLater();
+        nameAndTake(parse(w->reply()));
+    });
+}
+
+void ShellMonitors::nameAndTake(std::vector<Monitor> list) {
+    if (list.empty()) {
         pending_ = nullptr;
-        take(parse(w->reply()));
+        take(std::move(list));
         if (askAgain_)
             refresh();
-    });
+        return;
+    }
+    pending_ = new QDBusPendingCallWatcher(bus_.asyncCall(connectorsCall(), kCallTimeoutMs), this);
+    connect(pending_, &QDBusPendingCallWatcher::finished, this,
+            [this, list = std::move(list)](QDBusPendingCallWatcher* w) {
+                w->deleteLater();
+                pending_ = nullptr;
+                take(namedByConnectors(list, parseConnectorPlaces(w->reply())));
+                if (askAgain_)
+                    refresh();
+            });
 }
 
 std::vector<Monitor> ShellMonitors::parse(const QDBusMessage& reply) {

@@ -30,7 +30,7 @@ if [ "$kind" = sway ]; then
     WL_SWAY_OUTPUTS="output HEADLESS-2 resolution ${W2}x${H2} position $W 0 scale 2 background #000000 solid_color"
 elif [ "$kind" = gnome ]; then
     # Smaller than the first in area, so that mutter keeps the first primary.
-    W2=960 H2=1000 scale2=1 name1="Monitor 1" name2="Monitor 2"
+    W2=960 H2=1000 scale2=1 name1=Meta-0 name2=Meta-1
     WL_GNOME_MONITORS=${W2}x${H2}
 else
     W2=$W H2=$H scale2=1 name1=Virtual-0 name2=Virtual-1
@@ -244,12 +244,12 @@ if [ "$kind" != sway ]; then
     [ "$red" = 0 ] || fail "$name2, switched on again, shows $red red pixels"
 fi
 if [ "$kind" = gnome ]; then
-    # The primary monitor turned off while chosen: the shell's first monitor is the other one
-    # now, and the overlay covers it.
+    # The primary monitor turned off while chosen: the overlay goes to the other one, the only
+    # monitor left.
     /usr/bin/python3 "$WL_DBUS" gnome-monitors Meta-1 || fail "mutter did not turn $name1 off"
     wl_wait 20 "with the primary monitor off the overlay is $(qm size)" -- \
         eval '[ "$(qm size)" = "$W2 $H2" ]'
-    on "$name1" || fail "with the primary monitor off the overlay is on $(qm monitor)"
+    on "$name2" || fail "with the primary monitor off the overlay is on $(qm monitor)"
     [ -z "$(qm monitoritems)" ] || fail "with one monitor the menu still offers '$(qm monitoritems)'"
     /usr/bin/python3 "$WL_DBUS" gnome-monitors Meta-0 Meta-1 || fail "mutter did not turn $name1 on"
 elif [ "$kind" = sway ]; then
