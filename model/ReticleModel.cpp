@@ -212,6 +212,13 @@ void ReticleModel::stopMoving() {
     motionTimer_->setEnabled(false);
 }
 
+void ReticleModel::moveOnce(MoveStep step) {
+    // Started and stopped around the step, the timer would pay out on the stop every interval
+    // the step itself took.
+    if (step != moves::none)
+        emit nudged(step.dx, step.dy);
+}
+
 // A timer restarts its period on every setInterval, even to the same value; only a real change
 // of speed may do that.
 void ReticleModel::setMotionInterval(int ms) {

@@ -142,6 +142,10 @@ public:
     void startMoving(MoveStep step);
     // Stops the ticks; the step keeps its value.
     void stopMoving();
+    // One step by step and no ticks: a click that holds no button down (an assistive tool's
+    // Press) moves exactly one pixel, however long the move takes. A motion already running goes
+    // on in its own direction.
+    void moveOnce(MoveStep step);
     // Sets the motion timer's interval; the same interval leaves a running period alone.
     void setMotionInterval(int ms);
     // One motion tick: one pixel along the step.

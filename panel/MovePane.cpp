@@ -63,6 +63,8 @@ MovePane::MovePane(ReticleModel& model, QWidget* parent)
         connect(button, &widgets::PictureButton::mouseDown, this,
                 [this, step = b.step] { startMoving(step); });
         connect(button, &widgets::PictureButton::mouseUp, this, &MovePane::stopMoving);
+        connect(button, &widgets::PictureButton::clickedWithoutMouse, this,
+                [this, step = b.step] { model_.moveOnce(step); });
     }
 }
 

@@ -90,10 +90,12 @@ ResizePane::ResizePane(ReticleModel& model, QWidget* parent)
 
     for (const ResizeButton& b : kButtons) {
         const auto resize = [this, edge = b.edge, grow = b.grow] { resizeFrame(edge, grow); };
-        if (b.onPress)
+        if (b.onPress) {
             connect(this->*b.member, &widgets::PictureButton::mouseDown, this, resize);
-        else
+            connect(this->*b.member, &widgets::PictureButton::clickedWithoutMouse, this, resize);
+        } else {
             connect(this->*b.member, &widgets::PictureButton::clicked, this, resize);
+        }
     }
 }
 

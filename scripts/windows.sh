@@ -73,6 +73,9 @@ export DISPLAY=:$XVFB_NUM
 rc=0
 cd "$dir"
 ctest -j"${QM_CTEST_JOBS:-4}" --output-on-failure --timeout 600 || rc=$?
+# Nothing skips unannounced: every skipped test and skipped case, with the reason it gave. (The
+# X11, Wayland and Debian package tests are not part of this build; `make test` runs them.)
+skips=$(grep -h '^SKIP' Testing/Temporary/LastTest.log | sort -u || true)
 # As in scripts/test.sh: end-to-end tests that failed run once more, alone, and one that passes
 # then is named in a FLAKY line; any other failure stands.
 if [ $rc -ne 0 ]; then
@@ -89,5 +92,9 @@ if [ $rc -ne 0 ]; then
     fi
 fi
 step "tests under Wine"
+if [ -n "$skips" ]; then
+    echo "Skipped under Wine, each with its reason ($(wc -l <<<"$skips")):"
+    sed 's/^/  /' <<<"$skips"
+fi
 cat "$dir/times.txt"
 exit $rc

@@ -17,17 +17,19 @@ constexpr int kBevel = 1;
 
 PictureButton::PictureButton(QWidget* parent) : QAbstractButton(parent) {
     setFocusPolicy(Qt::NoFocus);
+    // Connected before any user of the button can connect, so clickedWithoutMouse comes before
+    // clicked, as a mouse's press does.
     connect(this, &QAbstractButton::clicked, this, &PictureButton::reportClickWithoutMouse);
 }
 
 void PictureButton::reportClickWithoutMouse() {
-    // The mouse reported its press and release itself. Any other click is one press and release
-    // with nothing in between: a held move button then takes exactly its first step, whatever
-    // the speed, where the toolkit's accessible click would hold the button down for 100 ms.
+    // The mouse reported its press and release itself. Any other click holds nothing: reported
+    // as a press and a release, a held move button would start its motion timer, and how many
+    // ticks the release then paid out would depend on how long the first step took (at a 1 ms
+    // interval, one tick per millisecond the window system needed to move the overlay).
     if (releasingMouse_)
         return;
-    emit mouseDown();
-    emit mouseUp();
+    emit clickedWithoutMouse();
 }
 
 void PictureButton::setGlyph(const QPixmap& glyph) {

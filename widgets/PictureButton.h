@@ -4,8 +4,9 @@
 // A flat picture button that never takes the keyboard focus and reports the raw mouse press and
 // release besides the click. A press of any mouse button captures the mouse for the button, so
 // the release reaches the button wherever the pointer went. A click that comes without the mouse
-// (an assistive tool's "Press", or click() from code) is reported as a press and a release at
-// once as well, so a control that acts on the press or the release acts on it too.
+// (an assistive tool's "Press", or click() from code) holds nothing down, so it is reported as a
+// click of its own: a control that acts on the press acts on it too, and one that acts while the
+// button is held acts once.
 
 #include "designs/Colour.h"
 
@@ -38,12 +39,13 @@ public:
     QSize sizeHint() const override;
 
 signals:
-    // Any mouse button went down on the button; or a click came without the mouse, just before
-    // its mouseUp.
+    // Any mouse button went down on the button.
     void mouseDown();
-    // The mouse button pressed on the button was released, wherever the pointer is; or a click
-    // came without the mouse.
+    // The mouse button pressed on the button was released, wherever the pointer is.
     void mouseUp();
+    // A click came without the mouse: no mouseDown or mouseUp comes with it, since nothing was
+    // held (clicked() follows, as for every click).
+    void clickedWithoutMouse();
 
 protected:
     void paintEvent(QPaintEvent* e) override;

@@ -2,7 +2,7 @@
 # The platform layer for Windows: the portable parts of platform/ and windows/ in place of x11/,
 # wayland/ and the Wayland-aware choice of the overlay.
 add_library(qm_platform STATIC
-    CompositorWatch.h
+    CompositorWatch.cpp CompositorWatch.h
     DisplayProbe.h
     OverlaySurface.h
     Monitors.cpp Monitors.h

@@ -21,11 +21,4 @@ CompositorWatch::CompositorWatch(QWindow* window, QObject* parent) : QObject(par
 
 CompositorWatch::~CompositorWatch() = default;
 
-void CompositorWatch::ownerChanged(bool owned) {
-    if (owned == running_)
-        return;
-    running_ = owned;
-    emit changed(running_);
-}
-
 } // namespace qm::platform

@@ -127,11 +127,4 @@ CompositorWatch::~CompositorWatch() {
     }
 }
 
-void CompositorWatch::ownerChanged(bool owned) {
-    if (owned == running_)
-        return;
-    running_ = owned;
-    emit changed(running_);
-}
-
 } // namespace qm::platform

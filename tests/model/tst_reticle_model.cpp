@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 
 using qm::Edge;
 using qm::PenRole;
@@ -30,6 +31,7 @@ private slots:
     void motionStep_data();
     void motionStep();
     void startAndStopMoving();
+    void moveOnce();
     void sameIntervalKeepsThePeriod();
     void resizeSteps_data();
     void resizeSteps();
@@ -122,6 +124,29 @@ void TestReticleModel::startAndStopMoving() {
     const qsizetype stopped = nudged.size();
     QTest::qWait(50);
     QCOMPARE(nudged.size(), stopped);
+}
+
+void TestReticleModel::moveOnce() {
+    ReticleModel m(kArea);
+    m.setMotionInterval(1);
+    QSignalSpy nudged(&m, &ReticleModel::nudged);
+    QSignalSpy ticks(m.motionTimer(), &qm::MotionTimer::timeout);
+    // One step, however long it takes, and no timer to pay out ticks for the time it took.
+    connect(&m, &ReticleModel::nudged, [] { QThread::msleep(3); });
+    m.moveOnce(qm::moves::left);
+    QCOMPARE(nudged.size(), 1);
+    QCOMPARE(QPoint(nudged[0][0].toInt(), nudged[0][1].toInt()), QPoint(-1, 0));
+    QVERIFY(!m.motionTimer()->enabled());
+    QTest::qWait(20);
+    QCOMPARE(nudged.size(), 1);
+    QCOMPARE(ticks.size(), 0);
+
+    // While a button holds the motion, the single step leaves its direction and its timer alone.
+    m.startMoving(qm::moves::down);
+    m.moveOnce(qm::moves::left);
+    QVERIFY(m.motionTimer()->enabled());
+    QVERIFY(m.moveStep() == qm::moves::down);
+    m.stopMoving();
 }
 
 void TestReticleModel::sameIntervalKeepsThePeriod() {

@@ -61,12 +61,14 @@ void PanelControls::speedButtonSignals() {
     QSignalSpy down(&b, &qm::widgets::PictureButton::mouseDown);
     QSignalSpy up(&b, &qm::widgets::PictureButton::mouseUp);
     QSignalSpy clicked(&b, &qm::widgets::PictureButton::clicked);
+    QSignalSpy withoutMouse(&b, &qm::widgets::PictureButton::clickedWithoutMouse);
     QTest::mousePress(&b, Qt::MouseButton(button), {}, QPoint(5, 5));
     QCOMPARE(down.count(), 1);
     QCOMPARE(up.count(), 0);
     QTest::mouseRelease(&b, Qt::MouseButton(button), {}, QPoint(5, 5));
     QCOMPARE(up.count(), 1);
     QCOMPARE(clicked.count(), clicks ? 1 : 0);
+    QCOMPARE(withoutMouse.count(), 0); // the mouse's click is reported by the mouse's signals
 }
 
 void PanelControls::speedButtonCapturesTheMouse() {
@@ -181,8 +183,8 @@ void PanelControls::upDownRepeatNeedsThePointer() {
     QTest::mouseRelease(win, Qt::LeftButton, {}, onNext);
 }
 
-// An assistive tool's Press is one click: a speed button reports it as a press and a release
-// with nothing in between (what its press and release handlers act on) besides the click, an
+// An assistive tool's Press is one click: a speed button reports it as a click without the mouse
+// (no press and release: nothing is held, so nothing may run between them) before the click, an
 // arrow clicks once. Mouse clicks are not counted twice (speedButtonSignals, upDownClickPerPress).
 void PanelControls::accessiblePress_data() {
     QTest::addColumn<QString>("control");
@@ -204,10 +206,11 @@ void PanelControls::accessiblePress() {
     QStringList seen;
     connect(&b, &qm::widgets::PictureButton::mouseDown, this, [&] { seen << "down"; });
     connect(&b, &qm::widgets::PictureButton::mouseUp, this, [&] { seen << "up"; });
+    connect(&b, &qm::widgets::PictureButton::clickedWithoutMouse, this,
+            [&] { seen << "without mouse"; });
     connect(&b, &qm::widgets::PictureButton::clicked, this, [&] { seen << "click"; });
-    connect(&u, &qm::widgets::StepArrows::clicked, this, [&](int step) {
-        seen << (step > 0 ? "next" : "previous");
-    });
+    connect(&u, &qm::widgets::StepArrows::clicked, this,
+            [&](int step) { seen << (step > 0 ? "next" : "previous"); });
     QWidget* target = control == QLatin1String("speed button") ? static_cast<QWidget*>(&b)
                       : control == QLatin1String("next")       ? u.nextArrow()
                                                                : u.prevArrow();
@@ -217,7 +220,7 @@ void PanelControls::accessiblePress() {
              QStringList{QAccessibleActionInterface::pressAction()});
     iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     const QStringList expected = control == QLatin1String("speed button")
-                                     ? QStringList{"down", "up", "click"}
+                                     ? QStringList{"without mouse", "click"}
                                      : QStringList{control};
     // Qt shows the button down for a moment before it clicks.
     QTRY_COMPARE(seen, expected);

@@ -14,6 +14,7 @@
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 #include <QWindow>
 
 #include <map>
@@ -412,6 +413,11 @@ void Motion::resizeActsOn_data() {
     QTest::newRow("width + left") << widthUp << left << "click" << 0 << 1;
     QTest::newRow("width + right") << widthUp << right << "click" << 0 << 0;
     QTest::newRow("width + released elsewhere") << widthUp << left << "release elsewhere" << 0 << 0;
+    // An assistive tool's Press is one click of each, whatever it acts on with the mouse.
+    QTest::newRow("height + accessible") << heightUp << 0 << "accessible press" << 0 << 1;
+    QTest::newRow("height - accessible") << heightDown << 0 << "accessible press" << 0 << 1;
+    QTest::newRow("width - accessible") << widthDown << 0 << "accessible press" << 0 << 1;
+    QTest::newRow("width + accessible") << widthUp << 0 << "accessible press" << 0 << 1;
 }
 
 void Motion::resizeActsOn() {
@@ -428,6 +434,15 @@ void Motion::resizeActsOn() {
     const int step = 6; // "6   pixels" is selected from the start
     const int size0 = sizeFor(resize);
 
+    if (gesture == QLatin1String("accessible press")) {
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(button);
+        QVERIFY(iface && iface->actionInterface());
+        iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_COMPARE(sizeFor(resize), size0 + resize.grow * step * steps);
+        QTest::qWait(150); // Qt shows the button down for 100 ms before it clicks
+        QCOMPARE(sizeFor(resize), size0 + resize.grow * step * steps);
+        return;
+    }
     press(button, b);
     QCOMPARE(sizeFor(resize), size0 + resize.grow * step * stepsOnFirstPress);
     if (gesture == QLatin1String("release elsewhere")) {
@@ -582,16 +597,28 @@ void Motion::pressRestartsOnlyAStoppedTimer() {
 // every speed (a mouse click held longer than one interval moves more at Medium and Fast).
 void Motion::accessiblePressMovesOnePixel_data() {
     QTest::addColumn<QString>("speed");
-    QTest::newRow("Slow") << "Slow";
-    QTest::newRow("Medium") << "Medium";
-    QTest::newRow("Fast") << "Fast";
+    QTest::addColumn<int>("moveMs"); // how long each move of the overlay takes
+    QTest::newRow("Slow") << "Slow" << 0;
+    QTest::newRow("Medium") << "Medium" << 0;
+    QTest::newRow("Fast") << "Fast" << 0;
+    // A move that takes longer than one interval (a loaded machine, a slow window system): a
+    // timer run around the step would owe ticks when it stops.
+    QTest::newRow("Medium, slow move") << "Medium" << 30;
+    QTest::newRow("Fast, slow move") << "Fast" << 5;
 }
 
 void Motion::accessiblePressMovesOnePixel() {
     QFETCH(QString, speed);
+    QFETCH(int, moveMs);
     Windows w;
     activate(*w.panel);
     click(itemWithText(w.panel->movePane->speedChoice, speed));
+    QSignalSpy ticks(qmtest::model().motionTimer(), &qm::MotionTimer::timeout);
+    const QMetaObject::Connection slowMove =
+        connect(&qmtest::model(), &qm::ReticleModel::nudged, this, [moveMs] {
+            if (moveMs > 0)
+                QThread::msleep(moveMs);
+        });
     const struct {
         qm::widgets::PictureButton* button;
         QPoint step;
@@ -612,6 +639,8 @@ void Motion::accessiblePressMovesOnePixel() {
         QTest::qWait(100); // at Fast a timer left running would add a pixel every millisecond
         QCOMPARE(moved(), b.step);
     }
+    QCOMPARE(ticks.count(), 0);
+    disconnect(slowMove);
 }
 
 void Motion::speed_data() {
