@@ -79,9 +79,11 @@ FF0000*) ;;
 *) fail "the scene has no one-pixel edge at column 1001" ;;
 esac
 
-# One step right: one device pixel, exact.
-qm press moveRightButton >/dev/null
-qm release moveRightButton >/dev/null
+# One step right: one device pixel, exact. (The motion clock is stopped and stepped once: a
+# press and a release sent as two commands would count the time between them as held.)
+qm timer 0 >/dev/null
+qm direction 3 >/dev/null
+qm tick >/dev/null
 qm settle >/dev/null
 read -r x y <<<"$(qm pos)"
 [ "$x $y" = "1 0" ] || fail "one step right put the overlay at $x $y"
