@@ -1,0 +1,193 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The frames a plain full-screen program keeps beneath the reticle, on one compositing desktop
+# at one size: a client that redraws its whole window every frame, as a live camera view does,
+# counts the frames the desktop shows it (Wayland: frame callbacks, bench/wl_frame_client.c;
+# X11: the composited screen read back after each repaint, bench/x11_frame_client.c, at most
+# 60 a second) alone, beneath the reticle at rest, and while a move button is held at "Fast"
+# and at "Medium", for the default and a golden-mean design. Each row has its aim beside it:
+# at rest at least 95 % of the frames it gets alone, held at least 90 %; held, the reticle's own
+# visible steps at least 50 a second where the client alone gets 50 or more, and its travel
+# within 5 % of the speed asked.
+# A sample lasts QM_BENCH_MS (2000 ms; a hold is half of it left, half right); QM_BENCH_SHOT
+# names a PNG file for a screenshot with the reticle shown over the client.
+# Usage: frames.sh HOOKED-PROGRAM BENCH-DIR TOOLS-DIR xcompmgr|picom|mutter|kwin_x11|sway|kwin|gnome [WxH]
+source "$(dirname "$0")/../tests/e2e/lib.sh"
+source "$(dirname "$0")/../tests/e2e/wayland_lib.sh"
+program=$1 bench=$2
+WL_TOOLS=$3
+desktop=$4
+size=${5:-1920x1080}
+W=${size%x*} H=${size#*x}
+ms=${QM_BENCH_MS:-2000}
+half=$((ms / 2))
+
+# row STATE DESIGN TEXT: one line of the table.
+row() { printf 'frames %-9s %-9s %-15s %-12s %s\n' "$size" "$desktop" "$2" "$1" "$3"; }
+# not_measured WHY: every row of this set-up, not measured, with the reason.
+not_measured() {
+    local d s
+    row alone - "not measured: $1"
+    for d in Default GoldenMeanLeft; do
+        for s in "at rest" "held Fast" "held Medium"; do row "$s" "$d" "not measured: $1"; done
+    done
+    exit 0
+}
+
+# cm_owner: the compositing manager's selection owner on DISPLAY (0 for none).
+cm_owner() {
+    /usr/bin/python3 -c 'from Xlib import display
+d = display.Display()
+print(d.get_selection_owner(d.intern_atom("_NET_WM_CM_S%d" % d.get_default_screen())))' 2>/dev/null
+}
+composited() { [ -n "$(cm_owner)" ] && [ "$(cm_owner)" != 0 ]; }
+
+# A desktop of its own with a session bus, a runtime directory and a home, as KWin and mutter
+# want.
+x11_session() {
+    export HOME=$E2E_TMP/home XDG_RUNTIME_DIR=$E2E_TMP/run
+    mkdir -p "$HOME/.config" && mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+    dbus-daemon --session --fork --print-address=3 --print-pid=4 3>"$E2E_TMP/bus" 4>"$E2E_TMP/bus.pid"
+    E2E_PIDS+=($(cat "$E2E_TMP/bus.pid"))
+    DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$E2E_TMP/bus")
+    export DBUS_SESSION_BUS_ADDRESS
+}
+
+# start_client: the frame-counting client of this desktop, full-screen, beneath all that
+# follows; its count in $counts ("frames nanoseconds").
+counts=$E2E_TMP/frames
+case "$desktop" in
+xcompmgr | picom | mutter | kwin_x11)
+    x11_session
+    case "$desktop" in
+    xcompmgr) start_display "$size" openbox+xcompmgr ;;
+    picom)
+        command -v picom >/dev/null || not_measured "picom is not installed (scripts/install-deps.sh bench)"
+        start_display "$size" openbox
+        picom --backend xrender >"$E2E_TMP/picom.log" 2>&1 &
+        E2E_PIDS+=($!)
+        ;;
+    mutter)
+        command -v mutter >/dev/null || not_measured "mutter is not installed (scripts/install-deps.sh bench)"
+        start_display "$size" none
+        LIBGL_ALWAYS_SOFTWARE=1 mutter --x11 --replace >"$E2E_TMP/mutter.log" 2>&1 &
+        E2E_PIDS+=($!)
+        ;;
+    kwin_x11)
+        command -v kwin_x11 >/dev/null || not_measured "kwin_x11 is not installed"
+        start_display "$size" none
+        LIBGL_ALWAYS_SOFTWARE=1 KWIN_COMPOSE=O2 kwin_x11 --replace >"$E2E_TMP/kwin.log" 2>&1 &
+        E2E_PIDS+=($!)
+        ;;
+    esac
+    compositor_pid=${E2E_PIDS[-1]}
+    for _ in $(seq 300); do composited && break; sleep 0.1; done
+    composited || not_measured "$desktop did not start compositing: $(tail -n2 "$E2E_TMP"/*.log | tr '\n' ' ')"
+    sleep 1 # a window manager that has just taken the selection may still be starting up
+    painted=overlay
+    [ "$desktop" = xcompmgr ] && painted=root # xcompmgr paints the root window itself
+    "$bench/x11_frame_client" "$counts" "$painted" 2>>"$E2E_TMP/client.log" &
+    E2E_PIDS+=($!)
+    client_pid=$!
+    run=(env QT_QPA_PLATFORM=xcb)
+    ;;
+sway | kwin | gnome)
+    if [ "$desktop" = gnome ]; then
+        WL_GNOME_EXTENSION=${QM_GNOME_EXTENSION:-}
+        [ -n "$WL_GNOME_EXTENSION" ] && [ -d "$WL_GNOME_EXTENSION" ] ||
+            not_measured "no built GNOME Shell extension (QM_GNOME_EXTENSION)"
+    fi
+    wl_start "$desktop" "$W" "$H" >/dev/null 2>&1
+    compositor_pid=$WL_COMPOSITOR_PID
+    chmod 777 "$E2E_TMP" # the session's user writes its counts there
+    "${WL_AS[@]}" "$(wl_reachable "$bench/wl_frame_client")" "$counts" 2>>"$E2E_TMP/client.log" &
+    E2E_PIDS+=($!)
+    client_pid=$!
+    run=("${WL_AS[@]}" env -u QT_QPA_PLATFORM)
+    program=$(wl_reachable "$program")
+    ;;
+*) fail "unknown desktop $desktop" ;;
+esac
+
+# count: the client's frames so far and the time of the newest, "frames nanoseconds".
+count() {
+    local c
+    c=$(cat "$counts" 2>/dev/null || true)
+    echo "${c:-0 0}"
+}
+# rate BEFORE AFTER: frames a second between two counts.
+rate() {
+    awk -v a="$1" -v b="$2" 'BEGIN { split(a, x, " "); split(b, y, " ")
+        if (y[2] > x[2]) printf "%.1f", (y[1] - x[1]) / ((y[2] - x[2]) / 1e9) }'
+}
+# sample: the client's frames a second over the benchmark's time.
+sample() {
+    local a
+    a=$(count)
+    sleep "$(echo "$ms / 1000" | bc -l)"
+    rate "$a" "$(count)"
+}
+for _ in $(seq 100); do [ "$(count | awk '{ print $1 }')" -gt 10 ] && break; sleep 0.1; done
+kill -0 "$client_pid" 2>/dev/null || not_measured "the client did not run: $(cat "$E2E_TMP/client.log")"
+[ "$(count | awk '{ print $1 }')" -gt 10 ] || not_measured "the client was shown no frames"
+sleep 1
+alone=$(sample)
+row alone - "$(printf 'client %6.1f frames/s' "${alone:-0}")"
+
+coproc QM { exec "${run[@]}" "$program" 2>>"$E2E_TMP/program.log"; }
+prog_pid=$QM_PID
+E2E_PIDS+=($prog_pid)
+read -r -t 60 line <&"${QM[0]}" || fail "program did not start: $(cat "$E2E_TMP/program.log")"
+qm settle >/dev/null
+# QM_BENCH_SHOT=FILE.png: the screen with the client beneath the reticle, to look at.
+if [ -n "${QM_BENCH_SHOT:-}" ]; then
+    sleep 0.5
+    case "$desktop" in
+    sway | kwin | gnome) wl_screenshot "$QM_BENCH_SHOT" ;;
+    *) import -window root "$QM_BENCH_SHOT" ;;
+    esac
+fi
+
+# held BUTTON MS: the button held for MS ms; prints "pixels seconds moves".
+held() {
+    local x0 m0 s x1 m1
+    read -r x0 _ <<<"$(qm pos)"
+    m0=$(qm moves)
+    s=$(qm hold "$1" "$2")
+    qm settle >/dev/null
+    read -r x1 _ <<<"$(qm pos)"
+    m1=$(qm moves)
+    echo "$((x1 > x0 ? x1 - x0 : x0 - x1)) $s $((m1 - m0))"
+}
+
+for design in Default GoldenMeanLeft; do
+    qm design "$design" >/dev/null
+    qm settle >/dev/null
+    sleep 0.5
+    f=$(sample)
+    row "at rest" "$design" "$(awk -v f="${f:-0}" -v a="$alone" 'BEGIN { r = 100 * f / a
+        printf "client %6.1f frames/s %5.1f %% of alone (aim >= 95 %%: %s)", f, r, (r >= 95 ? "met" : "MISSED") }')"
+    for speed in Fast:1 Medium:20; do
+        qm interval "${speed#*:}" >/dev/null
+        # A first press and release stops the timer that runs from start-up.
+        qm press moveRightButton >/dev/null
+        qm release moveRightButton >/dev/null
+        qm settle >/dev/null
+        a=$(count)
+        read -r px1 s1 m1 <<<"$(held moveLeftButton "$half")"
+        read -r px2 s2 m2 <<<"$(held moveRightButton "$half")"
+        f=$(rate "$a" "$(count)")
+        row "held ${speed%:*}" "$design" "$(awk -v f="${f:-0}" -v a="$alone" -v iv="${speed#*:}" \
+            -v px=$((px1 + px2)) -v s="$(echo "$s1 + $s2" | bc -l)" -v m=$((m1 + m2)) 'BEGIN {
+            r = 100 * f / a; asked = 1000 / iv; travel = px / s; steps = m / s
+            tm = travel >= asked * 0.95 && travel <= asked * 1.05
+            # Steps are only asked for at "Fast", where the speed needs more than 50 a second.
+            sm = iv > 1 || a < 50 || steps >= 50
+            printf "client %6.1f frames/s %5.1f %% of alone (aim >= 90 %%: %s)  reticle steps %6.1f/s%s  travel %6.1f px/s of %4.0f, %5.1f %% (aim 95-105 %%: %s)",
+                f, r, (r >= 90 ? "met" : "MISSED"), steps,
+                (iv == 1 ? (sm ? " (aim >= 50: met)" : " (aim >= 50: MISSED)") : ""),
+                travel, asked, 100 * travel / asked, (tm ? "met" : "MISSED") }')"
+    done
+done
+qm quit >/dev/null
+wait "$prog_pid" 2>/dev/null || true
