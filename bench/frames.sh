@@ -84,9 +84,7 @@ xcompmgr | picom | mutter | kwin_x11)
     for _ in $(seq 300); do composited && break; sleep 0.1; done
     composited || not_measured "$desktop did not start compositing: $(tail -n2 "$E2E_TMP"/*.log | tr '\n' ' ')"
     sleep 1 # a window manager that has just taken the selection may still be starting up
-    painted=overlay
-    [ "$desktop" = xcompmgr ] && painted=root # xcompmgr paints the root window itself
-    "$bench/x11_frame_client" "$counts" "$painted" 2>>"$E2E_TMP/client.log" &
+    "$bench/x11_frame_client" "$counts" 2>>"$E2E_TMP/client.log" &
     E2E_PIDS+=($!)
     client_pid=$!
     run=(env QT_QPA_PLATFORM=xcb)
@@ -100,7 +98,7 @@ sway | kwin | gnome)
     wl_start "$desktop" "$W" "$H" >/dev/null 2>&1
     compositor_pid=$WL_COMPOSITOR_PID
     chmod 777 "$E2E_TMP" # the session's user writes its counts there
-    "${WL_AS[@]}" "$(wl_reachable "$bench/wl_frame_client")" "$counts" 2>>"$E2E_TMP/client.log" &
+    "${WL_AS[@]}" "$(wl_reachable "$bench/wl_frame_client")" "$counts" "$size" 2>>"$E2E_TMP/client.log" &
     E2E_PIDS+=($!)
     client_pid=$!
     run=("${WL_AS[@]}" env -u QT_QPA_PLATFORM)
@@ -134,7 +132,24 @@ sleep 1
 alone=$(sample)
 row alone - "$(printf 'client %6.1f frames/s' "${alone:-0}")"
 
-coproc QM { exec "${run[@]}" "$program" 2>>"$E2E_TMP/program.log"; }
+# The compositor's floor: the client beneath a bare screen-sized window, every pixel fully
+# transparent, that passes every click (X11; on Wayland a toplevel would be tiled or placed by the
+# desktop, not laid over the client).
+case "$desktop" in
+xcompmgr | picom | mutter | kwin_x11)
+    QT_QPA_PLATFORM=xcb "$bench/bare_window" --translucent >/dev/null 2>>"$E2E_TMP/bare.log" &
+    bare_pid=$!
+    E2E_PIDS+=($bare_pid)
+    sleep 1.5
+    f=$(sample)
+    row "floor" - "$(awk -v f="${f:-0}" -v a="$alone" 'BEGIN { printf "client %6.1f frames/s %5.1f %% of alone beneath a bare transparent screen-sized window", f, 100 * f / a }')"
+    kill "$bare_pid"
+    wait "$bare_pid" 2>/dev/null || true
+    sleep 0.5
+    ;;
+esac
+
+{ coproc QM { exec "${run[@]}" "$program" 2>>"$E2E_TMP/program.log"; }; } 2>/dev/null # (bash warns of the input tool's coprocess)
 prog_pid=$QM_PID
 E2E_PIDS+=($prog_pid)
 read -r -t 60 line <&"${QM[0]}" || fail "program did not start: $(cat "$E2E_TMP/program.log")"
@@ -185,9 +200,10 @@ for design in Default GoldenMeanLeft; do
             sm = iv > 1 || a < 50 || steps >= 50
             printf "client %6.1f frames/s %5.1f %% of alone (aim >= 90 %%: %s)  reticle steps %6.1f/s%s  travel %6.1f px/s of %4.0f, %5.1f %% (aim 95-105 %%: %s)",
                 f, r, (r >= 90 ? "met" : "MISSED"), steps,
-                (iv == 1 ? (sm ? " (aim >= 50: met)" : " (aim >= 50: MISSED)") : ""),
+                (iv > 1 ? "" : a < 50 ? " (aim >= 50 not asked: the client alone gets < 50)" : (sm ? " (aim >= 50: met)" : " (aim >= 50: MISSED)")),
                 travel, asked, 100 * travel / asked, (tm ? "met" : "MISSED") }')"
     done
 done
+[ -n "${QM_BENCH_KEEP:-}" ] && cp "$E2E_TMP"/*.log "$QM_BENCH_KEEP"/ 2>/dev/null
 qm quit >/dev/null
 wait "$prog_pid" 2>/dev/null || true

@@ -7,7 +7,7 @@
 // other things happen on the desktop.
 // Three buffers: a compositor may keep two (Sway's pixman renderer does), and a client with only
 // two would stall there with no buffer to draw into.
-// Usage: wl_frame_client COUNT-FILE
+// Usage: wl_frame_client COUNT-FILE [WxH]   (WxH: the output's size, where the compositor gives none)
 #define _GNU_SOURCE
 #include "xdg-shell-client-protocol.h"
 
@@ -186,8 +186,8 @@ static void redraw(struct client* c) {
 }
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        fprintf(stderr, "usage: %s COUNT-FILE\n", argv[0]);
+    if (argc != 2 && argc != 3) {
+        fprintf(stderr, "usage: %s COUNT-FILE [WxH]\n", argv[0]);
         return 2;
     }
     struct client c = {0};
@@ -221,6 +221,11 @@ int main(int argc, char** argv) {
     wl_surface_commit(c.surface);
     while (!c.configured && wl_display_dispatch(display) >= 0) {
     }
+    // A compositor that leaves the size to the client (Sway's first configure for a full-screen
+    // window before its first buffer) gets the output's size as given.
+    if ((c.width <= 0 || c.height <= 0) && argc == 3 &&
+        sscanf(argv[2], "%dx%d", &c.width, &c.height) != 2)
+        c.width = c.height = 0;
     if (c.width <= 0 || c.height <= 0) {
         fprintf(stderr, "wl_frame_client: the compositor gave no full-screen size\n");
         return 1;

@@ -1,16 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A plain full-screen X11 client under a compositing manager that redraws its whole window up
 // to 60 times a second, as a live camera view does, and counts the frames it is shown.
-// A frame counts as shown once the composited screen holds it: after each of the compositor's
-// repaints (a Damage report on the window it paints into: the root for xcompmgr, the composite
-// overlay window for the others) the client reads back a row of the screen and looks for its
-// frame's own colour, new each frame. Only then does it draw the next one, so a compositor that
+// A frame counts as shown once the composited screen holds it: after each Damage report on the
+// root window, and every 2 ms besides (compositors that paint into the composite overlay window
+// report no damage there), the client reads back a row of the screen and looks for its frame's
+// own colour, new each frame. Only then does it draw the next one, so a compositor that
 // falls behind shows in the count and nothing is counted that no one could have seen.
 // The count and the time of the newest frame are kept in a file, rewritten in place after each
 // frame, so a benchmark takes its own samples while other things happen on the desktop.
-// Usage: x11_frame_client COUNT-FILE root|overlay
+// Usage: x11_frame_client COUNT-FILE
 #define _GNU_SOURCE
-#include <xcb/composite.h>
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
 
@@ -66,8 +65,8 @@ static int shown(xcb_connection_t* c, xcb_window_t painted, int width, int y, ui
 }
 
 int main(int argc, char** argv) {
-    if (argc != 3 || (strcmp(argv[2], "root") != 0 && strcmp(argv[2], "overlay") != 0)) {
-        fprintf(stderr, "usage: %s COUNT-FILE root|overlay\n", argv[0]);
+    if (argc != 2) {
+        fprintf(stderr, "usage: %s COUNT-FILE\n", argv[0]);
         return 2;
     }
     const int count_fd = open(argv[1], O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -87,27 +86,15 @@ int main(int argc, char** argv) {
     xcb_screen_t* screen = it.data;
     const int width = screen->width_in_pixels, height = screen->height_in_pixels;
 
-    if (!xcb_get_extension_data(c, &xcb_damage_id)->present ||
-        !xcb_get_extension_data(c, &xcb_composite_id)->present) {
-        fprintf(stderr, "x11_frame_client: the server lacks DAMAGE or Composite\n");
+    if (!xcb_get_extension_data(c, &xcb_damage_id)->present) {
+        fprintf(stderr, "x11_frame_client: the server lacks DAMAGE\n");
         return 1;
     }
     free(xcb_damage_query_version_reply(c, xcb_damage_query_version(c, 1, 1), NULL));
-    free(xcb_composite_query_version_reply(c, xcb_composite_query_version(c, 0, 4), NULL));
 
-    // The window the compositor paints the screen into. The overlay window is asked for only
-    // where the compositor uses it: asking maps it, and on top of xcompmgr it would hide all.
-    xcb_window_t painted = screen->root;
-    if (strcmp(argv[2], "overlay") == 0) {
-        xcb_composite_get_overlay_window_reply_t* r = xcb_composite_get_overlay_window_reply(
-            c, xcb_composite_get_overlay_window(c, screen->root), NULL);
-        if (!r) {
-            fprintf(stderr, "x11_frame_client: no composite overlay window\n");
-            return 1;
-        }
-        painted = r->overlay_win;
-        free(r);
-    }
+    // What the screen shows: the root window's pixels, as the compositor left them (xcompmgr
+    // paints the root itself, the others the composite overlay window above it).
+    const xcb_window_t painted = screen->root;
     const uint8_t damage_event = xcb_get_extension_data(c, &xcb_damage_id)->first_event;
     const xcb_damage_damage_t damage = xcb_generate_id(c);
     xcb_damage_create(c, damage, painted, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
@@ -172,7 +159,10 @@ int main(int argc, char** argv) {
                     if (xcb_connection_has_error(c))
                         return 1;
                     struct pollfd p = {xcb_get_file_descriptor(c), POLLIN, 0};
-                    poll(&p, 1, 50);
+                    if (poll(&p, 1, 2) == 0 && shown(c, painted, width, probe_row, colour)) {
+                        ++shown_frames;
+                        done = 1;
+                    }
                     continue;
                 }
                 if ((e->response_type & 0x7f) == damage_event + XCB_DAMAGE_NOTIFY) {
