@@ -132,20 +132,29 @@ sleep 1
 alone=$(sample)
 row alone - "$(printf 'client %6.1f frames/s' "${alone:-0}")"
 
-# The compositor's floor: the client beneath a bare screen-sized window, every pixel fully
-# transparent, that passes every click (X11; on Wayland a toplevel would be tiled or placed by the
-# desktop, not laid over the client).
-case "$desktop" in
-xcompmgr | picom | mutter | kwin_x11)
-    QT_QPA_PLATFORM=xcb "$bench/bare_window" --translucent >/dev/null 2>>"$E2E_TMP/bare.log" &
-    bare_pid=$!
-    E2E_PIDS+=($bare_pid)
+# The compositor's floor: the client beneath a bare window or layer surface, every pixel fully
+# transparent, that passes every click: screen-sized on X11 (as the overlay's window is); on
+# Wayland the whole output and its top half (the overlay's strips cover the rows it draws in).
+# floor_row WHAT CMD...: the client's frames beneath what CMD shows.
+floor_row() {
+    local what=$1 pid f
+    shift
+    "$@" >/dev/null 2>>"$E2E_TMP/floor.log" &
+    pid=$!
+    E2E_PIDS+=($pid)
     sleep 1.5
     f=$(sample)
-    row "floor" - "$(awk -v f="${f:-0}" -v a="$alone" 'BEGIN { printf "client %6.1f frames/s %5.1f %% of alone beneath a bare transparent screen-sized window", f, 100 * f / a }')"
-    kill "$bare_pid"
-    wait "$bare_pid" 2>/dev/null || true
+    row "floor" - "$(awk -v f="${f:-0}" -v a="$alone" -v w="$what" 'BEGIN { printf "client %6.1f frames/s %5.1f %% of alone beneath a bare transparent %s", f, 100 * f / a, w }')"
+    kill "$pid"
+    wait "$pid" 2>/dev/null || true
     sleep 0.5
+}
+case "$desktop" in
+xcompmgr | picom | mutter | kwin_x11)
+    floor_row "screen-sized window" env QT_QPA_PLATFORM=xcb "$bench/bare_window" --translucent ;;
+sway | kwin)
+    floor_row "layer surface ${W}x${H}" "${WL_AS[@]}" "$(wl_reachable "$bench/wl_layer_floor")" "${W}x${H}"
+    floor_row "layer surface ${W}x$((H / 2))" "${WL_AS[@]}" "$(wl_reachable "$bench/wl_layer_floor")" "${W}x$((H / 2))"
     ;;
 esac
 

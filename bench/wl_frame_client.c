@@ -7,7 +7,8 @@
 // other things happen on the desktop.
 // Three buffers: a compositor may keep two (Sway's pixman renderer does), and a client with only
 // two would stall there with no buffer to draw into.
-// Usage: wl_frame_client COUNT-FILE [WxH]   (WxH: the output's size, where the compositor gives none)
+// Usage: wl_frame_client COUNT-FILE [WxH]   (WxH: the output's size, where the compositor gives
+// none)
 #define _GNU_SOURCE
 #include "xdg-shell-client-protocol.h"
 

@@ -44,11 +44,11 @@ static uint32_t frame_colour(unsigned long long n) {
 // Whether the composited screen shows colour on the row y of the painted window: a few pixels
 // are enough (the reticle and the control panel may cover the rest of the row).
 static int shown(xcb_connection_t* c, xcb_window_t painted, int width, int y, uint32_t colour) {
-    xcb_get_image_reply_t* r = xcb_get_image_reply(
-        c,
-        xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, painted, 0, (int16_t)y, (uint16_t)width, 1,
-                      0xffffffffu),
-        NULL);
+    xcb_get_image_reply_t* r =
+        xcb_get_image_reply(c,
+                            xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, painted, 0, (int16_t)y,
+                                          (uint16_t)width, 1, 0xffffffffu),
+                            NULL);
     if (!r)
         return 0;
     const int bytes = xcb_get_image_data_length(r);
@@ -111,8 +111,8 @@ int main(int argc, char** argv) {
     // full-screen window the screen directly while nothing lies above it, and the client alone
     // would be measured without the compositor it has beneath the reticle.
     const xcb_atom_t fullscreen = atom(c, "_NET_WM_STATE_FULLSCREEN");
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, atom(c, "_NET_WM_STATE"),
-                        XCB_ATOM_ATOM, 32, 1, &fullscreen);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, atom(c, "_NET_WM_STATE"), XCB_ATOM_ATOM,
+                        32, 1, &fullscreen);
     const uint32_t keep_composited = 2;
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, atom(c, "_NET_WM_BYPASS_COMPOSITOR"),
                         XCB_ATOM_CARDINAL, 32, 1, &keep_composited);
