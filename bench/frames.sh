@@ -213,6 +213,14 @@ for design in Default GoldenMeanLeft; do
                 travel, asked, 100 * travel / asked, (tm ? "met" : "MISSED") }')"
     done
 done
+# The program with its reticle hidden (its control panel still shown): what is left of its cost
+# beside the reticle's.
+qm visible 0 >/dev/null
+qm settle >/dev/null
+sleep 0.5
+f=$(sample)
+row "hidden" - "$(awk -v f="${f:-0}" -v a="$alone" 'BEGIN { printf "client %6.1f frames/s %5.1f %% of alone with the reticle hidden, the control panel shown", f, 100 * f / a }')"
+echo "frames $size $desktop: load $(cut -d' ' -f1-3 /proc/loadavg) (1, 5, 15 min; $(nproc) cores)"
 [ -n "${QM_BENCH_KEEP:-}" ] && cp "$E2E_TMP"/*.log "$QM_BENCH_KEEP"/ 2>/dev/null
 qm quit >/dev/null
 wait "$prog_pid" 2>/dev/null || true
