@@ -9,7 +9,8 @@
 # at rest at least 95 % of the frames it gets alone, held at least 90 %; held, the reticle's own
 # visible steps at least 50 a second where the client alone gets 50 or more, and its travel
 # within 5 % of the speed asked.
-# A sample lasts QM_BENCH_MS (2000 ms; a hold is half of it left, half right); QM_BENCH_SHOT
+# A sample lasts QM_BENCH_MS (2000 ms; a hold is half of it left, half right), QM_BENCH_REPEAT
+# of them (3) make a row, which gives their median and range; QM_BENCH_SHOT
 # names a PNG file for a screenshot with the reticle shown over the client.
 # Usage: frames.sh HOOKED-PROGRAM BENCH-DIR TOOLS-DIR xcompmgr|picom|mutter|kwin_x11|sway|kwin|gnome [WxH]
 source "$(dirname "$0")/../tests/e2e/lib.sh"
@@ -128,33 +129,51 @@ sample() {
 for _ in $(seq 100); do [ "$(count | awk '{ print $1 }')" -gt 10 ] && break; sleep 0.1; done
 kill -0 "$client_pid" 2>/dev/null || not_measured "the client did not run: $(cat "$E2E_TMP/client.log")"
 [ "$(count | awk '{ print $1 }')" -gt 10 ] || not_measured "the client was shown no frames"
+reps=${QM_BENCH_REPEAT:-3}
+# stats VALUE...: the median, the least and the greatest.
+stats() {
+    printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END {
+        m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; printf "%.1f %.1f %.1f", m, v[1], v[NR] }'
+}
+# samples N: N samples, one a line.
+samples() { local i; for ((i = 0; i < $1; ++i)); do sample; echo; done; }
+# frames_text ALONE VALUE...: the client's median frames with their range and their share of alone.
+frames_text() {
+    local alone=$1
+    shift
+    read -r m lo hi <<<"$(stats "$@")"
+    awk -v m="$m" -v lo="$lo" -v hi="$hi" -v a="$alone" 'BEGIN {
+        printf "client %5.1f frames/s (%5.1f-%5.1f) %5.1f %% of alone", m, lo, hi, 100 * m / a }'
+}
+share() { read -r m _ <<<"$(stats "${@:2}")"; awk -v m="$m" -v a="$1" 'BEGIN { printf "%.1f", 100 * m / a }'; }
+aim() { awk -v r="$1" -v g="$2" 'BEGIN { printf "(aim >= %d %%: %s)", g, (r >= g ? "met" : "MISSED") }'; }
+
 sleep 1
-alone=$(sample)
-row alone - "$(printf 'client %6.1f frames/s' "${alone:-0}")"
+alone_samples=($(samples "$reps"))
 
 # The compositor's floor: the client beneath a bare window or layer surface, every pixel fully
 # transparent, that passes every click: screen-sized on X11 (as the overlay's window is); on
 # Wayland the whole output and its top half (the overlay's strips cover the rows it draws in).
-# floor_row WHAT CMD...: the client's frames beneath what CMD shows.
-floor_row() {
-    local what=$1 pid f
+# floor SIZE CMD...: the client's frames beneath what CMD shows, kept in floors.
+floors=()
+floor() {
+    local what=$1 pid
     shift
     "$@" >/dev/null 2>>"$E2E_TMP/floor.log" &
     pid=$!
     E2E_PIDS+=($pid)
     sleep 1.5
-    f=$(sample)
-    row "floor" - "$(awk -v f="${f:-0}" -v a="$alone" -v w="$what" 'BEGIN { printf "client %6.1f frames/s %5.1f %% of alone beneath a bare transparent %s", f, 100 * f / a, w }')"
+    floors+=("$what $(samples "$reps" | tr '\n' ' ')")
     kill "$pid"
     wait "$pid" 2>/dev/null || true
     sleep 0.5
 }
 case "$desktop" in
 xcompmgr | picom | mutter | kwin_x11)
-    floor_row "screen-sized window" env QT_QPA_PLATFORM=xcb "$bench/bare_window" --translucent ;;
+    floor "window-${W}x${H}" env QT_QPA_PLATFORM=xcb "$bench/bare_window" --translucent ;;
 sway | kwin)
-    floor_row "layer surface ${W}x${H}" "${WL_AS[@]}" "$(wl_reachable "$bench/wl_layer_floor")" "${W}x${H}"
-    floor_row "layer surface ${W}x$((H / 2))" "${WL_AS[@]}" "$(wl_reachable "$bench/wl_layer_floor")" "${W}x$((H / 2))"
+    floor "layer-surface-${W}x${H}" "${WL_AS[@]}" "$(wl_reachable "$bench/wl_layer_floor")" "${W}x${H}"
+    floor "layer-surface-${W}x$((H / 2))" "${WL_AS[@]}" "$(wl_reachable "$bench/wl_layer_floor")" "${W}x$((H / 2))"
     ;;
 esac
 
@@ -184,33 +203,29 @@ held() {
     echo "$((x1 > x0 ? x1 - x0 : x0 - x1)) $s $((m1 - m0))"
 }
 
+# Each state is sampled reps times, in rounds, so that a busy moment of the machine falls on
+# one sample of each rather than on all of one; a row gives the median and the range.
+declare -A got travel
 for design in Default GoldenMeanLeft; do
     qm design "$design" >/dev/null
     qm settle >/dev/null
-    sleep 0.5
-    f=$(sample)
-    row "at rest" "$design" "$(awk -v f="${f:-0}" -v a="$alone" 'BEGIN { r = 100 * f / a
-        printf "client %6.1f frames/s %5.1f %% of alone (aim >= 95 %%: %s)", f, r, (r >= 95 ? "met" : "MISSED") }')"
-    for speed in Fast:1 Medium:20; do
-        qm interval "${speed#*:}" >/dev/null
-        # A first press and release stops the timer that runs from start-up.
-        qm press moveRightButton >/dev/null
-        qm release moveRightButton >/dev/null
-        qm settle >/dev/null
-        a=$(count)
-        read -r px1 s1 m1 <<<"$(held moveLeftButton "$half")"
-        read -r px2 s2 m2 <<<"$(held moveRightButton "$half")"
-        f=$(rate "$a" "$(count)")
-        row "held ${speed%:*}" "$design" "$(awk -v f="${f:-0}" -v a="$alone" -v iv="${speed#*:}" \
-            -v px=$((px1 + px2)) -v s="$(echo "$s1 + $s2" | bc -l)" -v m=$((m1 + m2)) 'BEGIN {
-            r = 100 * f / a; asked = 1000 / iv; travel = px / s; steps = m / s
-            tm = travel >= asked * 0.95 && travel <= asked * 1.05
-            # Steps are only asked for at "Fast", where the speed needs more than 50 a second.
-            sm = iv > 1 || a < 50 || steps >= 50
-            printf "client %6.1f frames/s %5.1f %% of alone (aim >= 90 %%: %s)  reticle steps %6.1f/s%s  travel %6.1f px/s of %4.0f, %5.1f %% (aim 95-105 %%: %s)",
-                f, r, (r >= 90 ? "met" : "MISSED"), steps,
-                (iv > 1 ? "" : a < 50 ? " (aim >= 50 not asked: the client alone gets < 50)" : (sm ? " (aim >= 50: met)" : " (aim >= 50: MISSED)")),
-                travel, asked, 100 * travel / asked, (tm ? "met" : "MISSED") }')"
+    for ((r = 0; r < reps; ++r)); do
+        sleep 0.5
+        got["$design rest"]+="$(sample) "
+        for speed in Fast:1 Medium:20; do
+            qm interval "${speed#*:}" >/dev/null
+            # A first press and release stops the timer that runs from start-up.
+            qm press moveRightButton >/dev/null
+            qm release moveRightButton >/dev/null
+            qm settle >/dev/null
+            a=$(count)
+            read -r px1 s1 m1 <<<"$(held moveLeftButton "$half")"
+            read -r px2 s2 m2 <<<"$(held moveRightButton "$half")"
+            got["$design ${speed%:*}"]+="$(rate "$a" "$(count)") "
+            # Pixels, seconds and moves, summed over the rounds.
+            read -r tp ts tm <<<"${travel["$design ${speed%:*}"]:-0 0 0}"
+            travel["$design ${speed%:*}"]="$((tp + px1 + px2)) $(echo "$ts + $s1 + $s2" | bc -l) $((tm + m1 + m2))"
+        done
     done
 done
 # The program with its reticle hidden (its control panel still shown): what is left of its cost
@@ -218,9 +233,35 @@ done
 qm visible 0 >/dev/null
 qm settle >/dev/null
 sleep 0.5
-f=$(sample)
-row "hidden" - "$(awk -v f="${f:-0}" -v a="$alone" 'BEGIN { printf "client %6.1f frames/s %5.1f %% of alone with the reticle hidden, the control panel shown", f, 100 * f / a }')"
-echo "frames $size $desktop: load $(cut -d' ' -f1-3 /proc/loadavg) (1, 5, 15 min; $(nproc) cores)"
+hidden_samples=($(samples "$reps"))
+load=$(cut -d' ' -f1-3 /proc/loadavg)
 [ -n "${QM_BENCH_KEEP:-}" ] && cp "$E2E_TMP"/*.log "$QM_BENCH_KEEP"/ 2>/dev/null
 qm quit >/dev/null
 wait "$prog_pid" 2>/dev/null || true
+# Alone again, the program gone: alone is the median of the samples before and after it.
+sleep 1
+alone_samples+=($(samples "$reps"))
+
+read -r alone _ <<<"$(stats "${alone_samples[@]}")"
+row alone - "$(frames_text "$alone" "${alone_samples[@]}")"
+for f in "${floors[@]}"; do
+    read -r what values <<<"$f"
+    row floor - "$(frames_text "$alone" $values) beneath a bare transparent ${what//-/ }"
+done
+for design in Default GoldenMeanLeft; do
+    row "at rest" "$design" "$(frames_text "$alone" ${got["$design rest"]}) $(aim "$(share "$alone" ${got["$design rest"]})" 95)"
+    for speed in Fast:1 Medium:20; do
+        key="$design ${speed%:*}"
+        read -r px s m <<<"${travel[$key]}"
+        row "held ${speed%:*}" "$design" "$(frames_text "$alone" ${got[$key]}) $(aim "$(share "$alone" ${got[$key]})" 90) $(
+            awk -v a="$alone" -v iv="${speed#*:}" -v px="$px" -v s="$s" -v m="$m" 'BEGIN {
+            asked = 1000 / iv; travel = px / s; steps = m / s
+            tm = travel >= asked * 0.95 && travel <= asked * 1.05
+            # Steps are asked for at "Fast" only, where the speed needs more than 50 a second.
+            printf " reticle steps %5.1f/s%s  travel %6.1f px/s of %4.0f, %5.1f %% (aim 95-105 %%: %s)", steps,
+                (iv > 1 ? "" : a < 50 ? " (aim >= 50 not asked: the client alone gets < 50)" : (steps >= 50 ? " (aim >= 50: met)" : " (aim >= 50: MISSED)")),
+                travel, asked, 100 * travel / asked, (tm ? "met" : "MISSED") }')"
+    done
+done
+row hidden - "$(frames_text "$alone" "${hidden_samples[@]}") with the reticle hidden, the control panel shown"
+echo "frames $size $desktop: load at the end $load (1, 5, 15 min; $(nproc) cores), $reps samples of $ms ms a row"
