@@ -24,7 +24,8 @@ ms=${QM_BENCH_MS:-2000}
 half=$((ms / 2))
 
 # row STATE DESIGN TEXT: one line of the table.
-row() { printf 'frames %-9s %-9s %-15s %-12s %s\n' "$size" "$desktop" "$2" "$1" "$3"; }
+# QM_BENCH_LABEL (e.g. "before") is set beside the desktop's name.
+row() { printf 'frames %-9s %-16s %-15s %-12s %s\n' "$size" "$desktop${QM_BENCH_LABEL:+ $QM_BENCH_LABEL}" "$2" "$1" "$3"; }
 # not_measured WHY: every row of this set-up, not measured, with the reason.
 not_measured() {
     local d s

@@ -70,6 +70,10 @@ if [ "$parts" = all ] || [ "$parts" = frames ]; then
     gnome_extension=$(sed -n 's/^QM_GNOME_EXTENSION_DIR:INTERNAL=//p' "$build/CMakeCache.txt")
     for size in $sizes; do
         for desktop in ${QM_BENCH_DESKTOPS:-xcompmgr picom mutter kwin_x11 sway kwin gnome}; do
+            # QM_BENCH_FRAMES_BEFORE: a hooked program built from an earlier commit, measured
+            # just before this tree's on the same desktop, its rows marked "before".
+            [ -n "${QM_BENCH_FRAMES_BEFORE:-}" ] && QM_BENCH_LABEL=before QM_GNOME_EXTENSION=$gnome_extension \
+                bash bench/frames.sh "$QM_BENCH_FRAMES_BEFORE" "$build/bench" "$build/tests/tools" "$desktop" "$size"
             QM_GNOME_EXTENSION=$gnome_extension bash bench/frames.sh \
                 "$build/tests/tools/quellmark_hooked" "$build/bench" "$build/tests/tools" "$desktop" "$size" ||
                 echo "frames $size $desktop: not measured (the benchmark ended early)"
