@@ -147,7 +147,13 @@ frames_text() {
         printf "client %5.1f frames/s (%5.1f-%5.1f) %5.1f %% of alone", m, lo, hi, 100 * m / a }'
 }
 share() { read -r m _ <<<"$(stats "${@:2}")"; awk -v m="$m" -v a="$1" 'BEGIN { printf "%.1f", 100 * m / a }'; }
-aim() { awk -v r="$1" -v g="$2" 'BEGIN { printf "(aim >= %d %%: %s)", g, (r >= g ? "met" : "MISSED") }'; }
+# aim SHARE GOAL: the aim beside a share of alone; not judged where the client alone is shown
+# too few frames for a share of them to say anything (mutter under Xvfb: a few a second).
+aim() {
+    awk -v r="$1" -v g="$2" -v a="$alone" 'BEGIN {
+        if (a < 10) printf "(aim >= %d %%: not judged, the client alone gets under 10 frames/s)", g
+        else printf "(aim >= %d %%: %s)", g, (r >= g ? "met" : "MISSED") }'
+}
 
 sleep 1
 alone_samples=($(samples "$reps"))
