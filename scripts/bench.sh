@@ -31,10 +31,11 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 if [ "$parts" = motion ]; then
     cmake --build "$build" --target bench_motion
 elif [ "$parts" = frames ]; then
-    cmake --build "$build" --target quellmark_hooked wl_input wl_frame_client x11_frame_client bare_window
+    cmake --build "$build" --target quellmark_hooked wl_input wl_frame_client wl_layer_floor \
+        x11_frame_client bare_window
 else
     cmake --build "$build" --target bench_overlay bench_motion bare_window quellmark_hooked quellmark \
-        wl_input
+        wl_input wl_frame_client wl_layer_floor x11_frame_client
 fi
 
 echo "load before the run: $(cut -d' ' -f1-3 /proc/loadavg) (1, 5, 15 min; $(nproc) cores)"
