@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The baseline for footprint, start-up and idle figures: a bare Qt full-screen window that paints
 // itself white once and quits shortly after its first frame (with --stay it stays until ended).
+// With --translucent it is the compositor's floor beneath a screen-sized overlay instead: kept
+// above everything, every pixel fully transparent, clicks passing through, and it stays.
 // The frame counts as shown once the X server has taken it (as the program's start-up ends once
 // the server holds its key): Qt hands the picture over only after the paint, and the server
 // carries it out after that.
@@ -25,10 +27,17 @@ public:
     QElapsedTimer clock;
     bool painted = false;
     bool stay = false;
+    bool translucent = false;
 
 protected:
     void paintEvent(QPaintEvent*) override {
-        QPainter(this).fillRect(rect(), Qt::white);
+        QPainter p(this);
+        if (translucent) {
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            p.fillRect(rect(), Qt::transparent);
+        } else {
+            p.fillRect(rect(), Qt::white);
+        }
         if (!painted) {
             painted = true;
             // Once the paint has been handed over, one round trip tells that the server has
@@ -54,8 +63,16 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     Bare w;
     w.clock = clock;
-    w.stay = argc > 1 && std::strcmp(argv[1], "--stay") == 0;
-    w.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    w.translucent = argc > 1 && std::strcmp(argv[1], "--translucent") == 0;
+    w.stay = w.translucent || (argc > 1 && std::strcmp(argv[1], "--stay") == 0);
+    if (w.translucent) {
+        w.setAttribute(Qt::WA_TranslucentBackground);
+        w.setAttribute(Qt::WA_TransparentForMouseEvents);
+        w.setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                         Qt::X11BypassWindowManagerHint | Qt::WindowTransparentForInput);
+    } else {
+        w.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    }
     // Placed and sized by hand: without a window manager nothing acts on a full-screen request,
     // and the window would stay small, which would make the baseline meaningless.
     w.setGeometry(QGuiApplication::primaryScreen()->geometry());

@@ -113,9 +113,11 @@ void ColourKey::sendIfReady() {
         const KeyShape kind = inputOnly_ ? KeyShape::Input : KeyShape::Bounding;
         token_ = platform::sendShapeMask(handle, mask_, kind);
         // On a switch the new shape is set before the old one is lifted, so no keyed pixel is
-        // ever shown opaque.
+        // ever shown opaque. The input key brings its own bounding shape (a cover of the shown
+        // pixels) in place of the bounding key.
         if (sentKind_ != int(kind)) {
-            platform::resetShape(handle, inputOnly_ ? KeyShape::Bounding : KeyShape::Input);
+            if (!inputOnly_)
+                platform::resetShape(handle, KeyShape::Input);
             sentKind_ = int(kind);
         }
         if (token_ != 0) {

@@ -30,9 +30,11 @@ bool canMoveNative();
 enum class KeyShape {
     // The bounding shape: keyed pixels are neither drawn nor clickable (no compositor needed).
     Bounding,
-    // The input shape only: keyed pixels are drawn transparent and a compositor shows what
-    // lies beneath; the shape makes them click-through. Moving such a window costs the server
-    // a copy instead of a clip recomputation over every edge of the shape.
+    // The input shape: keyed pixels are drawn transparent and a compositor shows what lies
+    // beneath; the shape makes them click-through. Moving such a window costs the server a copy
+    // instead of a clip recomputation over every edge of the shape. Its bounding shape is then
+    // a few rectangles around every shown pixel (ShapeCover.h), so that the compositor blends
+    // and repaints only where something is drawn, not the whole screen-sized window.
     Input,
 };
 

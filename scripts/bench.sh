@@ -10,8 +10,11 @@
 #  - the same motion, start-up and peak memory with the reticle as a layer surface under Sway;
 #  - wake-ups over 10 s left alone (after start-up, a move, a design change) beside a bare
 #    Qt window's, without and with a compositor.
+#  - the frames a full-screen client keeps beneath the reticle on every compositing desktop
+#    (X11: xcompmgr, picom, mutter, kwin_x11; Wayland: Sway, KWin, GNOME Shell; bench/frames.sh).
 # QM_BENCH_SIZES and QM_BENCH_SECONDS (per motion case) shorten it; QM_BENCH_PARTS=motion runs
-# the motion part alone, QM_BENCH_SETUPS="none openbox+xcompmgr" only the set-ups named, and
+# the motion part alone, QM_BENCH_PARTS=frames the frames part alone (QM_BENCH_DESKTOPS="sway
+# kwin" only those desktops, QM_BENCH_MS the length of each sample), QM_BENCH_SETUPS="none openbox+xcompmgr" only the set-ups named, and
 # QM_BENCH_DESIGNS="Default;Golden > left" only the designs named (by their labels in the rows);
 # QM_BENCH_CASES=all runs the motion part for every design at every pen width (about four times
 # as long). QM_BENCH_BEFORE=path/to/bench_motion (built from an earlier commit) runs that one too,
@@ -23,13 +26,16 @@ build=${BENCH_BUILD:-build-bench}
 sizes=${QM_BENCH_SIZES:-1920x1080 3840x2160}
 parts=${QM_BENCH_PARTS:-all}
 setups=${QM_BENCH_SETUPS:-none openbox openbox+xcompmgr}
-bash scripts/install-deps.sh all
+bash scripts/install-deps.sh bench
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 if [ "$parts" = motion ]; then
     cmake --build "$build" --target bench_motion
+elif [ "$parts" = frames ]; then
+    cmake --build "$build" --target quellmark_hooked wl_input wl_frame_client wl_layer_floor \
+        x11_frame_client bare_window
 else
     cmake --build "$build" --target bench_overlay bench_motion bare_window quellmark_hooked quellmark \
-        wl_input
+        wl_input wl_frame_client wl_layer_floor x11_frame_client
 fi
 
 echo "load before the run: $(cut -d' ' -f1-3 /proc/loadavg) (1, 5, 15 min; $(nproc) cores)"
@@ -58,6 +64,24 @@ footprint() {
             s, p/1024, b/1024, r, r <= 1.15 ? "met" : "MISSED" }'
     bash bench/startup.sh "$build/tests/tools/quellmark_hooked" "$build/bench/bare_window"
 }
+
+# Frames: what a full-screen client redrawing every frame is shown alone and beneath the reticle,
+# on every compositing desktop.
+if [ "$parts" = all ] || [ "$parts" = frames ]; then
+    gnome_extension=$(sed -n 's/^QM_GNOME_EXTENSION_DIR:INTERNAL=//p' "$build/CMakeCache.txt")
+    for size in $sizes; do
+        for desktop in ${QM_BENCH_DESKTOPS:-xcompmgr picom mutter kwin_x11 sway kwin gnome}; do
+            # QM_BENCH_FRAMES_BEFORE: a hooked program built from an earlier commit, measured
+            # just before this tree's on the same desktop, its rows marked "before".
+            [ -n "${QM_BENCH_FRAMES_BEFORE:-}" ] && QM_BENCH_LABEL=before QM_GNOME_EXTENSION=$gnome_extension \
+                bash bench/frames.sh "$QM_BENCH_FRAMES_BEFORE" "$build/bench" "$build/tests/tools" "$desktop" "$size"
+            QM_GNOME_EXTENSION=$gnome_extension bash bench/frames.sh \
+                "$build/tests/tools/quellmark_hooked" "$build/bench" "$build/tests/tools" "$desktop" "$size" ||
+                echo "frames $size $desktop: not measured (the benchmark ended early)"
+        done
+    done
+    [ "$parts" = frames ] && exit 0
+fi
 
 for size in $sizes; do
     [ "$parts" = motion ] && break

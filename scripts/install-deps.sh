@@ -5,6 +5,7 @@
 set -euo pipefail
 
 build_pkgs=(cmake g++ ninja-build pkg-config qt6-base-dev libxcb-shape0-dev libxcb-xfixes0-dev libgl-dev
+            libxcb-damage0-dev
             libwayland-dev libwayland-bin wayland-protocols plasma-wayland-protocols)
 test_pkgs=(xvfb xauth xdotool x11-utils imagemagick openbox xcompmgr time
            weston xwayland qt6-wayland dbus fonts-liberation2 fonts-croscore fonts-dejavu-extra at-spi2-core python3-pyatspi desktop-file-utils appstream dpkg-dev file
@@ -27,6 +28,8 @@ case "${1:-all}" in
     windows) want=(cmake ninja-build dpkg-dev patch xz-utils qt6-base-dev qt6-base-dev-tools
                    g++-mingw-w64-x86-64-posix mingw-w64-tools nsis wine wine64 fonts-wine
                    xvfb xauth xdotool x11-utils imagemagick time) ;;
+    # The benchmarks' desktops beyond the tests': two more X11 compositing managers.
+    bench) want+=("${test_pkgs[@]}" picom mutter) ;;
     *) want+=("${test_pkgs[@]}") ;;
 esac
 

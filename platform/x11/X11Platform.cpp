@@ -2,6 +2,7 @@
 // The X11 calls of the program, but for the stacking keeper (StackingKeeper.cpp). Qt headers
 // come first: Xlib-style headers define names (Status, Bool, None) that break Qt's.
 #include "platform/Platform.h"
+#include "platform/ShapeCover.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -17,6 +18,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace qm::platform {
 
@@ -125,6 +127,18 @@ quint32 sendShapeMask(QWindow* window, const QImage& mask, KeyShape kind) {
                       int16_t(y), 0, 1, uint32_t(rows * stride), bits.constScanLine(y));
     }
     xcb_shape_mask(c, XCB_SHAPE_SO_SET, keyed, win, 0, 0, pixmap);
+    if (kind == KeyShape::Input) {
+        // The input shape carries the key; the bounding shape, set after it, only tells the
+        // compositor where the window draws anything. It covers every shown pixel, so it hides
+        // nothing and takes no click from the input shape.
+        std::vector<xcb_rectangle_t> cover;
+        for (const QRect& r : shapeCover(bits))
+            cover.push_back(
+                {int16_t(r.x()), int16_t(r.y()), uint16_t(r.width()), uint16_t(r.height())});
+        xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING,
+                             XCB_CLIP_ORDERING_YX_BANDED, win, 0, 0, uint32_t(cover.size()),
+                             cover.data());
+    }
     xcb_free_gc(c, gc);
     xcb_free_pixmap(c, pixmap);
     // A cheap request with a reply marks the point up to which the server has worked.

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Compares a window's X bounding shape with the non-white pixels of a scene image, pixel by
 // pixel. Usage: xshape_check [--input] WINDOW-ID SCENE.png
-// With --input the window's input shape is compared instead, and the window must have no
-// bounding shape (its keyed pixels are transparent for a compositor to show through).
+// With --input the window's input shape is compared instead, and the window's bounding shape, if
+// it has one, must be a cover of the drawn pixels (a few rectangles with every one of them
+// inside): its keyed pixels are transparent for a compositor to show through.
 // Prints the number of pixels where they disagree (shown but white, or keyed out but drawn) and
 // exits 0 only when there are none.
 // xshape_check --extents WINDOW-ID prints the box around the window's bounding shape as the X
@@ -74,11 +75,47 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot read the shape\n");
         return 2;
     }
-    if (bool(ext->bounding_shaped) == input) {
-        std::printf(input ? "window has a bounding shape\n" : "window has no bounding shape\n");
+    if (!input && !ext->bounding_shaped) {
+        std::printf("window has no bounding shape\n");
         return 1;
     }
+    const bool covered = input && ext->bounding_shaped;
     free(ext);
+    const int w = scene.width(), h = scene.height();
+    // Beside an input key the bounding shape may only be a cover of a few rectangles around the
+    // drawn pixels, which it must not cut into: it tells a compositor where the window draws.
+    if (covered) {
+        auto* b = xcb_shape_get_rectangles_reply(
+            c, xcb_shape_get_rectangles(c, win, XCB_SHAPE_SK_BOUNDING), nullptr);
+        if (!b) {
+            std::fprintf(stderr, "cannot read the shape\n");
+            return 2;
+        }
+        std::vector<unsigned char> inside(size_t(w) * size_t(h), 0);
+        const xcb_rectangle_t* rects = xcb_shape_get_rectangles_rectangles(b);
+        const int n = xcb_shape_get_rectangles_rectangles_length(b);
+        for (int i = 0; i < n; ++i)
+            for (int y = std::max(0, int(rects[i].y));
+                 y < std::min(h, rects[i].y + rects[i].height); ++y)
+                for (int x = std::max(0, int(rects[i].x));
+                     x < std::min(w, rects[i].x + rects[i].width); ++x)
+                    inside[size_t(y) * size_t(w) + size_t(x)] = 1;
+        long cut = 0;
+        for (int y = 0; y < h; ++y) {
+            const QRgb* line = reinterpret_cast<const QRgb*>(scene.constScanLine(y));
+            for (int x = 0; x < w; ++x)
+                if ((line[x] & 0xFFFFFFu) != 0xFFFFFFu &&
+                    !inside[size_t(y) * size_t(w) + size_t(x)])
+                    ++cut;
+        }
+        free(b);
+        if (cut != 0 || n > h / 8 + 1) {
+            std::printf("the bounding shape is not a cover beside the input key: %d rectangles, "
+                        "%ld drawn pixels outside it\n",
+                        n, cut);
+            return 1;
+        }
+    }
     auto* r = xcb_shape_get_rectangles_reply(
         c, xcb_shape_get_rectangles(c, win, input ? XCB_SHAPE_SK_INPUT : XCB_SHAPE_SK_BOUNDING),
         nullptr);
@@ -86,7 +123,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot read the shape\n");
         return 2;
     }
-    const int w = scene.width(), h = scene.height();
     std::vector<unsigned char> shown(size_t(w) * size_t(h), 0);
     const xcb_rectangle_t* rects = xcb_shape_get_rectangles_rectangles(r);
     const int n = xcb_shape_get_rectangles_rectangles_length(r);

@@ -1,0 +1,274 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The frames a plain full-screen program keeps beneath the reticle, on one compositing desktop
+# at one size: a client that redraws its whole window every frame, as a live camera view does,
+# counts the frames the desktop shows it (Wayland: frame callbacks, bench/wl_frame_client.c;
+# X11: the composited screen read back after each repaint, bench/x11_frame_client.c, at most
+# 60 a second) alone, beneath the reticle at rest, and while a move button is held at "Fast"
+# and at "Medium", for the default and a golden-mean design. Each row has its aim beside it:
+# at rest at least 95 % of the frames it gets alone, held at least 90 %; held, the reticle's own
+# visible steps at least 50 a second where the client alone gets 50 or more, and its travel
+# within 5 % of the speed asked.
+# A sample lasts QM_BENCH_MS (2000 ms; a hold is half of it left, half right), QM_BENCH_REPEAT
+# of them (3) make a row, which gives their median and range; QM_BENCH_SHOT
+# names a PNG file for a screenshot with the reticle shown over the client.
+# Usage: frames.sh HOOKED-PROGRAM BENCH-DIR TOOLS-DIR xcompmgr|picom|mutter|kwin_x11|sway|kwin|gnome [WxH]
+source "$(dirname "$0")/../tests/e2e/lib.sh"
+source "$(dirname "$0")/../tests/e2e/wayland_lib.sh"
+program=$1 bench=$2
+WL_TOOLS=$3
+desktop=$4
+size=${5:-1920x1080}
+W=${size%x*} H=${size#*x}
+ms=${QM_BENCH_MS:-2000}
+half=$((ms / 2))
+
+# row STATE DESIGN TEXT: one line of the table.
+# QM_BENCH_LABEL (e.g. "before") is set beside the desktop's name.
+row() { printf 'frames %-9s %-16s %-15s %-12s %s\n' "$size" "$desktop${QM_BENCH_LABEL:+ $QM_BENCH_LABEL}" "$2" "$1" "$3"; }
+# not_measured WHY: every row of this set-up, not measured, with the reason.
+not_measured() {
+    local d s
+    row alone - "not measured: $1"
+    for d in Default GoldenMeanLeft; do
+        for s in "at rest" "held Fast" "held Medium"; do row "$s" "$d" "not measured: $1"; done
+    done
+    exit 0
+}
+
+# cm_owner: the compositing manager's selection owner on DISPLAY (0 for none).
+cm_owner() {
+    /usr/bin/python3 -c 'from Xlib import display
+d = display.Display()
+print(d.get_selection_owner(d.intern_atom("_NET_WM_CM_S%d" % d.get_default_screen())))' 2>/dev/null
+}
+composited() { [ -n "$(cm_owner)" ] && [ "$(cm_owner)" != 0 ]; }
+
+# A desktop of its own with a session bus, a runtime directory and a home, as KWin and mutter
+# want.
+x11_session() {
+    export HOME=$E2E_TMP/home XDG_RUNTIME_DIR=$E2E_TMP/run
+    mkdir -p "$HOME/.config" && mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+    dbus-daemon --session --fork --print-address=3 --print-pid=4 3>"$E2E_TMP/bus" 4>"$E2E_TMP/bus.pid"
+    E2E_PIDS+=($(cat "$E2E_TMP/bus.pid"))
+    DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$E2E_TMP/bus")
+    export DBUS_SESSION_BUS_ADDRESS
+}
+
+# start_client: the frame-counting client of this desktop, full-screen, beneath all that
+# follows; its count in $counts ("frames nanoseconds").
+counts=$E2E_TMP/frames
+case "$desktop" in
+xcompmgr | picom | mutter | kwin_x11)
+    x11_session
+    case "$desktop" in
+    xcompmgr) start_display "$size" openbox+xcompmgr ;;
+    picom)
+        command -v picom >/dev/null || not_measured "picom is not installed (scripts/install-deps.sh bench)"
+        start_display "$size" openbox
+        picom --backend xrender >"$E2E_TMP/picom.log" 2>&1 &
+        E2E_PIDS+=($!)
+        ;;
+    mutter)
+        command -v mutter >/dev/null || not_measured "mutter is not installed (scripts/install-deps.sh bench)"
+        start_display "$size" none
+        LIBGL_ALWAYS_SOFTWARE=1 mutter --x11 --replace >"$E2E_TMP/mutter.log" 2>&1 &
+        E2E_PIDS+=($!)
+        ;;
+    kwin_x11)
+        command -v kwin_x11 >/dev/null || not_measured "kwin_x11 is not installed"
+        start_display "$size" none
+        LIBGL_ALWAYS_SOFTWARE=1 KWIN_COMPOSE=O2 kwin_x11 --replace >"$E2E_TMP/kwin.log" 2>&1 &
+        E2E_PIDS+=($!)
+        ;;
+    esac
+    compositor_pid=${E2E_PIDS[-1]}
+    for _ in $(seq 300); do composited && break; sleep 0.1; done
+    composited || not_measured "$desktop did not start compositing: $(tail -n2 "$E2E_TMP"/*.log | tr '\n' ' ')"
+    sleep 1 # a window manager that has just taken the selection may still be starting up
+    "$bench/x11_frame_client" "$counts" 2>>"$E2E_TMP/client.log" &
+    E2E_PIDS+=($!)
+    client_pid=$!
+    run=(env QT_QPA_PLATFORM=xcb)
+    ;;
+sway | kwin | gnome)
+    if [ "$desktop" = gnome ]; then
+        WL_GNOME_EXTENSION=${QM_GNOME_EXTENSION:-}
+        [ -n "$WL_GNOME_EXTENSION" ] && [ -d "$WL_GNOME_EXTENSION" ] ||
+            not_measured "no built GNOME Shell extension (QM_GNOME_EXTENSION)"
+    fi
+    wl_start "$desktop" "$W" "$H" >/dev/null 2>&1
+    compositor_pid=$WL_COMPOSITOR_PID
+    chmod 777 "$E2E_TMP" # the session's user writes its counts there
+    "${WL_AS[@]}" "$(wl_reachable "$bench/wl_frame_client")" "$counts" "$size" 2>>"$E2E_TMP/client.log" &
+    E2E_PIDS+=($!)
+    client_pid=$!
+    run=("${WL_AS[@]}" env -u QT_QPA_PLATFORM)
+    program=$(wl_reachable "$program")
+    ;;
+*) fail "unknown desktop $desktop" ;;
+esac
+
+# count: the client's frames so far and the time of the newest, "frames nanoseconds".
+count() {
+    local c
+    c=$(cat "$counts" 2>/dev/null || true)
+    echo "${c:-0 0}"
+}
+# rate BEFORE AFTER: frames a second between two counts.
+rate() {
+    awk -v a="$1" -v b="$2" 'BEGIN { split(a, x, " "); split(b, y, " ")
+        if (y[2] > x[2]) printf "%.1f", (y[1] - x[1]) / ((y[2] - x[2]) / 1e9) }'
+}
+# sample: the client's frames a second over the benchmark's time.
+sample() {
+    local a
+    a=$(count)
+    sleep "$(echo "$ms / 1000" | bc -l)"
+    rate "$a" "$(count)"
+}
+for _ in $(seq 100); do [ "$(count | awk '{ print $1 }')" -gt 10 ] && break; sleep 0.1; done
+kill -0 "$client_pid" 2>/dev/null || not_measured "the client did not run: $(cat "$E2E_TMP/client.log")"
+[ "$(count | awk '{ print $1 }')" -gt 10 ] || not_measured "the client was shown no frames"
+reps=${QM_BENCH_REPEAT:-3}
+# stats VALUE...: the median, the least and the greatest.
+stats() {
+    printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END {
+        m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; printf "%.1f %.1f %.1f", m, v[1], v[NR] }'
+}
+# samples N: N samples, one a line.
+samples() { local i; for ((i = 0; i < $1; ++i)); do sample; echo; done; }
+# frames_text ALONE VALUE...: the client's median frames with their range and their share of alone.
+frames_text() {
+    local alone=$1
+    shift
+    read -r m lo hi <<<"$(stats "$@")"
+    awk -v m="$m" -v lo="$lo" -v hi="$hi" -v a="$alone" 'BEGIN {
+        printf "client %5.1f frames/s (%5.1f-%5.1f) %5.1f %% of alone", m, lo, hi, 100 * m / a }'
+}
+share() { read -r m _ <<<"$(stats "${@:2}")"; awk -v m="$m" -v a="$1" 'BEGIN { printf "%.1f", 100 * m / a }'; }
+# aim SHARE GOAL: the aim beside a share of alone; not judged where the client alone is shown
+# too few frames for a share of them to say anything (mutter under Xvfb: a few a second).
+aim() {
+    awk -v r="$1" -v g="$2" -v a="$alone" 'BEGIN {
+        if (a < 10) printf "(aim >= %d %%: not judged, the client alone gets under 10 frames/s)", g
+        else printf "(aim >= %d %%: %s)", g, (r >= g ? "met" : "MISSED") }'
+}
+
+sleep 1
+alone_samples=($(samples "$reps"))
+
+# The compositor's floor: the client beneath a bare window or layer surface, every pixel fully
+# transparent, that passes every click: screen-sized on X11 (as the overlay's window is); on
+# Wayland the whole output and its top half (the overlay's strips cover the rows it draws in).
+# floor SIZE CMD...: the client's frames beneath what CMD shows, kept in floors.
+floors=()
+floor() {
+    local what=$1 pid
+    shift
+    "$@" >/dev/null 2>>"$E2E_TMP/floor.log" &
+    pid=$!
+    E2E_PIDS+=($pid)
+    sleep 1.5
+    floors+=("$what $(samples "$reps" | tr '\n' ' ')")
+    kill "$pid"
+    wait "$pid" 2>/dev/null || true
+    sleep 0.5
+}
+case "$desktop" in
+xcompmgr | picom | mutter | kwin_x11)
+    floor "window-${W}x${H}" env QT_QPA_PLATFORM=xcb "$bench/bare_window" --translucent ;;
+sway | kwin)
+    floor "layer-surface-${W}x${H}" "${WL_AS[@]}" "$(wl_reachable "$bench/wl_layer_floor")" "${W}x${H}"
+    floor "layer-surface-${W}x$((H / 2))" "${WL_AS[@]}" "$(wl_reachable "$bench/wl_layer_floor")" "${W}x$((H / 2))"
+    ;;
+esac
+
+{ coproc QM { exec "${run[@]}" "$program" 2>>"$E2E_TMP/program.log"; }; } 2>/dev/null # (bash warns of the input tool's coprocess)
+prog_pid=$QM_PID
+E2E_PIDS+=($prog_pid)
+read -r -t 60 line <&"${QM[0]}" || fail "program did not start: $(cat "$E2E_TMP/program.log")"
+qm settle >/dev/null
+# QM_BENCH_SHOT=FILE.png: the screen with the client beneath the reticle, to look at.
+if [ -n "${QM_BENCH_SHOT:-}" ]; then
+    sleep 0.5
+    case "$desktop" in
+    sway | kwin | gnome) wl_screenshot "$QM_BENCH_SHOT" ;;
+    *) import -window root "$QM_BENCH_SHOT" ;;
+    esac
+fi
+
+# held BUTTON MS: the button held for MS ms; prints "pixels seconds moves".
+held() {
+    local x0 m0 s x1 m1
+    read -r x0 _ <<<"$(qm pos)"
+    m0=$(qm moves)
+    s=$(qm hold "$1" "$2")
+    qm settle >/dev/null
+    read -r x1 _ <<<"$(qm pos)"
+    m1=$(qm moves)
+    echo "$((x1 > x0 ? x1 - x0 : x0 - x1)) $s $((m1 - m0))"
+}
+
+# Each state is sampled reps times, in rounds, so that a busy moment of the machine falls on
+# one sample of each rather than on all of one; a row gives the median and the range.
+declare -A got travel
+for design in Default GoldenMeanLeft; do
+    qm design "$design" >/dev/null
+    qm settle >/dev/null
+    for ((r = 0; r < reps; ++r)); do
+        sleep 0.5
+        got["$design rest"]+="$(sample) "
+        for speed in Fast:1 Medium:20; do
+            qm interval "${speed#*:}" >/dev/null
+            # A first press and release stops the timer that runs from start-up.
+            qm press moveRightButton >/dev/null
+            qm release moveRightButton >/dev/null
+            qm settle >/dev/null
+            a=$(count)
+            read -r px1 s1 m1 <<<"$(held moveLeftButton "$half")"
+            read -r px2 s2 m2 <<<"$(held moveRightButton "$half")"
+            got["$design ${speed%:*}"]+="$(rate "$a" "$(count)") "
+            # Pixels, seconds and moves, summed over the rounds.
+            read -r tp ts tm <<<"${travel["$design ${speed%:*}"]:-0 0 0}"
+            travel["$design ${speed%:*}"]="$((tp + px1 + px2)) $(echo "$ts + $s1 + $s2" | bc -l) $((tm + m1 + m2))"
+        done
+    done
+done
+# The program with its reticle hidden (its control panel still shown): what is left of its cost
+# beside the reticle's.
+qm visible 0 >/dev/null
+qm settle >/dev/null
+sleep 0.5
+hidden_samples=($(samples "$reps"))
+load=$(cut -d' ' -f1-3 /proc/loadavg)
+[ -n "${QM_BENCH_KEEP:-}" ] && cp "$E2E_TMP"/*.log "$QM_BENCH_KEEP"/ 2>/dev/null
+qm quit >/dev/null
+wait "$prog_pid" 2>/dev/null || true
+# Alone again, the program gone: alone is the median of the samples before and after it.
+sleep 1
+alone_samples+=($(samples "$reps"))
+
+read -r alone _ <<<"$(stats "${alone_samples[@]}")"
+row alone - "$(frames_text "$alone" "${alone_samples[@]}")"
+for f in "${floors[@]}"; do
+    read -r what values <<<"$f"
+    row floor - "$(frames_text "$alone" $values) beneath a bare transparent ${what//-/ }"
+done
+for design in Default GoldenMeanLeft; do
+    row "at rest" "$design" "$(frames_text "$alone" ${got["$design rest"]}) $(aim "$(share "$alone" ${got["$design rest"]})" 95)"
+    for speed in Fast:1 Medium:20; do
+        key="$design ${speed%:*}"
+        read -r px s m <<<"${travel[$key]}"
+        row "held ${speed%:*}" "$design" "$(frames_text "$alone" ${got[$key]}) $(aim "$(share "$alone" ${got[$key]})" 90) $(
+            awk -v a="$alone" -v iv="${speed#*:}" -v px="$px" -v s="$s" -v m="$m" 'BEGIN {
+            asked = 1000 / iv; travel = px / s; steps = m / s
+            tm = travel >= asked * 0.95 && travel <= asked * 1.05
+            # Steps are asked for at "Fast" only, where the speed needs more than 50 a second.
+            printf " reticle steps %5.1f/s%s  travel %6.1f px/s of %4.0f, %5.1f %% (aim 95-105 %%: %s)", steps,
+                (iv > 1 ? "" : a < 50 ? " (aim >= 50 not asked: the client alone gets < 50)" : (steps >= 50 ? " (aim >= 50: met)" : " (aim >= 50: MISSED)")),
+                travel, asked, 100 * travel / asked, (tm ? "met" : "MISSED") }')"
+    done
+done
+row hidden - "$(frames_text "$alone" "${hidden_samples[@]}") with the reticle hidden, the control panel shown"
+echo "frames $size $desktop: load at the end $load (1, 5, 15 min; $(nproc) cores), $reps samples of $ms ms a row"

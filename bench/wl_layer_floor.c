@@ -1,0 +1,106 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The compositor's floor beneath a layer-shell overlay: a bare surface on the overlay layer,
+// WxH from the output's top-left corner, every pixel fully transparent, taking no clicks,
+// committed once and then left alone until ended. What a client beneath loses to it is what the
+// compositor spends blending a translucent buffer of that area, with nothing drawn in it.
+// Usage: wl_layer_floor WxH
+#define _GNU_SOURCE
+#include "wlr-layer-shell-unstable-v1-client-protocol.h"
+
+#include <wayland-client.h>
+
+#include <stdint.h>
+#include <stdio.h>
+#include <string.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+struct floor_client {
+    struct wl_compositor* compositor;
+    struct wl_shm* shm;
+    struct zwlr_layer_shell_v1* layer_shell;
+    int configured;
+};
+
+static void registry_global(void* data, struct wl_registry* registry, uint32_t name,
+                            const char* interface, uint32_t version) {
+    struct floor_client* c = data;
+    (void)version;
+    if (strcmp(interface, wl_compositor_interface.name) == 0)
+        c->compositor = wl_registry_bind(registry, name, &wl_compositor_interface, 1);
+    else if (strcmp(interface, wl_shm_interface.name) == 0)
+        c->shm = wl_registry_bind(registry, name, &wl_shm_interface, 1);
+    else if (strcmp(interface, zwlr_layer_shell_v1_interface.name) == 0)
+        c->layer_shell = wl_registry_bind(registry, name, &zwlr_layer_shell_v1_interface, 1);
+}
+
+static void registry_remove(void* data, struct wl_registry* registry, uint32_t name) {
+    (void)data, (void)registry, (void)name;
+}
+
+static const struct wl_registry_listener registry_listener = {registry_global, registry_remove};
+
+static void layer_configure(void* data, struct zwlr_layer_surface_v1* surface, uint32_t serial,
+                            uint32_t width, uint32_t height) {
+    (void)width, (void)height;
+    zwlr_layer_surface_v1_ack_configure(surface, serial);
+    ((struct floor_client*)data)->configured = 1;
+}
+
+static void layer_closed(void* data, struct zwlr_layer_surface_v1* surface) {
+    (void)data, (void)surface;
+    _exit(0);
+}
+
+static const struct zwlr_layer_surface_v1_listener layer_listener = {layer_configure, layer_closed};
+
+int main(int argc, char** argv) {
+    int width = 0, height = 0;
+    if (argc != 2 || sscanf(argv[1], "%dx%d", &width, &height) != 2 || width <= 0 || height <= 0) {
+        fprintf(stderr, "usage: %s WxH\n", argv[0]);
+        return 2;
+    }
+    struct floor_client c = {0};
+    struct wl_display* display = wl_display_connect(NULL);
+    if (!display) {
+        fprintf(stderr, "wl_layer_floor: no Wayland display\n");
+        return 1;
+    }
+    struct wl_registry* registry = wl_display_get_registry(display);
+    wl_registry_add_listener(registry, &registry_listener, &c);
+    wl_display_roundtrip(display);
+    if (!c.compositor || !c.shm || !c.layer_shell) {
+        fprintf(stderr, "wl_layer_floor: the compositor offers no layer shell\n");
+        return 1;
+    }
+    struct wl_surface* surface = wl_compositor_create_surface(c.compositor);
+    struct zwlr_layer_surface_v1* layer = zwlr_layer_shell_v1_get_layer_surface(
+        c.layer_shell, surface, NULL, ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY, "wl_layer_floor");
+    zwlr_layer_surface_v1_add_listener(layer, &layer_listener, &c);
+    zwlr_layer_surface_v1_set_anchor(layer, ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP |
+                                                ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT);
+    zwlr_layer_surface_v1_set_size(layer, (uint32_t)width, (uint32_t)height);
+    zwlr_layer_surface_v1_set_exclusive_zone(layer, -1);
+    struct wl_region* none = wl_compositor_create_region(c.compositor);
+    wl_surface_set_input_region(surface, none);
+    wl_region_destroy(none);
+    wl_surface_commit(surface);
+    while (!c.configured && wl_display_dispatch(display) >= 0) {
+    }
+    const size_t size = (size_t)width * 4 * (size_t)height;
+    const int fd = memfd_create("wl_layer_floor", MFD_CLOEXEC);
+    if (fd < 0 || ftruncate(fd, (off_t)size) < 0) { // a new file reads as zeros: transparent
+        perror("wl_layer_floor");
+        return 1;
+    }
+    struct wl_shm_pool* pool = wl_shm_create_pool(c.shm, fd, (int32_t)size);
+    struct wl_buffer* buffer =
+        wl_shm_pool_create_buffer(pool, 0, width, height, width * 4, WL_SHM_FORMAT_ARGB8888);
+    wl_shm_pool_destroy(pool);
+    wl_surface_attach(surface, buffer, 0, 0);
+    wl_surface_damage(surface, 0, 0, width, height);
+    wl_surface_commit(surface);
+    while (wl_display_dispatch(display) >= 0) {
+    }
+    return 0;
+}
