@@ -107,7 +107,7 @@ void ColourKey::sendIfReady() {
     dirty_ = false;
     sentTo_ = handle->winId();
     ++sent_;
-    if (platform::isX11()) {
+    if (platform::shapesWindows()) {
         watchCompositor(handle);
         using platform::KeyShape;
         const KeyShape kind = inputOnly_ ? KeyShape::Input : KeyShape::Bounding;

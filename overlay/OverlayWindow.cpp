@@ -97,7 +97,7 @@ OverlayWindow::OverlayWindow(ReticleModel& model, std::unique_ptr<platform::Over
     // alpha channel, which an X server with the Composite extension would otherwise blend onto
     // the screen itself: mapping a full-screen window with one took the server ~40 ms longer
     // here. A compositor that starts later has the native window made anew with an alpha channel.
-    if (!platform::isX11() || platform::compositorRuns())
+    if (!platform::shapesWindows() || platform::compositorRuns())
         setAttribute(Qt::WA_TranslucentBackground);
     if (surface_) {
         // The widget keeps its state (shown, hidden, size) but never appears itself.
@@ -276,7 +276,9 @@ void OverlayWindow::invalidate() {
 void OverlayWindow::showAndRaise() {
     show();
     raise();
-    if (!surface_ && platform::isX11() && windowHandle())
+    // The window system's own raise as well, without activating the window (a no-op where the
+    // window system offers none).
+    if (!surface_ && windowHandle())
         platform::raiseNative(windowHandle());
 }
 
@@ -505,8 +507,8 @@ void OverlayWindow::followScreen() {
     // A compositor (xcompmgr, at least) leaves what the window showed where it was when it moves
     // to another monitor and shrinks at once; unmapped there and mapped anew here, it is redrawn
     // on both.
-    const bool remap = !surface_ && origin != origin_ && isVisible() && platform::isX11() &&
-                       platform::compositorRuns(windowHandle());
+    const bool remap = !surface_ && origin != origin_ && isVisible() &&
+                       platform::remapsToChangeMonitor(windowHandle());
     if (remap) {
         remaking_ = true;
         hide();

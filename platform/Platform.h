@@ -26,6 +26,17 @@ bool transparentPassesClicks();
 // Whether moveNative() places the program's top-level windows.
 bool canMoveNative();
 
+// Whether the window system cuts a top-level window to a shape mask (sendShapeMask(): X11's
+// SHAPE extension), so that the colour key can go there and a window shown without a compositor
+// needs no alpha channel. Elsewhere the key is carried by the scene's transparent pixels or by
+// an overlay surface.
+bool shapesWindows();
+
+// Whether a window that moves to another monitor and changes its size there had better be
+// unmapped and mapped anew: an X11 compositor (xcompmgr, at least) leaves on the screen what
+// the window showed where it was.
+bool remapsToChangeMonitor(QWindow* window);
+
 // Which of a window's shapes carries the colour key.
 enum class KeyShape {
     // The bounding shape: keyed pixels are neither drawn nor clickable (no compositor needed).

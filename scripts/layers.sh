@@ -56,6 +56,11 @@ for from in "${folders[@]}"; do
             echo "not allowed: $file calls the window system directly (only platform/ may)" >&2
             bad=1
         fi
+        # Above platform/ code asks what the window system can do, never which one it is.
+        if [[ $from != platform ]] && grep -qE '\bisX11[[:space:]]*\(' "$file"; then
+            echo "not allowed: $file asks which window system runs (ask platform/ what it can do)" >&2
+            bad=1
+        fi
         if [[ $from == designs ]] && grep -qE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<Q' "$file"; then
             echo "not allowed: $file includes a Qt header in the bottom layer" >&2
             bad=1

@@ -75,6 +75,14 @@ bool canMoveNative() {
     return onWindowsPlatform();
 }
 
+bool shapesWindows() {
+    return false; // the scene's transparent pixels are the key (see above)
+}
+
+bool remapsToChangeMonitor(QWindow*) {
+    return false; // Windows redraws what a moved layered window leaves
+}
+
 quint32 sendShapeMask(QWindow*, const QImage&, KeyShape) {
     return 0; // the scene's transparent pixels are the key (see above)
 }

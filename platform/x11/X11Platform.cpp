@@ -85,6 +85,14 @@ bool canMoveNative() {
     return isX11();
 }
 
+bool shapesWindows() {
+    return isX11();
+}
+
+bool remapsToChangeMonitor(QWindow* window) {
+    return isX11() && compositorRuns(window);
+}
+
 namespace {
 // libxcb shuts the connection on a request of an extension the server lacks.
 bool hasShape(xcb_connection_t* c) {
