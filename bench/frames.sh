@@ -44,17 +44,6 @@ print(d.get_selection_owner(d.intern_atom("_NET_WM_CM_S%d" % d.get_default_scree
 }
 composited() { [ -n "$(cm_owner)" ] && [ "$(cm_owner)" != 0 ]; }
 
-# A desktop of its own with a session bus, a runtime directory and a home, as KWin and mutter
-# want.
-x11_session() {
-    export HOME=$E2E_TMP/home XDG_RUNTIME_DIR=$E2E_TMP/run
-    mkdir -p "$HOME/.config" && mkdir -p -m 700 "$XDG_RUNTIME_DIR"
-    dbus-daemon --session --fork --print-address=3 --print-pid=4 3>"$E2E_TMP/bus" 4>"$E2E_TMP/bus.pid"
-    E2E_PIDS+=($(cat "$E2E_TMP/bus.pid"))
-    DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$E2E_TMP/bus")
-    export DBUS_SESSION_BUS_ADDRESS
-}
-
 # start_client: the frame-counting client of this desktop, full-screen, beneath all that
 # follows; its count in $counts ("frames nanoseconds").
 counts=$E2E_TMP/frames

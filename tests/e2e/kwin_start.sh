@@ -13,13 +13,7 @@ source "$(dirname "$0")/lib.sh"
 program=$1 starts=${2:-3} level=${3:-3}
 command -v kwin_x11 >/dev/null || fail "kwin_x11 is not installed"
 
-# KWin wants a session bus, a runtime directory and a home for its configuration.
-export HOME=$E2E_TMP/home XDG_RUNTIME_DIR=$E2E_TMP/run
-mkdir -p "$HOME/.config" && mkdir -p -m 700 "$XDG_RUNTIME_DIR"
-dbus-daemon --session --fork --print-address=3 --print-pid=4 3>"$E2E_TMP/bus" 4>"$E2E_TMP/bus.pid"
-E2E_PIDS+=($(cat "$E2E_TMP/bus.pid"))
-DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$E2E_TMP/bus")
-export DBUS_SESSION_BUS_ADDRESS
+x11_session
 printf '[Windows]\nFocusStealingPreventionLevel=%s\n' "$level" >"$HOME/.config/kwinrc"
 
 start_display 1600x900 none

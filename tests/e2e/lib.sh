@@ -52,6 +52,17 @@ hold_display() {
     fail "could not connect to the X server $1: $(cat "$log")"
 }
 
+# x11_session: a session bus, a runtime directory and a home of the test's own, as KWin and
+# mutter want (KWin keeps its configuration in the home).
+x11_session() {
+    export HOME=$E2E_TMP/home XDG_RUNTIME_DIR=$E2E_TMP/run
+    mkdir -p "$HOME/.config" && mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+    dbus-daemon --session --fork --print-address=3 --print-pid=4 3>"$E2E_TMP/bus" 4>"$E2E_TMP/bus.pid"
+    E2E_PIDS+=($(cat "$E2E_TMP/bus.pid"))
+    DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$E2E_TMP/bus")
+    export DBUS_SESSION_BUS_ADDRESS
+}
+
 # start_display WIDTHxHEIGHT [none|openbox|openbox+xcompmgr]
 start_display() {
     local size=$1 setup=${2:-none}
