@@ -35,14 +35,8 @@ extension_runs() {
 }
 shell_alive() { kill -0 "$WL_COMPOSITOR_PID" 2>/dev/null || fail "gnome-shell ended: $(tail -5 "$E2E_TMP/gnome.log")"; }
 start_program() {
-    coproc QM { exec env -u QT_QPA_PLATFORM "$program" 2>"$E2E_TMP/program.log"; }
-    program_pid=$QM_PID
-    E2E_PIDS+=($program_pid)
-    local line
-    read -r -t 30 line <&"${QM[0]}" || fail "program did not start: $(cat "$E2E_TMP/program.log")"
-    [ "$line" = "ok ready" ] || fail "unexpected greeting: $line"
+    wl_start_program
     [ "$(qm platform)" = xcb ] || fail "the panel runs on $(qm platform), not XWayland"
-    qm settle >/dev/null
 }
 show() {
     qm frame $2 >/dev/null

@@ -40,12 +40,7 @@ grep -qx "shown $((W / 2)) $((H / 2))" "$WL_PRESS_LOG" ||
     fail "the native window is not $((W / 2)) x $((H / 2)) logical pixels: $(grep shown "$WL_PRESS_LOG")"
 park
 
-coproc QM { exec env -u QT_QPA_PLATFORM "$program" 2>"$E2E_TMP/program.log"; }
-program_pid=$QM_PID
-E2E_PIDS+=($program_pid)
-read -r -t 30 line <&"${QM[0]}" || fail "program did not start: $(cat "$E2E_TMP/program.log")"
-[ "$line" = "ok ready" ] || fail "unexpected greeting: $line"
-qm settle >/dev/null
+wl_start_program
 [ "$(qm size)" = "$W $H" ] || fail "the overlay is $(qm size), the monitor $W $H device pixels"
 ! mapped_named ReticleDisplay >/dev/null || fail "the overlay shows an X window too"
 # Mutter stacks the control panel above the full-screen window: minimised, the screenshots hold

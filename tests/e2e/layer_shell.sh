@@ -36,14 +36,8 @@ WL_NATIVE_MODE=fullscreen wl_native_window
 park() { wl_move $((W - 1)) $((H - 1)); }
 park
 
-# The hooked program as the session's user, as the desktop starts it (exec: the coprocess is
-# the program itself, so that the clean-up ends it whatever happens).
 program=$(wl_reachable "$program")
-coproc QM { exec "${WL_AS[@]}" env -u QT_QPA_PLATFORM "$program" 2>"$E2E_TMP/program.log"; }
-program_pid=$QM_PID # bash forgets a coprocess's variables once it has ended
-E2E_PIDS+=($program_pid)
-read -r -t 30 line <&"${QM[0]}" || fail "program did not start: $(cat "$E2E_TMP/program.log")"
-[ "$line" = "ok ready" ] || fail "unexpected greeting: $line"
+wl_start_program
 
 # The control panel goes through XWayland; the overlay is the program's layer surface, as
 # large as the output and at its corner.

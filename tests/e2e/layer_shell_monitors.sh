@@ -101,12 +101,7 @@ output_shot() {
     esac
 }
 
-coproc QM { exec "${WL_AS[@]}" env -u QT_QPA_PLATFORM "$program" 2>"$E2E_TMP/program.log"; }
-program_pid=$QM_PID
-E2E_PIDS+=($program_pid)
-read -r -t 30 line <&"${QM[0]}" || fail "program did not start: $(cat "$E2E_TMP/program.log")"
-[ "$line" = "ok ready" ] || fail "unexpected greeting: $line"
-qm settle >/dev/null
+wl_start_program
 
 # The panel kept on top, as a user keeps it: a click through the reticle raises the full-screen
 # native window beneath it, which would cover the panel's menu bar.

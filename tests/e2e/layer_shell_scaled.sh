@@ -61,12 +61,7 @@ park() { wl_park; }
 park
 
 program=$(wl_reachable "$program")
-coproc QM { exec "${WL_AS[@]}" env -u QT_QPA_PLATFORM "$program" 2>"$E2E_TMP/program.log"; }
-program_pid=$QM_PID
-E2E_PIDS+=($program_pid)
-read -r -t 30 line <&"${QM[0]}" || fail "program did not start: $(cat "$E2E_TMP/program.log")"
-[ "$line" = "ok ready" ] || fail "unexpected greeting: $line"
-qm settle >/dev/null
+wl_start_program
 [ "$(qm size)" = "$W $H" ] || fail "the overlay is $(qm size), the output's device size $W $H ($kind $scale)"
 [ "$(qm pos)" = "0 0" ] || fail "the overlay is at $(qm pos), not the output's corner"
 

@@ -53,14 +53,9 @@ if [ "$mode" = slow ]; then
     display_name=qm-slow
 fi
 
-coproc QM { exec "${WL_AS[@]}" env -u QT_QPA_PLATFORM WAYLAND_DISPLAY=$display_name "$program" 2>"$E2E_TMP/program.log"; }
-program_pid=$QM_PID # bash forgets a coprocess's variables once it has ended
+WL_START_SECONDS=60 wl_start_program WAYLAND_DISPLAY=$display_name
 qm_to=${QM[1]} qm_from=${QM[0]}
-E2E_PIDS+=($program_pid)
-read -r -t 60 line <&"${QM[0]}" || fail "program did not start: $(cat "$E2E_TMP/program.log")"
-[ "$line" = "ok ready" ] || fail "unexpected greeting: $line"
 [ "$(qm platform)" = xcb ] || fail "the panel runs on $(qm platform), not XWayland"
-qm settle >/dev/null
 [ "$(qm size)" = "$W $H" ] || fail "the overlay is $(qm size), the output $W $H"
 
 # alive WHAT: the program is still running, and said nothing of a lost connection.

@@ -448,6 +448,22 @@ wl_screenshot() {
     wl_shot_try "$1" || fail "$WL_KIND took no screenshot: $(tail -3 "$E2E_TMP/shot.log")"
 }
 
+# wl_start_program [ENV...]: the hooked program ($program) as the session's user, as the desktop
+# starts it, with the toolkit left to choose its platform and the ENV assignments given; as
+# coprocess QM (exec: the coprocess is the program itself, so that the clean-up ends it whatever
+# happens), waited for until it greets (WL_START_SECONDS, 30 unless set) and has settled. Sets
+# program_pid: bash forgets a coprocess's variables once it has ended.
+wl_start_program() {
+    local line
+    coproc QM { exec "${WL_AS[@]}" env -u QT_QPA_PLATFORM "$@" "$program" 2>"$E2E_TMP/program.log"; }
+    program_pid=$QM_PID
+    E2E_PIDS+=($program_pid)
+    read -r -t "${WL_START_SECONDS:-30}" line <&"${QM[0]}" ||
+        fail "program did not start: $(cat "$E2E_TMP/program.log")"
+    [ "$line" = "ok ready" ] || fail "unexpected greeting: $line"
+    qm settle >/dev/null
+}
+
 # wl_scene_over OUT SCENE DX DY BENEATH CUT...: the picture the output should show (WL_W x WL_H
 # device pixels): the scene picture placed DX, DY from the corner over a plain BENEATH (hex) that
 # also fills its white pixels, with the CUT drawing (ImageMagick options, e.g. a corner blacked
