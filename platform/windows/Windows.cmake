@@ -1,17 +1,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# The platform layer for Windows: the portable parts of platform/ and windows/ in place of x11/,
-# wayland/ and the Wayland-aware choice of the overlay.
+# The platform layer for Windows: the portable parts of platform/ (qm_platform_portable, listed
+# in platform/CMakeLists.txt) and windows/ in place of x11/, wayland/ and the Wayland-aware
+# choice of the overlay.
 add_library(qm_platform STATIC
-    CompositorWatch.cpp CompositorWatch.h
-    DisplayProbe.h
-    OverlaySurface.h
-    Monitors.cpp Monitors.h
-    Placement.cpp Placement.h
-    Platform.h
-    PlatformChoice.h
-    PrimaryScreenWatch.cpp PrimaryScreenWatch.h
-    StackingPolicy.cpp StackingPolicy.h
-    WindowStacking.cpp WindowStacking.h
+    ${qm_platform_portable}
     windows/WindowsChoice.cpp
     windows/WindowsDisplay.cpp
     windows/WindowsPlatform.cpp
