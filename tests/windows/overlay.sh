@@ -8,22 +8,10 @@
 # Usage: overlay.sh PERCENT HOOKED.exe BENEATH.exe LINUX-HOOKED
 source "$(dirname "$0")/wine_lib.sh"
 percent=$1 program=$2 beneath=$3 linux=$4
-W=1600 H=1000
-readonly BENEATH=2060c0 RED=ff0000
 factor=$(awk -v p="$percent" 'BEGIN{print p / 100}')
 
-# The display first: Wine starts its desktop on the display of the prefix's first program.
-start_xvfb -screen 0 ${W}x${H}x24
-export DISPLAY=:$XVFB_NUM
-own_prefix "$program"
-set_scale "$percent"
-
-start_beneath_win "$beneath" $BENEATH 0 0 $W $H
-start_win_hooked "$program"
+start_wine_session "$percent" "$program" "$beneath"
 [ "$(qm platform)" = windows ] || fail "the program runs on $(qm platform), not windows"
-wait_until 30 "the control panel did not appear" shown Quellmark
-wait_until 30 "the overlay did not appear" shown ReticleDisplay
-overlay=$(shown ReticleDisplay)
 panel=$(shown Quellmark)
 
 # The overlay covers the screen, device pixels, at any scale.

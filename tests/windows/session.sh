@@ -9,20 +9,8 @@
 # Usage: session.sh PERCENT HOOKED.exe BENEATH.exe
 source "$(dirname "$0")/wine_lib.sh"
 percent=$1 program=$2 beneath=$3
-W=1600 H=1000
-readonly BENEATH=2060c0 RED=ff0000
 
-# The display first: Wine starts its desktop on the display of the prefix's first program.
-start_xvfb -screen 0 ${W}x${H}x24
-export DISPLAY=:$XVFB_NUM
-own_prefix "$program"
-set_scale "$percent"
-
-start_beneath_win "$beneath" $BENEATH 0 0 $W $H
-start_win_hooked "$program"
-wait_until 30 "the control panel did not appear" shown Quellmark
-wait_until 30 "the overlay did not appear" shown ReticleDisplay
-overlay=$(shown ReticleDisplay)
+start_wine_session "$percent" "$program" "$beneath"
 
 # Only the frame, away from the panel in the middle: its left edge is one device column.
 qm design none >/dev/null

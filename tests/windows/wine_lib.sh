@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Shared set-up for the end-to-end tests of the Windows build under Wine: the display helpers of
 # the Linux tests (tests/e2e/lib.sh), a Wine prefix of the test's own (so its DPI setting and its
-# wineserver touch no other test), and the program with its command channel under Wine.
+# wineserver touch no other test), the program with its command channel under Wine, and the
+# screen the overlay and session tests start on.
 source "$(dirname "${BASH_SOURCE[0]}")/../e2e/lib.sh"
 WINE_RUN=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/wine_run.sh
 
@@ -96,3 +97,26 @@ if ! declare -F wait_until >/dev/null; then
         fail "$msg"
     }
 fi
+
+# The screen of the overlay and session tests: W x H device pixels, the Windows program beneath
+# in BENEATH's colour over all of it, the reticle drawn in RED.
+W=1600 H=1000
+readonly BENEATH=2060c0 RED=ff0000
+
+# start_wine_session PERCENT HOOKED.exe BENEATH.exe: an Xvfb screen of W x H, a prefix of the
+# test's own at that display scale, BENEATH.exe's window covering the screen, then the program
+# with its command channel (coprocess QM), once both its windows are shown; overlay is the X
+# window of the overlay.
+start_wine_session() {
+    # The display first: Wine starts its desktop on the display of the prefix's first program.
+    start_xvfb -screen 0 ${W}x${H}x24
+    export DISPLAY=:$XVFB_NUM
+    own_prefix "$2"
+    set_scale "$1"
+
+    start_beneath_win "$3" $BENEATH 0 0 $W $H
+    start_win_hooked "$2"
+    wait_until 30 "the control panel did not appear" shown Quellmark
+    wait_until 30 "the overlay did not appear" shown ReticleDisplay
+    overlay=$(shown ReticleDisplay)
+}
