@@ -79,6 +79,41 @@ const QM_INTERFACE_XML = `<node>
   </interface>
 </node>`;
 
+// A callback run once, a while after start(); started again while it waits, it keeps the time it
+// has. cancel() removes its source from GLib's main loop, so that none outlives the extension
+// (disable() cancels every one). The callback's errors are logged, never let into the shell.
+class QmTimeout {
+    constructor(priority, ms, what, callback) {
+        this._priority = priority;
+        this._ms = ms;
+        this._what = what;
+        this._callback = callback;
+        this._id = 0;
+    }
+
+    start() {
+        if (this._id)
+            return;
+        this._id = GLib.timeout_add(this._priority, this._ms, () => {
+            this._id = 0;
+            try {
+                this._callback();
+            } catch (e) {
+                logError(e, `Quellmark: ${this._what}`);
+            }
+            return GLib.SOURCE_REMOVE;
+        });
+        GLib.Source.set_name_by_id(this._id, `[quellmark] ${this._what}`);
+    }
+
+    cancel() {
+        if (this._id) {
+            GLib.source_remove(this._id);
+            this._id = 0;
+        }
+    }
+}
+
 // A refusal: the D-Bus error name (under QM_ERROR) and the message the caller sees.
 class QmRefusal {
     constructor(name, message) {
@@ -328,6 +363,10 @@ class QmReticleService {
 
     _enable() {
         this.connection = Gio.DBus.session;
+        this._answerTimeout = new QmTimeout(GLib.PRIORITY_DEFAULT, QM_MOVE_ANSWER_MS,
+            'answer moves', () => this._answerMoves());
+        this._collectTimeout = new QmTimeout(GLib.PRIORITY_LOW, QM_COLLECT_AFTER_MS, 'collect',
+            () => this._collectNow());
         this._reticles = new Map();
         this._waiting = [];
         this._afterPaint = global.stage.connect('after-paint', () => {
@@ -392,10 +431,8 @@ class QmReticleService {
                 reticle.destroy();
             this._reticles.clear();
         }
-        if (this._collect) {
-            GLib.source_remove(this._collect);
-            this._collect = 0;
-        }
+        this._collectTimeout?.cancel();
+        this._answerTimeout?.cancel();
         if (this._afterPaint) {
             global.stage.disconnect(this._afterPaint);
             this._afterPaint = 0;
@@ -409,20 +446,11 @@ class QmReticleService {
 
     _answerAfterPaint(invocation) {
         this._waiting.push(invocation);
-        if (!this._answerTimeout) {
-            this._answerTimeout = GLib.timeout_add(GLib.PRIORITY_DEFAULT, QM_MOVE_ANSWER_MS, () => {
-                this._answerTimeout = 0;
-                this._answerMoves();
-                return GLib.SOURCE_REMOVE;
-            });
-        }
+        this._answerTimeout.start();
     }
 
     _answerMoves() {
-        if (this._answerTimeout) {
-            GLib.source_remove(this._answerTimeout);
-            this._answerTimeout = 0;
-        }
+        this._answerTimeout.cancel();
         const waiting = this._waiting;
         this._waiting = [];
         for (const invocation of waiting) {
@@ -440,20 +468,11 @@ class QmReticleService {
             this._collectNow();
             return;
         }
-        if (this._collect)
-            return;
-        this._collect = GLib.timeout_add(GLib.PRIORITY_LOW, QM_COLLECT_AFTER_MS, () => {
-            this._collect = 0;
-            this._collectNow();
-            return GLib.SOURCE_REMOVE;
-        });
+        this._collectTimeout.start();
     }
 
     _collectNow() {
-        if (this._collect) {
-            GLib.source_remove(this._collect);
-            this._collect = 0;
-        }
+        this._collectTimeout.cancel();
         this._uncollected = 0;
         try {
             System.gc();
