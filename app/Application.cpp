@@ -54,14 +54,14 @@ int runApplication(int argc, char** argv,
     // then the model with the start values for the screen it covers, which the windows read. The
     // overlay is created first, so that it is the main window.
     auto surface = platform::createOverlaySurface();
+    // The monitors the reticle can be put on (the surface's own where it has them): the overlay
+    // follows the choice, the panel's Options menu offers it.
+    auto monitors = platform::createMonitorList(surface.get());
     auto model = std::make_unique<ReticleModel>(OverlayWindow::screenDeviceSize(surface.get()));
     auto overlay = std::make_unique<OverlayWindow>(*model, std::move(surface));
     auto panel = std::make_unique<ControlPanel>(*model);
     auto note = std::make_unique<DesignRequestNote>();
     panel->setDesignRequestNote(note.get());
-    // The monitors the reticle can be put on: the overlay follows the choice, the panel's
-    // Options menu offers it.
-    auto monitors = platform::createMonitorList();
     overlay->setMonitors(monitors.get());
     panel->setMonitors(monitors.get());
 

@@ -15,6 +15,8 @@
 
 namespace qm::platform {
 
+class OverlaySurface;
+
 // One monitor.
 struct Monitor {
     // The window system's name of it ("DP-1", "HDMI-A-1", a name given to xrandr --setmonitor):
@@ -50,9 +52,10 @@ const Monitor* findMonitor(const std::vector<Monitor>& list, const QString& name
 // The monitors of the window system the overlay runs on (chooseOverlay()): a Wayland
 // compositor's outputs under a layer-shell overlay, GNOME Shell's monitors where the shell draws
 // the overlay, else the toolkit's screens; made by the window system's own
-// choice (PlatformChoice). Call once the application object exists (and, under layer-shell, once
-// the overlay surface exists).
-std::unique_ptr<MonitorList> createMonitorList(QObject* parent = nullptr);
+// choice (PlatformChoice). Call once the application object exists and the overlay surface
+// (createOverlaySurface(), null for none) does: where the surface has the list already (GNOME
+// Shell's), it is that one, and must outlive the surface. One list per run.
+std::unique_ptr<MonitorList> createMonitorList(OverlaySurface* surface, QObject* parent = nullptr);
 
 // The toolkit's screens as monitors (X11's RandR monitors, Windows' display monitors).
 std::unique_ptr<MonitorList> createScreenMonitors(QObject* parent = nullptr);

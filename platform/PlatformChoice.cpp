@@ -34,12 +34,18 @@ QByteArray askedPlatform(int argc, char** argv) {
 
 } // namespace
 
-std::unique_ptr<MonitorList> createMonitorList(QObject* parent) {
+std::unique_ptr<MonitorList> createMonitorList(OverlaySurface* surface, QObject* parent) {
     if (chosen == OverlayKind::LayerSurface)
         if (auto outputs = wayland::createOutputMonitors(parent))
             return outputs;
-    if (chosen == OverlayKind::ShellPicture)
+    if (chosen == OverlayKind::ShellPicture) {
+        // The shell's overlay has asked for them already, and follows them.
+        if (auto shared = gnome::takeShellMonitors(surface)) {
+            shared->setParent(parent);
+            return shared;
+        }
         return std::make_unique<gnome::ShellMonitors>(parent);
+    }
     return createScreenMonitors(parent);
 }
 

@@ -98,6 +98,9 @@ public:
     void setOutput(const QString& name) override;
     QString outputName() const override { return output_; }
 
+    // The monitors, for the caller to keep; the overlay goes on using them.
+    std::unique_ptr<ShellMonitors> handOverMonitors() { return std::move(ownMonitors_); }
+
 private:
     // The scene goes to lie on monitor m (of monitors_).
     void cover(const Monitor& m);
@@ -116,8 +119,9 @@ private:
 
     QDBusConnection bus_ = QDBusConnection::sessionBus();
     QRect monitor_;
-    // The shell's monitors and the name of the one covered (empty where the extension tells no
-    // list: the monitor it gave at the start is kept).
+    // The shell's monitors (owned here until handed over) and the name of the one covered
+    // (empty where the extension tells no list: the monitor it gave at the start is kept).
+    std::unique_ptr<ShellMonitors> ownMonitors_;
     ShellMonitors* monitors_ = nullptr;
     QString output_;
     QImage frame_;
@@ -141,7 +145,8 @@ private:
 };
 
 ShellOverlay::ShellOverlay(const QRect& monitor, QObject* parent)
-    : OverlaySurface(parent), monitor_(monitor), monitors_(new ShellMonitors(this)) {
+    : OverlaySurface(parent), monitor_(monitor), ownMonitors_(std::make_unique<ShellMonitors>()),
+      monitors_(ownMonitors_.get()) {
     // At the start the extension draws on the primary monitor, which GetMonitor told.
     for (const Monitor& m : monitors_->monitors())
         if (output_.isEmpty() && m.geometry == monitor_)
@@ -348,6 +353,11 @@ std::unique_ptr<OverlaySurface> createShellOverlay(QObject* parent) {
     if (area.isEmpty())
         return nullptr;
     return std::make_unique<ShellOverlay>(area, parent);
+}
+
+std::unique_ptr<ShellMonitors> takeShellMonitors(OverlaySurface* surface) {
+    auto* shell = dynamic_cast<ShellOverlay*>(surface);
+    return shell ? shell->handOverMonitors() : nullptr;
 }
 
 } // namespace qm::platform::gnome

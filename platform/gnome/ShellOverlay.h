@@ -16,6 +16,8 @@
 
 namespace qm::platform::gnome {
 
+class ShellMonitors;
+
 // The extension's bus name, object and interface on the session bus.
 inline constexpr char kShellService[] = "org.quellmark.Quellmark.Shell";
 inline constexpr char kShellPath[] = "/org/quellmark/Quellmark/Shell";
@@ -29,5 +31,10 @@ bool shellRuns();
 // The overlay drawn by the extension, or null when its bus name has no owner or it does not tell
 // its monitor within a couple of seconds. Call once the application object exists.
 std::unique_ptr<OverlaySurface> createShellOverlay(QObject* parent);
+
+// The shell's monitors the overlay asked for at its start and follows, handed over so that the
+// program asks the shell for them once: the caller keeps them as long as the overlay lives. Null
+// where surface is no overlay of the shell's or has handed them over already.
+std::unique_ptr<ShellMonitors> takeShellMonitors(OverlaySurface* surface);
 
 } // namespace qm::platform::gnome

@@ -21,7 +21,7 @@ std::unique_ptr<OverlaySurface> createOverlaySurface(QObject*) {
     return nullptr;
 }
 
-std::unique_ptr<MonitorList> createMonitorList(QObject* parent) {
+std::unique_ptr<MonitorList> createMonitorList(OverlaySurface*, QObject* parent) {
     return createScreenMonitors(parent);
 }
 

@@ -6,7 +6,8 @@
 # holds what is GNOME's own:
 #   on:  requests sent straight to the extension, malformed ones refused with the shell and the
 #        reticle unchanged, a second client with its own reticle, each gone with its client
-#        (shell_requests.py); 20 clicks on white reach the native window and 20 on a red line do
+#        (shell_requests.py); at the program's start one question for the shell's monitors and
+#        one for their connectors; 20 clicks on white reach the native window and 20 on a red line do
 #        not; the panel's move button pressed with the desktop's own pointer moves the reticle by
 #        the ticks; 200 scene changes, after the same 200 once before, leave the shell's memory
 #        within 24 MB of where it was (nothing of each picture is kept); a shell stopped for two seconds does not stop the
@@ -102,9 +103,24 @@ wl_wait 20 "the extension does not run" "$E2E_TMP/gnome.log" -- extension_runs
 /usr/bin/python3 "$tools_src/shell_requests.py" table "$WL_DIR/out" || fail "the request table failed"
 shell_alive
 
-# ---- The program.
+# ---- The program. At its start it asks the shell for the monitors once, and mutter for their
+# connectors once: the overlay and the Options menu share one list.
+dbus-monitor --address "$DBUS_SESSION_BUS_ADDRESS" --monitor "type='method_call',member='GetMonitors'" \
+    "type='method_call',member='GetCurrentState'" >"$E2E_TMP/calls.log" 2>&1 &
+calls_pid=$!
+E2E_PIDS+=($calls_pid)
+# Once the daemon has made it a monitor it lets go of its name.
+wl_wait 10 "dbus-monitor does not watch the session bus" "$E2E_TMP/calls.log" -- \
+    grep -q member=NameLost "$E2E_TMP/calls.log"
 start_program
 ! mapped_named ReticleDisplay >/dev/null || fail "the overlay shows an X window too"
+sleep 0.5
+kill "$calls_pid"
+wait "$calls_pid" 2>/dev/null || true
+asked=$(grep -c 'member=GetMonitors$' "$E2E_TMP/calls.log" || true)
+[ "$asked" = 1 ] || fail "the program asked the shell for its monitors $asked times at start, not once"
+asked=$(grep -c 'member=GetCurrentState$' "$E2E_TMP/calls.log" || true)
+[ "$asked" = 1 ] || fail "the program asked mutter for the connectors $asked times at start, not once"
 qm pen 2 >/dev/null
 show Default "390 150 500 500"
 park
