@@ -113,9 +113,10 @@ count() {
     echo "${c:-0 0}"
 }
 # rate BEFORE AFTER: frames a second between two counts.
+# A sample without a single new frame is 0 (a stall over all of it), not left out.
 rate() {
     awk -v a="$1" -v b="$2" 'BEGIN { split(a, x, " "); split(b, y, " ")
-        if (y[2] > x[2]) printf "%.1f", (y[1] - x[1]) / ((y[2] - x[2]) / 1e9) }'
+        printf "%.1f", (y[2] > x[2] ? (y[1] - x[1]) / ((y[2] - x[2]) / 1e9) : 0) }'
 }
 # sample: the client's frames a second over the benchmark's time.
 sample() {
@@ -218,10 +219,31 @@ held() {
 
 # Each state is sampled reps times, in rounds, so that a busy moment of the machine falls on
 # one sample of each rather than on all of one; a row gives the median and the range.
-declare -A got travel
+# steady: waits (10 s at most) until the client has been shown frames without a gap of 300 ms
+# for a second, and prints the longest gap meanwhile in ms. After a change of design some
+# desktops work for a while (GNOME Shell for seconds at 3840x2160), which is the change's cost,
+# printed at the end, and not the reticle's at rest.
+steady() {
+    local last c now start changed since gap=0
+    last=$(count | awk '{ print $1 }')
+    start=${EPOCHREALTIME/./} changed=${EPOCHREALTIME/./} since=${EPOCHREALTIME/./}
+    while :; do
+        sleep 0.05
+        now=${EPOCHREALTIME/./}
+        c=$(count | awk '{ print $1 }')
+        [ "$c" != "$last" ] && last=$c changed=$now
+        ((now - changed <= gap)) || gap=$((now - changed))
+        ((now - changed < 300000)) || since=$now
+        ((now - since < 1000000 && now - start < 10000000)) || break
+    done
+    echo $((gap / 1000))
+}
+
+declare -A got travel gaps
 for design in Default GoldenMeanLeft; do
     qm design "$design" >/dev/null
     qm settle >/dev/null
+    gaps[$design]=$(steady)
     for ((r = 0; r < reps; ++r)); do
         sleep 0.5
         got["$design rest"]+="$(sample) "
@@ -282,3 +304,4 @@ row hidden - "$(frames_text "$alone" "${hidden_samples[@]}") with the reticle hi
 counted=${x11_count:+, frames counted by $x11_count$([ "$x11_count" = frame-drawn ] &&
     echo " ($(count | awk '{ print $3 + 0 }') reported drawn but not on the screen)")}
 echo "frames $size $desktop: load at the end $load (1, 5, 15 min; $(nproc) cores), $reps samples of $ms ms a row$counted"
+echo "frames $size $desktop: the longest wait for a frame after a change of design: ${gaps[Default]} ms (Default), ${gaps[GoldenMeanLeft]} ms (GoldenMeanLeft)"
