@@ -65,10 +65,10 @@ xcompmgr | picom | mutter | kwin_x11)
         start_display "$size" none
         LIBGL_ALWAYS_SOFTWARE=1 mutter --x11 --replace >"$E2E_TMP/mutter.log" 2>&1 &
         E2E_PIDS+=($!)
-        # mutter acknowledges a window's damage only after the repaint that shows it: a client
-        # that draws again as soon as the screen shows its frame is not reported at all, and
-        # read back after repaints it was shown every other frame (1-12 a second alone). Its
-        # frame-drawn message comes after the acknowledgement.
+        # mutter acknowledges a window's damage only after the repaint that shows it, and a
+        # full-window frame drawn in between is never reported: read back after repaints, the
+        # client was shown every other frame (1-12 a second alone). Its frame-drawn message
+        # comes after the acknowledgement.
         x11_count=frame-drawn
         ;;
     kwin_x11)

@@ -8,14 +8,14 @@
 //  - by default after each Damage report on the root window, and every 2 ms besides
 //    (compositors that paint into the composite overlay window report no damage there);
 //  - with --frame-drawn, once the compositor says it has drawn the frame: the client takes part
-//    in the extended frame synchronisation of the window manager specification (a sync counter
-//    it sets odd while it draws a frame and even once the frame is complete) and waits for
-//    _NET_WM_FRAME_DRAWN with that frame's even value, and then reads back. That is for
-//    compositors that repaint a window in answer to its frames (mutter, kwin_x11): mutter
-//    acknowledges a window's damage only after the repaint that shows it, so a client that
-//    waits for the screen and then draws once more is not reported at all, and every other
-//    frame stays unshown until the next one. The frame-drawn message follows the
-//    acknowledgement, so a client waiting for it is never lost that way.
+//    in the extended frame synchronisation of the EWMH window manager hints (a sync counter it
+//    sets odd while it draws a frame and even once the frame is complete), waits for
+//    _NET_WM_FRAME_DRAWN with that frame's even value, and then reads back. That is for mutter
+//    (kwin_x11 5.27 sends no such message). mutter acknowledges a window's damage only after
+//    the repaint that shows it, and reports damage by its bounding box: a full-window frame
+//    drawn in between is never reported, so a client that draws as soon as the screen shows
+//    its frame has every other frame left unshown until it draws the next. The frame-drawn
+//    message follows the acknowledgement, so a client that waits for it is not lost that way.
 // The count, the time of the newest frame and the frames a compositor called drawn although
 // the screen did not show them are kept in a file, rewritten in place after each frame, so a
 // benchmark takes its own samples while other things happen on the desktop.
