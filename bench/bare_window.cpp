@@ -2,7 +2,9 @@
 // The baseline for footprint, start-up and idle figures: a bare Qt full-screen window that paints
 // itself white once and quits shortly after its first frame (with --stay it stays until ended).
 // With --translucent it is the compositor's floor beneath a screen-sized overlay instead: kept
-// above everything, every pixel fully transparent, clicks passing through, and it stays.
+// above everything, every pixel fully transparent, clicks passing through, and it stays; with
+// --translucent --moving it also moves 16 pixels right and back, a move every 16 ms, as the
+// reticle's window does while a move button is held at "Fast" (about 60 steps a second).
 // The frame counts as shown once the X server has taken it (as the program's start-up ends once
 // the server holds its key): Qt hands the picture over only after the paint, and the server
 // carries it out after that.
@@ -75,7 +77,15 @@ int main(int argc, char** argv) {
     }
     // Placed and sized by hand: without a window manager nothing acts on a full-screen request,
     // and the window would stay small, which would make the baseline meaningless.
-    w.setGeometry(QGuiApplication::primaryScreen()->geometry());
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    w.setGeometry(screen);
     w.show();
+    QTimer steps;
+    if (w.translucent && argc > 2 && std::strcmp(argv[2], "--moving") == 0) {
+        QObject::connect(&steps, &QTimer::timeout, &w, [&w, screen] {
+            w.move(w.x() == screen.x() ? screen.topLeft() + QPoint(16, 0) : screen.topLeft());
+        });
+        steps.start(16);
+    }
     return app.exec();
 }

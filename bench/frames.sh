@@ -3,15 +3,17 @@
 # The frames a plain full-screen program keeps beneath the reticle, on one compositing desktop
 # at one size: a client that redraws its whole window every frame, as a live camera view does,
 # counts the frames the desktop shows it (Wayland: frame callbacks, bench/wl_frame_client.c;
-# X11: the composited screen read back after each repaint, bench/x11_frame_client.c, at most
-# 60 a second) alone, beneath the reticle at rest, and while a move button is held at "Fast"
-# and at "Medium", for the default and a golden-mean design. Each row has its aim beside it:
+# X11: the composited screen read back, bench/x11_frame_client.c, at most 60 a second; under
+# mutter once it reports the frame drawn, elsewhere after each repaint) alone, beneath the
+# reticle at rest, and while a move button is held at "Fast" and at "Medium", for the default
+# and a golden-mean design. Each row has its aim beside it:
 # at rest at least 95 % of the frames it gets alone, held at least 90 %; held, the reticle's own
 # visible steps at least 50 a second where the client alone gets 50 or more, and its travel
 # within 5 % of the speed asked.
 # A sample lasts QM_BENCH_MS (2000 ms; a hold is half of it left, half right), QM_BENCH_REPEAT
 # of them (3) make a row, which gives their median and range; QM_BENCH_SHOT
-# names a PNG file for a screenshot with the reticle shown over the client.
+# names a PNG file for a screenshot with the reticle shown over the client; QM_BENCH_X11_COUNT
+# (read-back or frame-drawn) overrides when the X11 client looks at the screen.
 # Usage: frames.sh HOOKED-PROGRAM BENCH-DIR TOOLS-DIR xcompmgr|picom|mutter|kwin_x11|sway|kwin|gnome [WxH]
 source "$(dirname "$0")/../tests/e2e/lib.sh"
 source "$(dirname "$0")/../tests/e2e/wayland_lib.sh"
@@ -63,6 +65,11 @@ xcompmgr | picom | mutter | kwin_x11)
         start_display "$size" none
         LIBGL_ALWAYS_SOFTWARE=1 mutter --x11 --replace >"$E2E_TMP/mutter.log" 2>&1 &
         E2E_PIDS+=($!)
+        # mutter acknowledges a window's damage only after the repaint that shows it, and a
+        # full-window frame drawn in between is never reported: read back after repaints, the
+        # client was shown every other frame (1-12 a second alone). Its frame-drawn message
+        # comes after the acknowledgement.
+        x11_count=frame-drawn
         ;;
     kwin_x11)
         command -v kwin_x11 >/dev/null || not_measured "kwin_x11 is not installed"
@@ -75,7 +82,8 @@ xcompmgr | picom | mutter | kwin_x11)
     for _ in $(seq 300); do composited && break; sleep 0.1; done
     composited || not_measured "$desktop did not start compositing: $(tail -n2 "$E2E_TMP"/*.log | tr '\n' ' ')"
     sleep 1 # a window manager that has just taken the selection may still be starting up
-    "$bench/x11_frame_client" "$counts" 2>>"$E2E_TMP/client.log" &
+    x11_count=${QM_BENCH_X11_COUNT:-${x11_count:-read-back}}
+    "$bench/x11_frame_client" $([ "$x11_count" = frame-drawn ] && echo --frame-drawn) "$counts" 2>>"$E2E_TMP/client.log" &
     E2E_PIDS+=($!)
     client_pid=$!
     run=(env QT_QPA_PLATFORM=xcb)
@@ -105,9 +113,10 @@ count() {
     echo "${c:-0 0}"
 }
 # rate BEFORE AFTER: frames a second between two counts.
+# A sample without a single new frame is 0 (a stall over all of it), not left out.
 rate() {
     awk -v a="$1" -v b="$2" 'BEGIN { split(a, x, " "); split(b, y, " ")
-        if (y[2] > x[2]) printf "%.1f", (y[1] - x[1]) / ((y[2] - x[2]) / 1e9) }'
+        printf "%.1f", (y[2] > x[2] ? (y[1] - x[1]) / ((y[2] - x[2]) / 1e9) : 0) }'
 }
 # sample: the client's frames a second over the benchmark's time.
 sample() {
@@ -149,7 +158,9 @@ alone_samples=($(samples "$reps"))
 
 # The compositor's floor: the client beneath a bare window or layer surface, every pixel fully
 # transparent, that passes every click: screen-sized on X11 (as the overlay's window is); on
-# Wayland the whole output and its top half (the overlay's strips cover the rows it draws in).
+# Wayland the whole output and its top half (the overlay's strips cover the rows it draws in);
+# on GNOME Shell a picture of the whole monitor shown through Quellmark's extension, as the
+# program's reticle is (its picture is the drawn part of the reticle's frame).
 # floor SIZE CMD...: the client's frames beneath what CMD shows, kept in floors.
 floors=()
 floor() {
@@ -166,11 +177,18 @@ floor() {
 }
 case "$desktop" in
 xcompmgr | picom | mutter | kwin_x11)
-    floor "window-${W}x${H}" env QT_QPA_PLATFORM=xcb "$bench/bare_window" --translucent ;;
+    floor "window-${W}x${H}" env QT_QPA_PLATFORM=xcb "$bench/bare_window" --translucent
+    # mutter repaints the screen for each move of a window: what moving the bare window as the
+    # reticle's moves at "Fast" (16 pixels, 60 times a second) costs there, beside the held rows.
+    if [ "$desktop" = mutter ]; then
+        floor "window-${W}x${H}-moved-60-times-a-second" env QT_QPA_PLATFORM=xcb "$bench/bare_window" --translucent --moving
+    fi
+    ;;
 sway | kwin)
     floor "layer-surface-${W}x${H}" "${WL_AS[@]}" "$(wl_reachable "$bench/wl_layer_floor")" "${W}x${H}"
     floor "layer-surface-${W}x$((H / 2))" "${WL_AS[@]}" "$(wl_reachable "$bench/wl_layer_floor")" "${W}x$((H / 2))"
     ;;
+gnome) floor "extension-picture-${W}x${H}" /usr/bin/python3 "$(dirname "$0")/gnome_floor.py" "$W" "$H" ;;
 esac
 
 { coproc QM { exec "${run[@]}" "$program" 2>>"$E2E_TMP/program.log"; }; } 2>/dev/null # (bash warns of the input tool's coprocess)
@@ -201,10 +219,31 @@ held() {
 
 # Each state is sampled reps times, in rounds, so that a busy moment of the machine falls on
 # one sample of each rather than on all of one; a row gives the median and the range.
-declare -A got travel
+# steady: waits (10 s at most) until the client has been shown frames without a gap of 300 ms
+# for a second, and prints the longest gap meanwhile in ms. After a change of design some
+# desktops work for a while (GNOME Shell for seconds at 3840x2160), which is the change's cost,
+# printed at the end, and not the reticle's at rest.
+steady() {
+    local last c now start changed since gap=0
+    last=$(count | awk '{ print $1 }')
+    start=${EPOCHREALTIME/./} changed=${EPOCHREALTIME/./} since=${EPOCHREALTIME/./}
+    while :; do
+        sleep 0.05
+        now=${EPOCHREALTIME/./}
+        c=$(count | awk '{ print $1 }')
+        [ "$c" != "$last" ] && last=$c changed=$now
+        ((now - changed <= gap)) || gap=$((now - changed))
+        ((now - changed < 300000)) || since=$now
+        ((now - since < 1000000 && now - start < 10000000)) || break
+    done
+    echo $((gap / 1000))
+}
+
+declare -A got travel gaps
 for design in Default GoldenMeanLeft; do
     qm design "$design" >/dev/null
     qm settle >/dev/null
+    gaps[$design]=$(steady)
     for ((r = 0; r < reps; ++r)); do
         sleep 0.5
         got["$design rest"]+="$(sample) "
@@ -260,4 +299,9 @@ for design in Default GoldenMeanLeft; do
     done
 done
 row hidden - "$(frames_text "$alone" "${hidden_samples[@]}") with the reticle hidden, the control panel shown"
-echo "frames $size $desktop: load at the end $load (1, 5, 15 min; $(nproc) cores), $reps samples of $ms ms a row"
+# How the client counted; with frame synchronisation, the frames the compositor reported drawn
+# while the screen did not show them (not counted; a sign that the report alone would mislead).
+counted=${x11_count:+, frames counted by $x11_count$([ "$x11_count" = frame-drawn ] &&
+    echo " ($(count | awk '{ print $3 + 0 }') reported drawn but not on the screen)")}
+echo "frames $size $desktop: load at the end $load (1, 5, 15 min; $(nproc) cores), $reps samples of $ms ms a row$counted"
+echo "frames $size $desktop: the longest wait for a frame after a change of design: ${gaps[Default]} ms (Default), ${gaps[GoldenMeanLeft]} ms (GoldenMeanLeft)"

@@ -5,7 +5,7 @@
 set -euo pipefail
 
 build_pkgs=(cmake g++ ninja-build pkg-config qt6-base-dev libxcb-shape0-dev libxcb-xfixes0-dev libgl-dev
-            libxcb-damage0-dev
+            libxcb-damage0-dev libxcb-sync-dev
             libwayland-dev libwayland-bin wayland-protocols plasma-wayland-protocols)
 test_pkgs=(xvfb xauth xdotool x11-utils imagemagick openbox xcompmgr time
            weston xwayland qt6-wayland dbus fonts-liberation2 fonts-croscore fonts-dejavu-extra at-spi2-core python3-pyatspi desktop-file-utils appstream dpkg-dev file
