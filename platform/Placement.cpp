@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
+#include <QVariant>
 #include <QWidget>
 #include <QWindow>
 
@@ -82,23 +83,49 @@ bool framed(const QWidget& w) {
            *std::max_element(std::begin(m), std::end(m)) <= kLargestFrame;
 }
 
+// The dynamic property that marks a window whose placement by its frame is still to come.
+constexpr char kPlacing[] = "qmPlacing";
+
+void donePlacing(QWidget& window) {
+    window.setProperty(kPlacing, QVariant());
+}
+
+// Once moved, the window is placed when the window system has it there (or, should the window
+// manager keep it elsewhere, after a few tries).
+void confirmPlaced(QPointer<QWidget> window, QPoint to, int tries) {
+    if (!window)
+        return;
+    if (!window->isVisible() || frameOf(*window).topLeft() == to || tries <= 0) {
+        donePlacing(*window);
+        return;
+    }
+    QTimer::singleShot(50, window, [window, to, tries] { confirmPlaced(window, to, tries - 1); });
+}
+
 // Places a freshly framed window by its frame, once Qt knows the frame (asking again a few times
 // while the manager is still at it), unless the program has put it elsewhere meanwhile.
 void placeFramed(QPointer<QWidget> window, QPoint placed, int tries) {
+    if (!window)
+        return;
     // The window system's figures, not the widget's: those can for a moment be stale while the
     // manager frames the window (a corner of 0,0 was seen), which would read as a move by the
     // program.
-    if (!window || !window->isVisible() || clientOf(*window).topLeft() != placed)
+    if (!window->isVisible() || clientOf(*window).topLeft() != placed) {
+        donePlacing(*window);
         return;
+    }
     if (!framed(*window)) {
         if (tries > 0)
             QTimer::singleShot(50, window,
                                [window, placed, tries] { placeFramed(window, placed, tries - 1); });
+        else
+            donePlacing(*window);
         return;
     }
-    if (const QPoint to = reachable(*window, centredCorner(*window));
-        to != frameOf(*window).topLeft())
+    const QPoint to = reachable(*window, centredCorner(*window));
+    if (to != frameOf(*window).topLeft())
         moveFrame(*window, to);
+    confirmPlaced(window, to, 20);
 }
 
 // Until a window manager has framed a window, Qt cannot tell how large the frame is, and the
@@ -108,6 +135,7 @@ class PlaceWhenFramed final : public QObject {
 public:
     explicit PlaceWhenFramed(QWidget& window) : QObject(&window), window_(&window) {
         window.windowHandle()->installEventFilter(this);
+        window.setProperty(kPlacing, true);
         placed_ = window.geometry().topLeft();
     }
 
@@ -135,6 +163,10 @@ void centreOnDesktop(QWidget& window) {
     // Once a window has been framed, Qt knows the frame and places it by it.
     if (window.windowHandle() && window.frameGeometry() == window.geometry())
         new PlaceWhenFramed(window);
+}
+
+bool placementPending(const QWidget& window) {
+    return window.isVisible() && window.property(kPlacing).toBool();
 }
 
 void keepReachable(QWidget& window) {

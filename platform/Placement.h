@@ -18,6 +18,10 @@ namespace qm::platform {
 // a window that is placed that way goes from hidden to shown.
 void centreOnDesktop(QWidget& window);
 
+// Whether centreOnDesktop is still at work on a shown window: it waits for the window manager's
+// frame (a second at most) and then moves the window by it. Until then the window may yet move.
+bool placementPending(const QWidget& window);
+
 // Moves a shown window to the primary screen's top-left corner when its title bar or menu bar is
 // no longer wholly on the screens (after a screen shrank or went away); otherwise leaves it.
 void keepReachable(QWidget& window);

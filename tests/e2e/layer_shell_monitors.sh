@@ -13,7 +13,7 @@
 # draws the overlay through Quellmark's extension, and the same is checked; the second monitor,
 # chosen, is then turned off through mutter's display configuration (the shell lists it no more):
 # the overlay is back on the first; turned on again, it is offered and shows nothing of the
-# reticle.
+# reticle. The panel is framed late there, as on a busy machine.
 # Usage: layer_shell_monitors.sh sway|kwin|gnome HOOKED-PROGRAM WL-TOOLS-DIR [EXTENSION-DIR]
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/screen.sh"
@@ -101,6 +101,21 @@ output_shot() {
     esac
 }
 
+# As on a busy machine, where the clicks below once missed the panel: from GNOME 44 on, the
+# frames of X windows come from a client of mutter's own, which there frames the panel long after
+# it was shown, and the frame moves it down by its title bar. Held back for two seconds, it frames
+# the panel after the program has greeted: the clicks must wait for the frame.
+if [ "$kind" = gnome ] && [ -x /usr/libexec/mutter-x11-frames ]; then
+    wl_wait 20 "GNOME Shell started no frames client" -- \
+        eval 'frames=$(pgrep -P "$WL_COMPOSITOR_PID" -f mutter-x11-frames | head -n1) && [ -n "$frames" ]'
+    kill -STOP "$frames"
+    # Let go however the test ends: a stopped process outlives a TERM.
+    (
+        trap 'kill -CONT "$frames" 2>/dev/null' EXIT
+        sleep 2
+    ) &
+    E2E_PIDS+=($!)
+fi
 wl_start_program
 
 # The panel kept on top, as a user keeps it: a click through the reticle raises the full-screen

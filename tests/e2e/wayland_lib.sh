@@ -451,7 +451,8 @@ wl_screenshot() {
 # wl_start_program [ENV...]: the hooked program ($program) as the session's user, as the desktop
 # starts it, with the toolkit left to choose its platform and the ENV assignments given; as
 # coprocess QM (exec: the coprocess is the program itself, so that the clean-up ends it whatever
-# happens), waited for until it greets (WL_START_SECONDS, 30 unless set) and has settled. Sets
+# happens), waited for until it greets (WL_START_SECONDS, 30 unless set) and has settled (on
+# GNOME, until its control panel is framed and placed: see wl_panel_placed). Sets
 # program_pid: bash forgets a coprocess's variables once it has ended.
 wl_start_program() {
     local line
@@ -462,6 +463,23 @@ wl_start_program() {
         fail "program did not start: $(cat "$E2E_TMP/program.log")"
     [ "$line" = "ok ready" ] || fail "unexpected greeting: $line"
     qm settle >/dev/null
+    # A click aimed by the panel's place must find the panel there: on GNOME wait until mutter has
+    # framed it and the program has placed it by that frame. (From GNOME 44 on the frames of X
+    # windows come from a client of their own, mutter-x11-frames, which on a busy machine frames
+    # a window long after it was shown: the frame then moves the panel down by its title bar.)
+    [ "$WL_KIND" != gnome ] ||
+        wl_wait 30 "the control panel was not framed and placed: '$(qm panel)'" -- wl_panel_placed
+}
+
+# wl_panel_placed: the control panel (an X window through XWayland) has its window manager's
+# frame, the program places it no more, and the X server has its client area where the program
+# has it.
+wl_panel_placed() {
+    local id x y pending
+    read -r id x y pending <<<"$(qm panel)"
+    [ "$pending" = 0 ] && xprop -id "$id" _NET_FRAME_EXTENTS | grep -q ' = ' &&
+        [ "$(xwininfo -id "$id" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF}
+            END{print x, y}')" = "$x $y" ]
 }
 
 # wl_scene_over OUT SCENE DX DY BENEATH CUT...: the picture the output should show (WL_W x WL_H

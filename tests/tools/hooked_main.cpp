@@ -46,11 +46,16 @@
 //                              caption followed by " *" where it is marked
 //   where NAME                 the middle of the panel's control of that object name on the
 //                              screen, device pixels (for a real pointer to press it)
+//   panel                      the control panel's native window id, the top-left corner of its
+//                              client area on the screen as the program has it (device pixels),
+//                              and 1 while the program is still placing it by the window
+//                              manager's frame (it may yet move), else 0
 //   quit                       end the loop
 #include "app/Application.h"
 #include "model/ReticleModel.h"
 #include "overlay/OverlayWindow.h"
 #include "panel/ControlPanel.h"
+#include "platform/Placement.h"
 #include "widgets/ColourPicker.h"
 #include "widgets/MenuBuilder.h"
 
@@ -286,6 +291,14 @@ void handle(const QString& line) {
         const QPointF global = target->mapToGlobal(QRectF(target->rect()).center());
         const QPointF device = (global - corner) * s->devicePixelRatio() + corner;
         reply(QStringLiteral("ok %1 %2").arg(qFloor(device.x())).arg(qFloor(device.y())));
+    } else if (cmd == QLatin1String("panel")) {
+        const QPoint corner = panel->mapToGlobal(QPoint(0, 0));
+        const qreal ratio = panel->devicePixelRatioF();
+        reply(QStringLiteral("ok %1 %2 %3 %4")
+                  .arg(panel->winId())
+                  .arg(qRound(corner.x() * ratio))
+                  .arg(qRound(corner.y() * ratio))
+                  .arg(qm::platform::placementPending(*panel) ? 1 : 0));
     } else if (cmd == QLatin1String("quit")) {
         reply(QStringLiteral("ok"));
         QCoreApplication::exit(0);
