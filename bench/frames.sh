@@ -170,6 +170,11 @@ xcompmgr | picom | mutter | kwin_x11)
 sway | kwin)
     floor "layer-surface-${W}x${H}" "${WL_AS[@]}" "$(wl_reachable "$bench/wl_layer_floor")" "${W}x${H}"
     floor "layer-surface-${W}x$((H / 2))" "${WL_AS[@]}" "$(wl_reachable "$bench/wl_layer_floor")" "${W}x$((H / 2))"
+    # QM_BENCH_FLOORS="WxH:N ...": floors of N subsurfaces of WxH each as well (area against
+    # number of surfaces).
+    for f in ${QM_BENCH_FLOORS:-}; do
+        floor "${f%:*}-subsurfaces-x${f#*:}" "${WL_AS[@]}" "$(wl_reachable "$bench/wl_layer_floor")" "${f%:*}" "${f#*:}"
+    done
     ;;
 esac
 
