@@ -240,10 +240,16 @@ bool Frame::cutPieces(const QImage& mask) {
             const StripPiece& p = pieces[size_t(i)][j];
             const QPoint corner = l.pieceCorner(i, p);
             uchar* to = memory->data + pieceStart[size_t(i)][j];
-            for (int k = 0; k < l.pieceRows(); ++k)
-                std::memcpy(to + qsizetype(k) * p.width * 4,
-                            pixels.data() + qsizetype(corner.y() + k) * stride + corner.x() * 4,
-                            size_t(p.width) * 4);
+            // Its first margin columns stay transparent: a buffer row that starts in them at
+            // one rest runs on into them at the end of the row before at another.
+            for (int k = 0; k < l.pieceRows(); ++k) {
+                uchar* row = to + qsizetype(k) * p.width * 4;
+                std::memset(row, 0, size_t(l.margin) * 4);
+                std::memcpy(row + l.margin * 4,
+                            pixels.data() + qsizetype(corner.y() + k) * stride +
+                                (corner.x() + l.margin) * 4,
+                            size_t(p.width - l.margin) * 4);
+            }
         }
     return true;
 }

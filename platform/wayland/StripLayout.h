@@ -92,7 +92,10 @@ struct StripLayout {
     std::vector<StripPiece> pieces(std::vector<std::pair<int, int>> runs, int gap, int most) const;
     // A piece's memory: the frame's memory from column piece.left of strip i's first row on,
     // pieceRows() rows of piece.width pixels (the row after the strip's own for the last row's
-    // rest, where there is a rest).
+    // rest, where there is a rest), but for the first margin columns of each row, which are
+    // transparent. (The frame's are transparent by its margin; a piece's, cut from the frame,
+    // may hold the scene's pixels of rows other strips show, and a row of a buffer that starts
+    // in them at one rest runs on into them at another.)
     int pieceRows() const { return margin + stripRows + (margin > 0 ? 1 : 0); }
     QPoint pieceCorner(int strip, const StripPiece& piece) const {
         return {piece.left, strip * stripRows};

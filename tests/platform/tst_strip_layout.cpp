@@ -259,8 +259,9 @@ void StripLayoutTest::piecesShowTheStripExactly() {
     // What a strip's pieces show, each from its own memory (a copy of the frame's from its
     // corner on), must be what the strip's frame-wide buffer shows, by the model above: at every
     // rest each of the strip's buffer pixels is shown by at most one piece; one shown by a piece
-    // reads the same pixel of the frame or (where a row runs on into the next) one that is not
-    // drawn where a pixel that is not drawn belongs; one shown by none is not drawn. Each
+    // reads the same pixel of the frame or (where a row runs on into the next) a transparent
+    // one or one that is not drawn, where a pixel that is not drawn belongs; one shown by none
+    // is not drawn. Each
     // piece's memory and buffers lie inside the frame and the piece's own memory, and every drawn
     // run's clicks fall in the piece that shows it.
     QFETCH(int, scale120);
@@ -273,13 +274,14 @@ void StripLayoutTest::piecesShowTheStripExactly() {
     const qint64 stride = qint64(l.frameWidth) * 4;
     for (int i = 0; i < l.stripCount; ++i) {
         const auto [first, last] = l.reachedRows(i);
-        // The frame's pixel at an address is drawn: its scene row is one of the strip's and
-        // its column in a run.
+        // The frame's pixel at an address may be drawn: its column is in a run, and in the
+        // strip's own rows nothing else is; the other strips' rows may draw anything there.
         const auto drawn = [&](qint64 address) {
             const qint64 y = address / stride - l.margin, x = (address % stride) / 4 - l.margin;
-            return y >= first && y < last &&
-                   std::any_of(runs.begin(), runs.end(),
-                               [&](const auto& r) { return x >= r.first && x < r.second; });
+            return y >= 0 && y < scene.height() && x >= 0 && x < scene.width() &&
+                   (y < first || y >= last ||
+                    std::any_of(runs.begin(), runs.end(),
+                                [&](const auto& r) { return x >= r.first && x < r.second; }));
         };
         const std::vector<StripPiece> pieces = l.pieces(runs, gap, most);
         QVERIFY(!pieces.empty() && int(pieces.size()) <= most);
@@ -309,10 +311,13 @@ void StripLayoutTest::piecesShowTheStripExactly() {
                                                       StripLayout::pieceBytes(p, l.pieceRows()));
                             const qint64 inPiece = first + r * pieceStride + (c - p.left) * 4;
                             const QPoint corner = l.pieceCorner(i, p);
+                            const qint64 column = (inPiece % pieceStride) / 4;
                             const qint64 read = (corner.y() + inPiece / pieceStride) * stride +
-                                                (corner.x() + (inPiece % pieceStride) / 4) * 4;
-                            if (read != wanted)
-                                QVERIFY2(!drawn(read) && !drawn(wanted),
+                                                (corner.x() + column) * 4;
+                            // The piece's first margin columns are transparent.
+                            const bool clear = column < l.margin;
+                            if (read != wanted || clear)
+                                QVERIFY2((clear || !drawn(read)) && !drawn(wanted),
                                          qPrintable(QStringLiteral("strip %1 rest %2,%3 at %4,%5")
                                                         .arg(i)
                                                         .arg(rx)
