@@ -11,7 +11,8 @@
 # within 5 % of the speed asked.
 # A sample lasts QM_BENCH_MS (2000 ms; a hold is half of it left, half right), QM_BENCH_REPEAT
 # of them (3) make a row, which gives their median and range; QM_BENCH_SHOT
-# names a PNG file for a screenshot with the reticle shown over the client.
+# names a PNG file for a screenshot with the reticle shown over the client; QM_BENCH_FLOORS="WxH:N
+# ..." adds Wayland floors of N transparent subsurfaces of WxH each (area against surfaces).
 # Usage: frames.sh HOOKED-PROGRAM BENCH-DIR TOOLS-DIR xcompmgr|picom|mutter|kwin_x11|sway|kwin|gnome [WxH]
 source "$(dirname "$0")/../tests/e2e/lib.sh"
 source "$(dirname "$0")/../tests/e2e/wayland_lib.sh"

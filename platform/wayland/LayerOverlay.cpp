@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The overlay on a layer-shell compositor. The layer surface itself covers the output, shows
 // nothing (a transparent 1x1 buffer) and takes no clicks; the scene is a stack of horizontal
-// strips, each a subsurface of it, which together form the screen-sized picture at the
-// overlay's offset. Moving the overlay repositions the strips (one commit of the layer surface,
-// paced by its frame callbacks): the scene is not redrawn, and its pixels are sent again only
-// on a scaled output, and only where it draws (see below).
+// strips, each shown by subsurfaces of it (below), which together form the screen-sized picture
+// at the overlay's offset. Moving the overlay repositions the strips (one commit of the layer
+// surface, paced by its frame callbacks): the scene is not redrawn, and its pixels are sent again
+// only on a scaled output, and only where it draws (see below).
 //
 // The strips exist for the input regions: a compositor adds each rectangle of a region to what
 // it holds so far, at a cost that grows with what it holds, so one region of a detailed scene (a
@@ -19,12 +19,11 @@
 // (every logical pixel at scale 2, every 2nd at 1.5, every 4th at 1.25); the rest of a move, less
 // than one step of that grid, is where each strip's buffer starts in the frame's memory, which
 // holds the scene behind a transparent margin one step less wide than the grid. A move to a
-// new rest attaches other buffers over the same memory and names as changed only the columns
-// where the scene draws something (a viewport's source offset would say the same without new
-// buffers, but the software renderer of Sway 1.7 ignores it). The input regions are in logical
-// pixels: every logical pixel the scene's drawn pixels reach into where the scene stands. While
-// it moves they lag behind by less than a grid step (the pointer is then on the control panel's
-// button) and follow once it pauses.
+// new rest attaches other buffers over the same memory (a viewport's source offset would say
+// the same without new buffers, but the software renderer of Sway 1.7 ignores it). The input
+// regions are in logical pixels: every logical pixel the scene's drawn pixels reach into where the
+// scene stands. While it moves they lag behind by less than a grid step (the pointer is then on the
+// control panel's button) and follow once it pauses.
 //
 // A strip is shown only by pieces over the columns it draws at some rest, each a subsurface of its
 // own: a compositor blends every buffer it is given over what lies beneath, transparent or not,
@@ -310,8 +309,8 @@ private:
     void growSurfaces(Strip& strip, size_t count);
     void destroyStrips();
     std::unique_ptr<Frame> makeFrame();
-    // Sets the strip's input region from its rows of mask at the rest regionRest_, if either
-    // changed.
+    // Sets the input regions of the strip's pieces from its rows of mask at the rest
+    // regionRest_, if they, the rest or the pieces changed.
     void sendRegion(Strip& strip, const QImage& mask);
     // Makes the input regions fit the rest the scene now stands at, once moves have paused.
     void settleRegions();
