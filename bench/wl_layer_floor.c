@@ -6,7 +6,9 @@
 // With a count N the area is N subsurfaces of WxH instead, one below the other down the
 // output's left edge (the overlay's strips are subsurfaces of an output-sized layer surface
 // that shows one transparent pixel): their area and their number can then be told apart.
-// Usage: wl_layer_floor WxH [N]
+// With "moving" as well they step one pixel right after each frame the compositor shows
+// (back to the left edge every 100), as the overlay's strips do while a move button is held.
+// Usage: wl_layer_floor WxH [N [moving]]
 #define _GNU_SOURCE
 #include "wlr-layer-shell-unstable-v1-client-protocol.h"
 
@@ -14,6 +16,7 @@
 
 #include <stdint.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -24,7 +27,29 @@ struct floor_client {
     struct zwlr_layer_shell_v1* layer_shell;
     struct wl_subcompositor* subcompositor;
     int configured;
+    struct wl_surface* surface;
+    struct wl_subsurface** subs;
+    int count, height, step;
 };
+
+static void frame_done(void* data, struct wl_callback* callback, uint32_t time);
+static const struct wl_callback_listener frame_listener = {frame_done};
+
+// The next step of the subsurfaces, shown with the layer surface's next commit.
+static void step(struct floor_client* c) {
+    c->step = (c->step + 1) % 100;
+    for (int i = 0; i < c->count; ++i)
+        wl_subsurface_set_position(c->subs[i], c->step, i * c->height);
+    struct wl_callback* callback = wl_surface_frame(c->surface);
+    wl_callback_add_listener(callback, &frame_listener, c);
+    wl_surface_commit(c->surface);
+}
+
+static void frame_done(void* data, struct wl_callback* callback, uint32_t time) {
+    (void)time;
+    wl_callback_destroy(callback);
+    step(data);
+}
 
 static void registry_global(void* data, struct wl_registry* registry, uint32_t name,
                             const char* interface, uint32_t version) {
@@ -62,11 +87,13 @@ static const struct zwlr_layer_surface_v1_listener layer_listener = {layer_confi
 
 int main(int argc, char** argv) {
     int width = 0, height = 0, count = 0;
-    if (argc < 2 || argc > 3 || sscanf(argv[1], "%dx%d", &width, &height) != 2 || width <= 0 ||
-        height <= 0 || (argc == 3 && (sscanf(argv[2], "%d", &count) != 1 || count <= 0))) {
-        fprintf(stderr, "usage: %s WxH [N]\n", argv[0]);
+    if (argc < 2 || argc > 4 || sscanf(argv[1], "%dx%d", &width, &height) != 2 || width <= 0 ||
+        height <= 0 || (argc >= 3 && (sscanf(argv[2], "%d", &count) != 1 || count <= 0)) ||
+        (argc == 4 && strcmp(argv[3], "moving") != 0)) {
+        fprintf(stderr, "usage: %s WxH [N [moving]]\n", argv[0]);
         return 2;
     }
+    const int moving = argc == 4;
     struct floor_client c = {0};
     struct wl_display* display = wl_display_connect(NULL);
     if (!display) {
@@ -110,12 +137,17 @@ int main(int argc, char** argv) {
     struct wl_shm_pool* pool = wl_shm_create_pool(c.shm, fd, (int32_t)size);
     struct wl_buffer* buffer =
         wl_shm_pool_create_buffer(pool, 0, width, height, width * 4, WL_SHM_FORMAT_ARGB8888);
+    c.surface = surface;
+    c.count = count;
+    c.height = height;
+    c.subs = calloc((size_t)count + 1, sizeof *c.subs);
     if (count) {
         // The subsurfaces share one buffer; the layer surface shows the pixel after it.
         for (int i = 0; i < count; ++i) {
             struct wl_surface* s = wl_compositor_create_surface(c.compositor);
             struct wl_subsurface* sub =
                 wl_subcompositor_get_subsurface(c.subcompositor, s, surface);
+            c.subs[i] = sub;
             wl_subsurface_set_position(sub, 0, i * height);
             struct wl_region* nothing = wl_compositor_create_region(c.compositor);
             wl_surface_set_input_region(s, nothing);
@@ -133,7 +165,10 @@ int main(int argc, char** argv) {
         wl_surface_damage(surface, 0, 0, width, height);
     }
     wl_shm_pool_destroy(pool);
-    wl_surface_commit(surface);
+    if (moving && count)
+        step(&c);
+    else
+        wl_surface_commit(surface);
     while (wl_display_dispatch(display) >= 0) {
     }
     return 0;
