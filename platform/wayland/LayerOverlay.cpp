@@ -179,38 +179,40 @@ bool Frame::cutPieces(const QImage& mask) {
     pieces.assign(size_t(l.stripCount), {});
     pieceStart.assign(size_t(l.stripCount), {});
     qint64 bytes = 0;
-    std::vector<bool> drawn;
+    // Each column's pixels of the strip's rows, or-ed together (a pixel that is not fully
+    // transparent has bits in its alpha), and the same of the mask's bytes.
+    std::vector<quint32> seen;
+    std::vector<uchar> clicked;
     std::vector<std::pair<int, int>> runs;
+    const int w = image.width();
     for (int i = 0; i < l.stripCount; ++i) {
         const auto [first, last] = l.reachedRows(i);
-        drawn.assign(size_t(image.width()), false);
-        bool any = false;
+        seen.assign(size_t(w), 0);
+        clicked.assign(size_t(clicks ? mask.bytesPerLine() : 0), 0);
         for (int y = first; y < last; ++y) {
             const auto* line = reinterpret_cast<const quint32*>(image.constScanLine(y));
-            for (int x = 0; x < image.width(); ++x)
-                if ((line[x] >> 24) != 0)
-                    drawn[size_t(x)] = any = true;
-            if (!clicks)
-                continue;
-            const uchar* bits = mask.constScanLine(y);
-            for (int x = 0; x < image.width(); x += 8) {
-                if (bits[x >> 3] == 0)
-                    continue;
-                for (int b = x; b < std::min(x + 8, image.width()); ++b)
-                    if (bits[b >> 3] & (1u << (b & 7)))
-                        drawn[size_t(b)] = any = true;
-            }
+            for (int x = 0; x < w; ++x)
+                seen[size_t(x)] |= line[x];
+            const uchar* bits = clicks ? mask.constScanLine(y) : nullptr;
+            for (size_t b = 0; b < clicked.size(); ++b)
+                clicked[b] |= bits[b];
         }
+        const auto drawn = [&](int x) {
+            return (seen[size_t(x)] >> 24) != 0 ||
+                   (clicks && (clicked[size_t(x >> 3)] & (1u << (x & 7))));
+        };
+        const bool any = std::any_of(seen.begin(), seen.end(), [](quint32 p) { return p >> 24; }) ||
+                         std::any_of(clicked.begin(), clicked.end(), [](uchar b) { return b; });
         if (!any)
             continue;
         runs.clear();
-        for (int x = 0; x < image.width();) {
-            if (!drawn[size_t(x)]) {
+        for (int x = 0; x < w;) {
+            if (!drawn(x)) {
                 ++x;
                 continue;
             }
             const int start = x;
-            while (x < image.width() && drawn[size_t(x)])
+            while (x < w && drawn(x))
                 ++x;
             runs.emplace_back(start, x);
         }
