@@ -3,7 +3,12 @@
 // WxH from the output's top-left corner, every pixel fully transparent, taking no clicks,
 // committed once and then left alone until ended. What a client beneath loses to it is what the
 // compositor spends blending a translucent buffer of that area, with nothing drawn in it.
-// Usage: wl_layer_floor WxH
+// With a count N the area is N subsurfaces of WxH instead, one below the other down the
+// output's left edge (the overlay's strips are subsurfaces of an output-sized layer surface
+// that shows one transparent pixel): their area and their number can then be told apart.
+// With "moving" as well they step one pixel right after each frame the compositor shows
+// (back to the left edge every 100), as the overlay's strips do while a move button is held.
+// Usage: wl_layer_floor WxH [N [moving]]
 #define _GNU_SOURCE
 #include "wlr-layer-shell-unstable-v1-client-protocol.h"
 
@@ -11,6 +16,7 @@
 
 #include <stdint.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -19,8 +25,31 @@ struct floor_client {
     struct wl_compositor* compositor;
     struct wl_shm* shm;
     struct zwlr_layer_shell_v1* layer_shell;
+    struct wl_subcompositor* subcompositor;
     int configured;
+    struct wl_surface* surface;
+    struct wl_subsurface** subs;
+    int count, height, step;
 };
+
+static void frame_done(void* data, struct wl_callback* callback, uint32_t time);
+static const struct wl_callback_listener frame_listener = {frame_done};
+
+// The next step of the subsurfaces, shown with the layer surface's next commit.
+static void step(struct floor_client* c) {
+    c->step = (c->step + 1) % 100;
+    for (int i = 0; i < c->count; ++i)
+        wl_subsurface_set_position(c->subs[i], c->step, i * c->height);
+    struct wl_callback* callback = wl_surface_frame(c->surface);
+    wl_callback_add_listener(callback, &frame_listener, c);
+    wl_surface_commit(c->surface);
+}
+
+static void frame_done(void* data, struct wl_callback* callback, uint32_t time) {
+    (void)time;
+    wl_callback_destroy(callback);
+    step(data);
+}
 
 static void registry_global(void* data, struct wl_registry* registry, uint32_t name,
                             const char* interface, uint32_t version) {
@@ -30,6 +59,8 @@ static void registry_global(void* data, struct wl_registry* registry, uint32_t n
         c->compositor = wl_registry_bind(registry, name, &wl_compositor_interface, 1);
     else if (strcmp(interface, wl_shm_interface.name) == 0)
         c->shm = wl_registry_bind(registry, name, &wl_shm_interface, 1);
+    else if (strcmp(interface, wl_subcompositor_interface.name) == 0)
+        c->subcompositor = wl_registry_bind(registry, name, &wl_subcompositor_interface, 1);
     else if (strcmp(interface, zwlr_layer_shell_v1_interface.name) == 0)
         c->layer_shell = wl_registry_bind(registry, name, &zwlr_layer_shell_v1_interface, 1);
 }
@@ -55,11 +86,14 @@ static void layer_closed(void* data, struct zwlr_layer_surface_v1* surface) {
 static const struct zwlr_layer_surface_v1_listener layer_listener = {layer_configure, layer_closed};
 
 int main(int argc, char** argv) {
-    int width = 0, height = 0;
-    if (argc != 2 || sscanf(argv[1], "%dx%d", &width, &height) != 2 || width <= 0 || height <= 0) {
-        fprintf(stderr, "usage: %s WxH\n", argv[0]);
+    int width = 0, height = 0, count = 0;
+    if (argc < 2 || argc > 4 || sscanf(argv[1], "%dx%d", &width, &height) != 2 || width <= 0 ||
+        height <= 0 || (argc >= 3 && (sscanf(argv[2], "%d", &count) != 1 || count <= 0)) ||
+        (argc == 4 && strcmp(argv[3], "moving") != 0)) {
+        fprintf(stderr, "usage: %s WxH [N [moving]]\n", argv[0]);
         return 2;
     }
+    const int moving = argc == 4;
     struct floor_client c = {0};
     struct wl_display* display = wl_display_connect(NULL);
     if (!display) {
@@ -69,7 +103,7 @@ int main(int argc, char** argv) {
     struct wl_registry* registry = wl_display_get_registry(display);
     wl_registry_add_listener(registry, &registry_listener, &c);
     wl_display_roundtrip(display);
-    if (!c.compositor || !c.shm || !c.layer_shell) {
+    if (!c.compositor || !c.shm || !c.layer_shell || (count && !c.subcompositor)) {
         fprintf(stderr, "wl_layer_floor: the compositor offers no layer shell\n");
         return 1;
     }
@@ -77,9 +111,16 @@ int main(int argc, char** argv) {
     struct zwlr_layer_surface_v1* layer = zwlr_layer_shell_v1_get_layer_surface(
         c.layer_shell, surface, NULL, ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY, "wl_layer_floor");
     zwlr_layer_surface_v1_add_listener(layer, &layer_listener, &c);
-    zwlr_layer_surface_v1_set_anchor(layer, ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP |
-                                                ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT);
-    zwlr_layer_surface_v1_set_size(layer, (uint32_t)width, (uint32_t)height);
+    if (count) { // output-sized, as the overlay's layer surface is
+        zwlr_layer_surface_v1_set_anchor(
+            layer, ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP | ZWLR_LAYER_SURFACE_V1_ANCHOR_BOTTOM |
+                       ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT | ZWLR_LAYER_SURFACE_V1_ANCHOR_RIGHT);
+        zwlr_layer_surface_v1_set_size(layer, 0, 0);
+    } else {
+        zwlr_layer_surface_v1_set_anchor(layer, ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP |
+                                                    ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT);
+        zwlr_layer_surface_v1_set_size(layer, (uint32_t)width, (uint32_t)height);
+    }
     zwlr_layer_surface_v1_set_exclusive_zone(layer, -1);
     struct wl_region* none = wl_compositor_create_region(c.compositor);
     wl_surface_set_input_region(surface, none);
@@ -87,7 +128,7 @@ int main(int argc, char** argv) {
     wl_surface_commit(surface);
     while (!c.configured && wl_display_dispatch(display) >= 0) {
     }
-    const size_t size = (size_t)width * 4 * (size_t)height;
+    const size_t size = (size_t)width * 4 * (size_t)height + 4;
     const int fd = memfd_create("wl_layer_floor", MFD_CLOEXEC);
     if (fd < 0 || ftruncate(fd, (off_t)size) < 0) { // a new file reads as zeros: transparent
         perror("wl_layer_floor");
@@ -96,10 +137,38 @@ int main(int argc, char** argv) {
     struct wl_shm_pool* pool = wl_shm_create_pool(c.shm, fd, (int32_t)size);
     struct wl_buffer* buffer =
         wl_shm_pool_create_buffer(pool, 0, width, height, width * 4, WL_SHM_FORMAT_ARGB8888);
+    c.surface = surface;
+    c.count = count;
+    c.height = height;
+    c.subs = calloc((size_t)count + 1, sizeof *c.subs);
+    if (count) {
+        // The subsurfaces share one buffer; the layer surface shows the pixel after it.
+        for (int i = 0; i < count; ++i) {
+            struct wl_surface* s = wl_compositor_create_surface(c.compositor);
+            struct wl_subsurface* sub =
+                wl_subcompositor_get_subsurface(c.subcompositor, s, surface);
+            c.subs[i] = sub;
+            wl_subsurface_set_position(sub, 0, i * height);
+            struct wl_region* nothing = wl_compositor_create_region(c.compositor);
+            wl_surface_set_input_region(s, nothing);
+            wl_region_destroy(nothing);
+            wl_surface_attach(s, buffer, 0, 0);
+            wl_surface_damage(s, 0, 0, width, height);
+            wl_surface_commit(s);
+        }
+        struct wl_buffer* pixel =
+            wl_shm_pool_create_buffer(pool, (int32_t)(size - 4), 1, 1, 4, WL_SHM_FORMAT_ARGB8888);
+        wl_surface_attach(surface, pixel, 0, 0);
+        wl_surface_damage(surface, 0, 0, 1, 1);
+    } else {
+        wl_surface_attach(surface, buffer, 0, 0);
+        wl_surface_damage(surface, 0, 0, width, height);
+    }
     wl_shm_pool_destroy(pool);
-    wl_surface_attach(surface, buffer, 0, 0);
-    wl_surface_damage(surface, 0, 0, width, height);
-    wl_surface_commit(surface);
+    if (moving && count)
+        step(&c);
+    else
+        wl_surface_commit(surface);
     while (wl_display_dispatch(display) >= 0) {
     }
     return 0;

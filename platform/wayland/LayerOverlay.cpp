@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The overlay on a layer-shell compositor. The layer surface itself covers the output, shows
 // nothing (a transparent 1x1 buffer) and takes no clicks; the scene is a stack of horizontal
-// strips, each a subsurface of it, which together form the screen-sized picture at the
-// overlay's offset. Moving the overlay repositions the strips (one commit of the layer surface,
-// paced by its frame callbacks): the scene is not redrawn, and its pixels are sent again only
-// on a scaled output, and only where it draws (see below).
+// strips, each shown by subsurfaces of it (below), which together form the screen-sized picture
+// at the overlay's offset. Moving the overlay repositions the strips (one commit of the layer
+// surface, paced by its frame callbacks): the scene is not redrawn, and its pixels are sent again
+// only on a scaled output, and only where it draws (see below).
 //
 // The strips exist for the input regions: a compositor adds each rectangle of a region to what
 // it holds so far, at a cost that grows with what it holds, so one region of a detailed scene (a
@@ -19,15 +19,19 @@
 // (every logical pixel at scale 2, every 2nd at 1.5, every 4th at 1.25); the rest of a move, less
 // than one step of that grid, is where each strip's buffer starts in the frame's memory, which
 // holds the scene behind a transparent margin one step less wide than the grid. A move to a
-// new rest attaches other buffers over the same memory and names as changed only the columns
-// where the scene draws something (a viewport's source offset would say the same without new
-// buffers, but the software renderer of Sway 1.7 ignores it). The input regions are in logical
-// pixels: every logical pixel the scene's drawn pixels reach into where the scene stands. While
-// it moves they lag behind by less than a grid step (the pointer is then on the control panel's
-// button) and follow once it pauses.
+// new rest attaches other buffers over the same memory (a viewport's source offset would say
+// the same without new buffers, but the software renderer of Sway 1.7 ignores it). The input
+// regions are in logical pixels: every logical pixel the scene's drawn pixels reach into where the
+// scene stands. While it moves they lag behind by less than a grid step (the pointer is then on the
+// control panel's button) and follow once it pauses.
 //
-// A strip that shows nothing drawn at any rest gets no buffer: a compositor blends every buffer it
-// is given over what lies beneath, transparent or not, and most of the output is see-through.
+// A strip is shown only by pieces over the columns it draws at some rest, each a subsurface of its
+// own: a compositor blends every buffer it is given over what lies beneath, transparent or not,
+// for every frame of the program beneath, and most of the output is see-through. (Measured on
+// Sway 1.7 beneath a full-screen client that redraws every frame: 17 transparent subsurfaces of
+// 1920x64 cost it 19 % of its frames, 34 of 64x64 nothing measurable.) A piece's buffer is cut
+// from memory of its own, a row as long as the piece is wide (see StripLayout.h), copied from the
+// frame once per scene; moves only place the pieces. A strip that draws nothing has none.
 #include "platform/wayland/LayerOverlay.h"
 
 #include "platform/wayland/StripLayout.h"
@@ -60,8 +64,10 @@ namespace {
 // surface for the compositor to blend and each region grows with the rows; at 1920x1080 KWin 5.27
 // drew a full-screen client beneath the reticle markedly faster with 64 rows than with 16.
 constexpr int kStripRows = 64;
-// Drawn columns this close together are named changed as one span.
-constexpr int kSpanGap = 32;
+// Drawn columns this close together are shown by one piece, and a strip has at most so many:
+// a few columns more to blend cost less than a surface more to place with each move.
+constexpr int kPieceGap = 32;
+constexpr int kMostPieces = 8;
 // A frame callback may not come at all when a move changes nothing the compositor shows; a move
 // counts as done after this long without one.
 constexpr qint64 kFrameWaitMs = 100;
@@ -101,81 +107,171 @@ struct Memory {
 
 using Layout = StripLayout;
 
-// A screen-sized picture in shared memory. The scene lies margin pixels in from the top-left
-// corner; what lies around it stays transparent. Each strip shows a buffer over part of it, one
-// per rest of a move, made when first needed.
+// A screen-sized picture. The scene lies margin pixels in from the top-left corner; what lies
+// around it stays transparent. Each strip's pieces are copied from it into shared memory, each
+// piece's rows one after the other, and shown by a buffer over its memory, one per rest of a
+// move, made when first needed.
 struct Frame {
     // Every request goes through the display's makeRoom() (the frame's buffers are many).
     WaylandDisplay* display = nullptr;
-    Memory memory;
+    std::vector<uchar> pixels;      // frameWidth * 4 bytes a row
+    std::unique_ptr<Memory> memory; // the pieces
     Layout layout;
-    QImage image;                                     // the scene, on the memory
-    std::map<std::array<int, 3>, wl_buffer*> buffers; // by strip, rest x, rest y
+    QImage image; // the scene, on the pixels
+    // Each strip's pieces, and where each one's memory starts.
+    std::vector<std::vector<StripPiece>> pieces;
+    std::vector<std::vector<qint64>> pieceStart;
+    std::map<std::array<int, 4>, wl_buffer*> buffers; // by strip, piece, rest x, rest y
     std::map<wl_buffer*, bool> busy;                  // whether the compositor may still read it
-    // Which strips show something drawn at some rest; the others get no buffer, so that the
-    // compositor has nothing to blend where the scene is all see-through.
-    std::vector<bool> drawnStrips;
     ~Frame() {
-        for (const auto& [key, b] : buffers) {
-            if (display)
-                display->makeRoom(1);
-            wl_buffer_destroy(b);
-        }
-        if (display)
+        destroyBuffers();
+        if (display && memory && memory->pool)
             display->makeRoom(1); // the memory's pool
     }
     bool free() const {
         return std::none_of(busy.begin(), busy.end(), [](const auto& b) { return b.second; });
     }
-    // The buffer that puts strip i's share of the scene rest pixels right and down.
-    wl_buffer* buffer(int i, const QPoint& rest);
-    // Whether strip i shows anything of this frame's scene.
-    bool draws(size_t i) const { return i >= drawnStrips.size() || drawnStrips[i]; }
-    // Finds the strips that show something: rows with a pixel that is not fully transparent.
-    void findDrawnStrips();
+    void destroyBuffers() {
+        for (const auto& [key, b] : buffers) {
+            if (display)
+                display->makeRoom(1);
+            wl_buffer_destroy(b);
+        }
+        buffers.clear();
+        busy.clear();
+    }
+    // The pieces strip i shows of this frame's scene (none where it draws nothing).
+    const std::vector<StripPiece>& stripPieces(size_t i) const {
+        static const std::vector<StripPiece> none;
+        return i < pieces.size() ? pieces[i] : none;
+    }
+    // The buffer that puts piece j of strip i rest pixels right and down.
+    wl_buffer* buffer(int i, int j, const QPoint& rest);
+    // Finds each strip's pieces: the columns of its reached rows with a pixel that is not fully
+    // transparent or that takes clicks (mask, when it is the scene's size), and copies them into
+    // memory of their own; false when there is no memory for them.
+    bool cutPieces(const QImage& mask);
 };
 
 const wl_buffer_listener& bufferListener();
 
-wl_buffer* Frame::buffer(int i, const QPoint& rest) {
-    const std::array<int, 3> key{i, rest.x(), rest.y()};
+wl_buffer* Frame::buffer(int i, int j, const QPoint& rest) {
+    const std::array<int, 4> key{i, j, rest.x(), rest.y()};
     const auto it = buffers.find(key);
     if (it != buffers.end())
         return it->second;
     const Layout& l = layout;
-    const int stride = l.frameWidth * 4;
-    const int offset = int(l.bufferOffset(i, rest));
+    const StripPiece& p = pieces[size_t(i)][size_t(j)];
+    const int offset = int(pieceStart[size_t(i)][size_t(j)] + l.pieceOffset(p, rest));
     display->makeRoom(1);
-    wl_buffer* b = wl_shm_pool_create_buffer(memory.pool, offset, l.stripWidth, l.stripRows, stride,
-                                             WL_SHM_FORMAT_ARGB8888);
+    wl_buffer* b = wl_shm_pool_create_buffer(memory->pool, offset, p.width, l.stripRows,
+                                             p.width * 4, WL_SHM_FORMAT_ARGB8888);
     wl_buffer_add_listener(b, &bufferListener(), this);
     buffers[key] = b;
     busy[b] = false;
     return b;
 }
 
-void Frame::findDrawnStrips() {
-    std::vector<bool> rowDrawn(size_t(image.height()), false);
-    for (int y = 0; y < image.height(); ++y) {
-        const auto* line = reinterpret_cast<const quint32*>(image.constScanLine(y));
-        rowDrawn[size_t(y)] =
-            std::any_of(line, line + image.width(), [](quint32 p) { return (p >> 24) != 0; });
+bool Frame::cutPieces(const QImage& mask) {
+    destroyBuffers();
+    const Layout& l = layout;
+    const bool clicks = mask.size() == image.size();
+    pieces.assign(size_t(l.stripCount), {});
+    pieceStart.assign(size_t(l.stripCount), {});
+    qint64 bytes = 0;
+    // Each column's pixels of the strip's rows, or-ed together (a pixel that is not fully
+    // transparent has bits in its alpha), and the same of the mask's bytes.
+    std::vector<quint32> seen;
+    std::vector<uchar> clicked;
+    std::vector<std::pair<int, int>> runs;
+    const int w = image.width();
+    for (int i = 0; i < l.stripCount; ++i) {
+        const auto [first, last] = l.reachedRows(i);
+        seen.assign(size_t(w), 0);
+        clicked.assign(size_t(clicks ? mask.bytesPerLine() : 0), 0);
+        for (int y = first; y < last; ++y) {
+            const auto* line = reinterpret_cast<const quint32*>(image.constScanLine(y));
+            for (int x = 0; x < w; ++x)
+                seen[size_t(x)] |= line[x];
+            const uchar* bits = clicks ? mask.constScanLine(y) : nullptr;
+            for (size_t b = 0; b < clicked.size(); ++b)
+                clicked[b] |= bits[b];
+        }
+        const auto drawn = [&](int x) {
+            return (seen[size_t(x)] >> 24) != 0 ||
+                   (clicks && (clicked[size_t(x >> 3)] & (1u << (x & 7))));
+        };
+        const bool any = std::any_of(seen.begin(), seen.end(), [](quint32 p) { return p >> 24; }) ||
+                         std::any_of(clicked.begin(), clicked.end(), [](uchar b) { return b; });
+        if (!any)
+            continue;
+        runs.clear();
+        for (int x = 0; x < w;) {
+            if (!drawn(x)) {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            while (x < w && drawn(x))
+                ++x;
+            runs.emplace_back(start, x);
+        }
+        pieces[size_t(i)] = l.pieces(runs, kPieceGap, kMostPieces);
+        for (const StripPiece& p : pieces[size_t(i)]) {
+            pieceStart[size_t(i)].push_back(bytes);
+            bytes += Layout::pieceBytes(p, l.pieceRows());
+        }
     }
-    drawnStrips = layout.drawnStrips(rowDrawn);
+    if (!memory || !memory->pool || bytes > qint64(memory->bytes)) {
+        // Too small: made anew (its buffers are gone already).
+        if (memory && memory->pool)
+            display->makeRoom(1);
+        memory.reset();
+        display->makeRoom(1, 1);
+        auto m = std::make_unique<Memory>();
+        if (!m->create(display->shm(), size_t(std::max<qint64>(bytes, 4)))) {
+            pieces.assign(size_t(l.stripCount), {});
+            return false;
+        }
+        memory = std::move(m);
+    }
+    const int stride = l.frameWidth * 4;
+    for (int i = 0; i < l.stripCount; ++i)
+        for (size_t j = 0; j < pieces[size_t(i)].size(); ++j) {
+            const StripPiece& p = pieces[size_t(i)][j];
+            const QPoint corner = l.pieceCorner(i, p);
+            uchar* to = memory->data + pieceStart[size_t(i)][j];
+            // Its first margin columns stay transparent: a buffer row that starts in them at
+            // one rest runs on into them at the end of the row before at another.
+            for (int k = 0; k < l.pieceRows(); ++k) {
+                uchar* row = to + qsizetype(k) * p.width * 4;
+                std::memset(row, 0, size_t(l.margin) * 4);
+                std::memcpy(row + l.margin * 4,
+                            pixels.data() + qsizetype(corner.y() + k) * stride +
+                                (corner.x() + l.margin) * 4,
+                            size_t(p.width - l.margin) * 4);
+            }
+        }
+    return true;
 }
 
-struct Strip {
+// A surface that shows one piece of a strip at a time (or nothing).
+struct PieceSurface {
     wl_surface* surface = nullptr;
     wl_subsurface* sub = nullptr;
     wp_viewport* viewport = nullptr;
+    int shownWidth = 0; // device columns of the buffer attached, 0 for none
+};
+
+struct Strip {
+    // As many as the most pieces it has shown: a surface is kept without a buffer rather than
+    // destroyed, since that would take it off the screen before the layer surface's commit.
+    std::vector<PieceSurface> surfaces;
     int top = 0; // the scene's first device row it shows, the rest of a move aside
-    // What its input region was made from: the mask's rows and the rest.
+    // What its input regions were made from: the mask's rows, the rest and the pieces.
     QByteArray sentMask;
     QPoint sentRest;
-    // Where the strip's buffers may differ from one rest to another: device column spans that
-    // hold the scene's drawn pixels at any rest; the whole width until spansKnown.
-    std::vector<std::pair<int, int>> drawnSpans;
-    bool spansKnown = false;
+    std::vector<StripPiece> sentPieces;
 };
 
 class LayerOverlay final : public OverlaySurface {
@@ -211,10 +307,12 @@ private:
     // Makes the strips for a scene of the given size (device pixels) at the current scale, if
     // they differ.
     void layOut(const QSize& size);
+    // Gives a strip at least count surfaces for its pieces.
+    void growSurfaces(Strip& strip, size_t count);
     void destroyStrips();
     std::unique_ptr<Frame> makeFrame();
-    // Sets the strip's input region from its rows of mask at the rest regionRest_, if either
-    // changed.
+    // Sets the input regions of the strip's pieces from its rows of mask at the rest
+    // regionRest_, if they, the rest or the pieces changed.
     void sendRegion(Strip& strip, const QImage& mask);
     // Makes the input regions fit the rest the scene now stands at, once moves have paused.
     void settleRegions();
@@ -532,25 +630,10 @@ void LayerOverlay::layOut(const QSize& size) {
         return;
     destroyStrips();
     layout_ = wanted;
-    for (int i = 0; i < layout_.stripCount; ++i) {
-        Strip s;
-        s.top = i * layout_.stripRows;
-        display_.makeRoom(7);
-        s.surface = wl_compositor_create_surface(display_.compositor());
-        s.sub = wl_subcompositor_get_subsurface(display_.subcompositor(), s.surface, base_);
-        if (layout_.viewports) {
-            s.viewport = wp_viewporter_get_viewport(display_.viewporter(), s.surface);
-            wp_viewport_set_destination(s.viewport, layout_.logical(layout_.stripWidth),
-                                        layout_.logical(layout_.stripRows));
-        } else {
-            wl_surface_set_buffer_scale(s.surface, layout_.scale120 / kScaleUnit);
-        }
-        // A new surface takes clicks everywhere until told otherwise.
-        wl_region* none = wl_compositor_create_region(display_.compositor());
-        wl_surface_set_input_region(s.surface, none);
-        wl_region_destroy(none);
-        strips_.push_back(s);
-    }
+    // Their surfaces come with the pieces a scene gives them.
+    strips_.resize(size_t(layout_.stripCount));
+    for (int i = 0; i < layout_.stripCount; ++i)
+        strips_[size_t(i)].top = i * layout_.stripRows;
     // Frames of another layout are of no further use.
     std::erase_if(frames_, [&](const std::unique_ptr<Frame>& f) {
         return f.get() != drawing_ && !(f->layout == layout_);
@@ -560,14 +643,33 @@ void LayerOverlay::layOut(const QSize& size) {
     placeStrips(false);
 }
 
-void LayerOverlay::destroyStrips() {
-    for (Strip& s : strips_) {
-        display_.makeRoom(3);
-        if (s.viewport)
-            wp_viewport_destroy(s.viewport);
-        wl_subsurface_destroy(s.sub);
-        wl_surface_destroy(s.surface);
+void LayerOverlay::growSurfaces(Strip& s, size_t count) {
+    while (s.surfaces.size() < count) {
+        PieceSurface p;
+        display_.makeRoom(7);
+        p.surface = wl_compositor_create_surface(display_.compositor());
+        p.sub = wl_subcompositor_get_subsurface(display_.subcompositor(), p.surface, base_);
+        if (layout_.viewports)
+            p.viewport = wp_viewporter_get_viewport(display_.viewporter(), p.surface);
+        else
+            wl_surface_set_buffer_scale(p.surface, layout_.scale120 / kScaleUnit);
+        // A new surface takes clicks everywhere until told otherwise.
+        wl_region* none = wl_compositor_create_region(display_.compositor());
+        wl_surface_set_input_region(p.surface, none);
+        wl_region_destroy(none);
+        s.surfaces.push_back(p);
     }
+}
+
+void LayerOverlay::destroyStrips() {
+    for (Strip& s : strips_)
+        for (PieceSurface& p : s.surfaces) {
+            display_.makeRoom(3);
+            if (p.viewport)
+                wp_viewport_destroy(p.viewport);
+            wl_subsurface_destroy(p.sub);
+            wl_surface_destroy(p.surface);
+        }
     strips_.clear();
 }
 
@@ -577,13 +679,12 @@ std::unique_ptr<Frame> LayerOverlay::makeFrame() {
     f->display = &display_;
     f->layout = l;
     const int stride = l.frameWidth * 4;
-    // A new file reads as zeros: the margins and what lies past the scene are transparent.
-    display_.makeRoom(1, 1);
-    if (!f->memory.create(display_.shm(), size_t(stride) * size_t(l.frameRows)))
-        return nullptr;
+    // The margins and what lies past the scene stay transparent.
+    f->pixels.assign(size_t(l.frameBytes()), 0);
     // ARGB32 premultiplied in the machine's byte order is what Wayland calls ARGB8888.
-    f->image = QImage(f->memory.data + qsizetype(l.margin) * stride + l.margin * 4, l.scene.width(),
-                      l.scene.height(), stride, QImage::Format_ARGB32_Premultiplied);
+    f->image =
+        QImage(f->pixels.data() + qsizetype(l.margin) * stride + l.margin * 4, l.scene.width(),
+               l.scene.height(), stride, QImage::Format_ARGB32_Premultiplied);
     return f;
 }
 
@@ -595,21 +696,17 @@ QImage& LayerOverlay::beginFrame(const QSize& size) {
         if (f.get() != shownFrame_ && f->layout == layout_ && f->free())
             drawing_ = f.get();
     if (!drawing_) {
-        auto f = makeFrame();
-        if (!f) {
-            // Out of shared memory: a throwaway image keeps the caller going; nothing is shown.
-            static QImage nowhere;
-            nowhere = QImage(size, QImage::Format_ARGB32_Premultiplied);
-            return nowhere;
-        }
-        drawing_ = f.get();
-        frames_.push_back(std::move(f));
+        frames_.push_back(makeFrame());
+        drawing_ = frames_.back().get();
     }
     return drawing_->image;
 }
 
 void LayerOverlay::sendRegion(Strip& s, const QImage& mask) {
     const Layout& l = layout_;
+    const int index = s.top / l.stripRows;
+    const std::vector<StripPiece>& pieces =
+        shownFrame_ ? shownFrame_->stripPieces(size_t(index)) : std::vector<StripPiece>();
     // The strip shows the scene's rows from top - margin on (by the rest of a move, which may
     // be anything up to the margin) to the strip's end.
     const int first = std::max(0, s.top - l.margin);
@@ -619,34 +716,46 @@ void LayerOverlay::sendRegion(Strip& s, const QImage& mask) {
         last > first ? QByteArray(reinterpret_cast<const char*>(mask.constScanLine(first)),
                                   qsizetype(bpl) * (last - first))
                      : QByteArray();
-    if (rows == s.sentMask && regionRest_ == s.sentRest)
+    if (rows == s.sentMask && regionRest_ == s.sentRest && pieces == s.sentPieces)
         return;
     s.sentMask = rows;
     s.sentRest = regionRest_;
+    s.sentPieces = pieces;
+    if (pieces.empty())
+        return; // nothing shown, nothing to click
     // A detailed scene's regions are the longest bursts of requests: each rectangle asks for
     // room, so that a compositor slow to read them makes the program wait, not fail.
-    display_.makeRoom(1);
-    wl_region* region = wl_compositor_create_region(display_.compositor());
+    std::vector<wl_region*> regions;
+    for (size_t j = 0; j < pieces.size(); ++j) {
+        display_.makeRoom(1);
+        regions.push_back(wl_compositor_create_region(display_.compositor()));
+    }
     const int w = mask.width();
     // Runs of set bits per row; a row with the runs of the row above extends its rectangles.
     using Runs = std::vector<std::pair<int, int>>;
     Runs open;
     int openTop = first;
-    const int index = s.top / l.stripRows;
+    bool ended = false;
     const auto emitRuns = [&](const Runs& runs, int top, int bottom) {
         for (const auto& [x0, x1] : runs) {
             const QRect r = l.clickArea(index, x0, x1, top, bottom, regionRest_);
-            if (r.isEmpty())
+            if (r.isEmpty() || ended)
                 continue;
-            if (!display_.makeRoom(1))
-                return; // the connection has ended
-            wl_region_add(region, r.x(), r.y(), r.width(), r.height());
+            // The piece that shows the run (each drawn column lies within one, at every rest).
+            const auto piece = std::find_if(pieces.begin(), pieces.end(), [&](const StripPiece& p) {
+                return r.x() < l.logical(p.left + p.width);
+            });
+            if (piece == pieces.end())
+                continue;
+            if (!display_.makeRoom(1)) {
+                ended = true; // the connection has ended
+                continue;
+            }
+            wl_region_add(regions[size_t(piece - pieces.begin())], r.x() - l.logical(piece->left),
+                          r.y(), r.width(), r.height());
         }
     };
     Runs runs;
-    // Every drawn column, with any rest, in the strip's device columns (a gap of a few columns
-    // is cheaper to name as changed than to name apart).
-    std::vector<std::pair<int, int>> columns;
     for (int y = first; y < last; ++y) {
         runs.clear();
         const uchar* line =
@@ -666,8 +775,6 @@ void LayerOverlay::sendRegion(Strip& s, const QImage& mask) {
                 ++x;
             runs.emplace_back(start, x);
         }
-        for (const auto& [x0, x1] : runs)
-            columns.emplace_back(x0, x1 + l.margin);
         if (runs != open) {
             emitRuns(open, openTop, y);
             open = runs;
@@ -675,19 +782,12 @@ void LayerOverlay::sendRegion(Strip& s, const QImage& mask) {
         }
     }
     emitRuns(open, openTop, last);
-    display_.makeRoom(2);
-    wl_surface_set_input_region(s.surface, region);
-    wl_region_destroy(region);
-
-    std::sort(columns.begin(), columns.end());
-    s.drawnSpans.clear();
-    for (const auto& c : columns) {
-        if (!s.drawnSpans.empty() && c.first <= s.drawnSpans.back().second + kSpanGap)
-            s.drawnSpans.back().second = std::max(s.drawnSpans.back().second, c.second);
-        else
-            s.drawnSpans.push_back(c);
+    growSurfaces(s, pieces.size());
+    for (size_t j = 0; j < pieces.size(); ++j) {
+        display_.makeRoom(2);
+        wl_surface_set_input_region(s.surfaces[j].surface, regions[j]);
+        wl_region_destroy(regions[j]);
     }
-    s.spansKnown = true;
 }
 
 void LayerOverlay::present(const QImage& mask) {
@@ -697,16 +797,16 @@ void LayerOverlay::present(const QImage& mask) {
     drawing_ = nullptr;
     if (!(f->layout == layout_))
         return;
+    // Out of shared memory the frame shows nothing.
+    f->cutPieces(mask);
     shownFrame_ = f;
-    f->findDrawnStrips();
     if (&mask != &lastMask_)
         lastMask_ = mask;
     regionRest_ = layout_.rest(pos_);
-    for (Strip& s : strips_) {
+    for (size_t i = 0; i < strips_.size(); ++i) {
+        growSurfaces(strips_[i], f->stripPieces(i).size());
         if (mask.size() == f->image.size())
-            sendRegion(s, mask);
-        else
-            s.spansKnown = false;
+            sendRegion(strips_[i], mask);
     }
     attachStrips();
 }
@@ -733,49 +833,51 @@ void LayerOverlay::setShown(bool shown) {
 
 void LayerOverlay::placeStrips(bool attach) {
     const Layout& l = layout_;
-    for (size_t i = 0; i < strips_.size(); ++i) {
-        const QPoint p = l.stripPosition(int(i), pos_);
-        display_.makeRoom(1);
-        wl_subsurface_set_position(strips_[i].sub, p.x(), p.y());
-    }
+    if (shownFrame_)
+        for (size_t i = 0; i < strips_.size(); ++i) {
+            const std::vector<StripPiece>& pieces = shownFrame_->stripPieces(i);
+            for (size_t j = 0; j < pieces.size() && j < strips_[i].surfaces.size(); ++j) {
+                const QPoint p = l.piecePosition(int(i), pieces[j], pos_);
+                display_.makeRoom(1);
+                wl_subsurface_set_position(strips_[i].surfaces[j].sub, p.x(), p.y());
+            }
+        }
     const QPoint rest = l.rest(pos_);
     const bool visible = shown_ && shownFrame_;
     if (!attach && (!visible || rest == attachedRest_))
         return;
-    // Buffers of the same scene at another rest differ only where it draws.
-    const bool sameScene = !attach;
     attachedRest_ = rest;
     const bool bufferDamage = display_.compositorVersion() >= 4;
+    static const std::vector<StripPiece> none;
     for (size_t i = 0; i < strips_.size(); ++i) {
-        Strip& s = strips_[i];
-        const bool shows = visible && shownFrame_->draws(i);
-        // A strip that shows nothing keeps no buffer; a move does not change that.
-        if (!shows && sameScene)
-            continue;
-        // A buffer, its attachment, the commit (and each span of damage, below).
-        display_.makeRoom(3);
-        if (!shows) {
-            wl_surface_attach(s.surface, nullptr, 0, 0);
-            wl_surface_commit(s.surface);
-            continue;
-        }
-        wl_buffer* b = shownFrame_->buffer(int(i), rest);
-        wl_surface_attach(s.surface, b, 0, 0);
-        shownFrame_->busy[b] = true;
-        const auto damage = [&](int x, int w) {
-            display_.makeRoom(1);
+        const std::vector<StripPiece>& pieces = visible ? shownFrame_->stripPieces(i) : none;
+        for (size_t j = 0; j < strips_[i].surfaces.size(); ++j) {
+            PieceSurface& s = strips_[i].surfaces[j];
+            if (j >= pieces.size()) {
+                // A surface without a piece keeps no buffer; one without stays so.
+                if (s.shownWidth == 0)
+                    continue;
+                display_.makeRoom(2);
+                wl_surface_attach(s.surface, nullptr, 0, 0);
+                wl_surface_commit(s.surface);
+                s.shownWidth = 0;
+                continue;
+            }
+            const StripPiece& p = pieces[j];
+            // The size shown, a buffer, its attachment, its damage and the commit.
+            display_.makeRoom(5);
+            if (s.viewport && s.shownWidth != p.width)
+                wp_viewport_set_destination(s.viewport, l.logical(p.width), l.logical(l.stripRows));
+            s.shownWidth = p.width;
+            wl_buffer* b = shownFrame_->buffer(int(i), int(j), rest);
+            wl_surface_attach(s.surface, b, 0, 0);
+            shownFrame_->busy[b] = true;
             if (bufferDamage)
-                wl_surface_damage_buffer(s.surface, x, 0, w, l.stripRows);
-            else // surface pixels: whole logical ones around the device columns
-                wl_surface_damage(s.surface, l.logicalFloor(x), 0,
-                                  l.logicalCeil(x + w) - l.logicalFloor(x), l.logical(l.stripRows));
-        };
-        if (!sameScene || !s.spansKnown)
-            damage(0, l.stripWidth);
-        else
-            for (const auto& [x0, x1] : s.drawnSpans)
-                damage(x0, x1 - x0);
-        wl_surface_commit(s.surface);
+                wl_surface_damage_buffer(s.surface, 0, 0, p.width, l.stripRows);
+            else
+                wl_surface_damage(s.surface, 0, 0, l.logical(p.width), l.logical(l.stripRows));
+            wl_surface_commit(s.surface);
+        }
     }
 }
 
@@ -803,10 +905,12 @@ void LayerOverlay::settleRegions() {
     if (rest == regionRest_ || !shownFrame_ || lastMask_.size() != layout_.scene)
         return;
     regionRest_ = rest;
-    for (Strip& s : strips_) {
-        sendRegion(s, lastMask_);
-        display_.makeRoom(1);
-        wl_surface_commit(s.surface);
+    for (size_t i = 0; i < strips_.size(); ++i) {
+        sendRegion(strips_[i], lastMask_);
+        for (size_t j = 0; j < shownFrame_->stripPieces(i).size(); ++j) {
+            display_.makeRoom(1);
+            wl_surface_commit(strips_[i].surfaces[j].surface);
+        }
     }
     display_.makeRoom(1);
     wl_surface_commit(base_);

@@ -83,4 +83,38 @@ std::vector<bool> StripLayout::drawnStrips(const std::vector<bool>& rowDrawn) co
     return drawn;
 }
 
+std::vector<StripPiece> StripLayout::pieces(std::vector<std::pair<int, int>> runs, int gap,
+                                            int most) const {
+    // A column drawn at x shows in the strip's buffer at x + rest, the rest up to the margin;
+    // the pieces' edges are whole logical pixels.
+    for (auto& [x0, x1] : runs) {
+        x0 = std::clamp(floorDiv(x0, grid) * grid, 0, stripWidth);
+        x1 = std::clamp(ceilDiv(qint64(x1) + margin, grid) * grid, 0, stripWidth);
+    }
+    std::sort(runs.begin(), runs.end());
+    std::vector<StripPiece> out;
+    for (const auto& [x0, x1] : runs) {
+        if (x1 <= x0)
+            continue;
+        if (!out.empty() && x0 <= out.back().left + out.back().width + gap)
+            out.back().width = std::max(out.back().width, x1 - out.back().left);
+        else
+            out.push_back({x0, x1 - x0});
+    }
+    while (most > 0 && int(out.size()) > most) {
+        size_t closest = 0;
+        int least = -1;
+        for (size_t i = 0; i + 1 < out.size(); ++i) {
+            const int apart = out[i + 1].left - (out[i].left + out[i].width);
+            if (least < 0 || apart < least) {
+                least = apart;
+                closest = i;
+            }
+        }
+        out[closest].width = out[closest + 1].left + out[closest + 1].width - out[closest].left;
+        out.erase(out.begin() + std::ptrdiff_t(closest) + 1);
+    }
+    return out;
+}
+
 } // namespace qm::platform::wayland

@@ -10,6 +10,11 @@
 // transparent pixels around it. Strips of stripRows device rows each stand on the coarsest
 // logical grid whose points are whole device pixels (step logical pixels, grid device pixels
 // apart); the rest of a place, less than grid, is where each strip's buffer starts in the memory.
+//
+// A strip is shown only where it draws: by pieces, spans of its buffer's columns that hold every
+// column it draws at any rest, each a surface of its own with memory of its own, cut from the
+// frame's memory (its rows as long as its stride, which KWin 5.27 needs: it reads a buffer of
+// another width than its stride as rows of its width when it updates a surface it shows already).
 
 #include <QPoint>
 #include <QRect>
@@ -27,6 +32,13 @@ constexpr int kScaleUnit = 120;
 // Quotients of integers rounded towards minus infinity and towards plus infinity.
 int floorDiv(qint64 a, qint64 b);
 int ceilDiv(qint64 a, qint64 b);
+
+// Device columns [left, left + width) of a strip's buffer, both multiples of the grid.
+struct StripPiece {
+    int left = 0;
+    int width = 0;
+    bool operator==(const StripPiece&) const = default;
+};
 
 struct StripLayout {
     QSize scene; // device pixels
@@ -72,6 +84,35 @@ struct StripLayout {
     // Which strips show a drawn pixel at some rest, given which of the scene's rows hold one:
     // the others show nothing at any rest and need no buffer.
     std::vector<bool> drawnStrips(const std::vector<bool>& rowDrawn) const;
+
+    // The pieces that show a strip's scene columns drawn in runs [x0, x1) (from any of its reached
+    // rows, in any order): each drawn column lies at every rest in one of them, in order and
+    // apart; pieces less than gap columns apart are one, and of more than most the closest are
+    // joined. None where nothing is drawn.
+    std::vector<StripPiece> pieces(std::vector<std::pair<int, int>> runs, int gap, int most) const;
+    // A piece's memory: the frame's memory from column piece.left of strip i's first row on,
+    // pieceRows() rows of piece.width pixels (the row after the strip's own for the last row's
+    // rest, where there is a rest), but for the first margin columns of each row, which are
+    // transparent. (The frame's are transparent by its margin; a piece's, cut from the frame,
+    // may hold the scene's pixels of rows other strips show, and a row of a buffer that starts
+    // in them at one rest runs on into them at another.)
+    int pieceRows() const { return margin + stripRows + (margin > 0 ? 1 : 0); }
+    QPoint pieceCorner(int strip, const StripPiece& piece) const {
+        return {piece.left, strip * stripRows};
+    }
+    static qint64 pieceBytes(const StripPiece& piece, int rows) {
+        return qint64(piece.width) * 4 * rows;
+    }
+    // Where in a piece's memory (bytes) its buffer starts for a rest: piece.width by stripRows
+    // pixels of piece.width * 4 bytes a row, starting rest pixels before the piece's column as
+    // strips do in the frame.
+    qint64 pieceOffset(const StripPiece& piece, const QPoint& rest) const {
+        return qint64(margin - rest.y()) * piece.width * 4 + qint64(margin - rest.x()) * 4;
+    }
+    // Where the piece stands (logical pixels from the output's corner) for the scene at place.
+    QPoint piecePosition(int strip, const StripPiece& piece, const QPoint& place) const {
+        return stripPosition(strip, place) + QPoint(logical(piece.left), 0);
+    }
 
     bool operator==(const StripLayout&) const = default;
 };

@@ -9,6 +9,7 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <vector>
 
 using namespace qm::platform::wayland;
@@ -49,6 +50,10 @@ private slots:
     void scaleRoundsUpWithoutViewports();
     void blankStripsShowNothingAtAnyRest_data();
     void blankStripsShowNothingAtAnyRest();
+    void piecesJoinCloseRuns_data();
+    void piecesJoinCloseRuns();
+    void piecesShowTheStripExactly_data();
+    void piecesShowTheStripExactly();
 };
 
 void StripLayoutTest::scenesAreShownExactly_data() {
@@ -180,6 +185,160 @@ void StripLayoutTest::blankStripsShowNothingAtAnyRest() {
                             shows[size_t(i)] = true;
                     }
         QVERIFY2(l.drawnStrips(rowDrawn) == shows, qPrintable(QStringLiteral("row %1").arg(y)));
+    }
+}
+
+// Runs of drawn columns [x, y) and pieces (left, width), as points.
+using Spans = QList<QPoint>;
+
+void StripLayoutTest::piecesJoinCloseRuns_data() {
+    QTest::addColumn<int>("scale120");
+    QTest::addColumn<bool>("viewports");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<Spans>("runs");
+    QTest::addColumn<int>("gap");
+    QTest::addColumn<int>("most");
+    QTest::addColumn<Spans>("pieces");
+    QTest::addRow("nothing drawn") << 120 << true << 1920 << Spans{} << 32 << 8 << Spans{};
+    QTest::addRow("a line") << 120 << true << 1920 << Spans{{959, 961}} << 32 << 8
+                            << Spans{{959, 2}};
+    QTest::addRow("far apart") << 120 << true << 1920 << Spans{{0, 2}, {50, 52}} << 32 << 8
+                               << Spans{{0, 2}, {50, 2}};
+    QTest::addRow("within the gap")
+        << 120 << true << 1920 << Spans{{0, 2}, {50, 52}} << 48 << 8 << Spans{{0, 52}};
+    QTest::addRow("just past the gap")
+        << 120 << true << 1920 << Spans{{0, 2}, {35, 36}} << 32 << 8 << Spans{{0, 2}, {35, 1}};
+    QTest::addRow("overlapping, any order")
+        << 120 << true << 1920 << Spans{{50, 60}, {5, 8}, {55, 70}} << 0 << 8
+        << Spans{{5, 3}, {50, 20}};
+    QTest::addRow("the right edge")
+        << 120 << true << 100 << Spans{{98, 100}} << 32 << 8 << Spans{{98, 2}};
+    QTest::addRow("the closest joined first")
+        << 120 << true << 1920 << Spans{{0, 1}, {10, 11}, {100, 101}, {300, 301}} << 0 << 2
+        << Spans{{0, 101}, {300, 1}};
+    // 150/120: a grid of 5 device pixels (4 logical), a margin of 4: a column is shown up to 4
+    // columns right of its own, and pieces start and end on the grid.
+    QTest::addRow("150/120") << 150 << true << 1920 << Spans{{7, 8}} << 32 << 8 << Spans{{5, 10}};
+    QTest::addRow("150/120, the right edge")
+        << 150 << true << 61 << Spans{{60, 61}} << 32 << 8 << Spans{{60, 5}};
+    QTest::addRow("150/120 without viewports: 240/120")
+        << 150 << false << 1920 << Spans{{3, 4}} << 32 << 8 << Spans{{2, 4}};
+}
+
+void StripLayoutTest::piecesJoinCloseRuns() {
+    QFETCH(int, scale120);
+    QFETCH(bool, viewports);
+    QFETCH(int, width);
+    QFETCH(Spans, runs);
+    QFETCH(int, gap);
+    QFETCH(int, most);
+    QFETCH(Spans, pieces);
+    const StripLayout l = StripLayout::make(QSize(width, 100), scale120, viewports, kStripRows);
+    std::vector<std::pair<int, int>> given;
+    for (const QPoint& r : runs)
+        given.emplace_back(r.x(), r.y());
+    Spans got;
+    for (const StripPiece& p : l.pieces(given, gap, most))
+        got.append(QPoint(p.left, p.width));
+    QCOMPARE(got, pieces);
+}
+
+void StripLayoutTest::piecesShowTheStripExactly_data() {
+    QTest::addColumn<int>("scale120");
+    QTest::addColumn<bool>("viewports");
+    QTest::addColumn<int>("gap");
+    QTest::addColumn<int>("most");
+    for (const int scale : {120, 150, 180, 240, 300})
+        for (const int gap : {0, 8})
+            QTest::addRow("%d/120 viewports gap %d", scale, gap) << scale << true << gap << 8;
+    QTest::addRow("240/120 buffer scale") << 240 << false << 0 << 8;
+    QTest::addRow("150/120 at most 2") << 150 << true << 0 << 2;
+}
+
+void StripLayoutTest::piecesShowTheStripExactly() {
+    // What a strip's pieces show, each from its own memory (a copy of the frame's from its
+    // corner on), must be what the strip's frame-wide buffer shows, by the model above: at every
+    // rest each of the strip's buffer pixels is shown by at most one piece; one shown by a piece
+    // reads the same pixel of the frame or (where a row runs on into the next) a transparent
+    // one or one that is not drawn, where a pixel that is not drawn belongs; one shown by none
+    // is not drawn. Each
+    // piece's memory and buffers lie inside the frame and the piece's own memory, and every drawn
+    // run's clicks fall in the piece that shows it.
+    QFETCH(int, scale120);
+    QFETCH(bool, viewports);
+    QFETCH(int, gap);
+    QFETCH(int, most);
+    const QSize scene(61, 40);
+    const StripLayout l = StripLayout::make(scene, scale120, viewports, kStripRows);
+    const std::vector<std::pair<int, int>> runs{{0, 1}, {11, 13}, {20, 21}, {37, 45}, {60, 61}};
+    const qint64 stride = qint64(l.frameWidth) * 4;
+    for (int i = 0; i < l.stripCount; ++i) {
+        const auto [first, last] = l.reachedRows(i);
+        // The frame's pixel at an address may be drawn: its column is in a run, and in the
+        // strip's own rows nothing else is; the other strips' rows may draw anything there.
+        const auto drawn = [&](qint64 address) {
+            const qint64 y = address / stride - l.margin, x = (address % stride) / 4 - l.margin;
+            return y >= 0 && y < scene.height() && x >= 0 && x < scene.width() &&
+                   (y < first || y >= last ||
+                    std::any_of(runs.begin(), runs.end(),
+                                [&](const auto& r) { return x >= r.first && x < r.second; }));
+        };
+        const std::vector<StripPiece> pieces = l.pieces(runs, gap, most);
+        QVERIFY(!pieces.empty() && int(pieces.size()) <= most);
+        for (size_t j = 0; j < pieces.size(); ++j) {
+            const StripPiece& p = pieces[j];
+            QCOMPARE(p.left % l.grid, 0);
+            QCOMPARE(p.width % l.grid, 0);
+            QVERIFY(p.width > 0 && p.left >= 0 && p.left + p.width <= l.stripWidth);
+            QVERIFY(j == 0 || pieces[j - 1].left + pieces[j - 1].width <= p.left);
+            const QPoint corner = l.pieceCorner(i, p);
+            QVERIFY((corner.y() + l.pieceRows()) * stride <= l.frameBytes());
+        }
+        for (int ry = 0; ry < l.grid; ++ry)
+            for (int rx = 0; rx < l.grid; ++rx) {
+                const QPoint rest(rx, ry);
+                for (int r = 0; r < l.stripRows; ++r)
+                    for (int c = 0; c < l.stripWidth; ++c) {
+                        const qint64 wanted = l.bufferOffset(i, rest) + r * stride + c * 4;
+                        int shownBy = 0;
+                        for (const StripPiece& p : pieces) {
+                            if (c < p.left || c >= p.left + p.width)
+                                continue;
+                            ++shownBy;
+                            const qint64 pieceStride = qint64(p.width) * 4;
+                            const qint64 first = l.pieceOffset(p, rest);
+                            QVERIFY(first >= 0 && first + l.stripRows * pieceStride <=
+                                                      StripLayout::pieceBytes(p, l.pieceRows()));
+                            const qint64 inPiece = first + r * pieceStride + (c - p.left) * 4;
+                            const QPoint corner = l.pieceCorner(i, p);
+                            const qint64 column = (inPiece % pieceStride) / 4;
+                            const qint64 read = (corner.y() + inPiece / pieceStride) * stride +
+                                                (corner.x() + column) * 4;
+                            // The piece's first margin columns are transparent.
+                            const bool clear = column < l.margin;
+                            if (read != wanted || clear)
+                                QVERIFY2((clear || !drawn(read)) && !drawn(wanted),
+                                         qPrintable(QStringLiteral("strip %1 rest %2,%3 at %4,%5")
+                                                        .arg(i)
+                                                        .arg(rx)
+                                                        .arg(ry)
+                                                        .arg(c)
+                                                        .arg(r)));
+                        }
+                        QVERIFY(shownBy <= 1);
+                        if (shownBy == 0)
+                            QVERIFY(!drawn(wanted));
+                    }
+                for (const auto& [x0, x1] : runs) {
+                    const QRect click = l.clickArea(i, x0, x1, first, last, rest);
+                    if (click.isEmpty())
+                        continue;
+                    QVERIFY(std::any_of(pieces.begin(), pieces.end(), [&](const StripPiece& p) {
+                        return click.left() >= l.logical(p.left) &&
+                               click.right() < l.logical(p.left + p.width);
+                    }));
+                }
+            }
     }
 }
 
