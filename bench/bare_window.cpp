@@ -3,6 +3,10 @@
 // itself white once and quits shortly after its first frame (with --stay it stays until ended).
 // With --translucent it is the compositor's floor beneath a screen-sized overlay instead: kept
 // above everything, every pixel fully transparent, clicks passing through, and it stays.
+// --one-pixel adds a bounding shape of one pixel, the least a shaped screen-sized window can
+// show: what a compositor still spends on it goes by the window's size, not by what it shows.
+// --moves N then moves it by one pixel N times a second (each move waits for the server), as a
+// held move button moves the overlay.
 // The frame counts as shown once the X server has taken it (as the program's start-up ends once
 // the server holds its key): Qt hands the picture over only after the paint, and the server
 // carries it out after that.
@@ -19,6 +23,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <xcb/shape.h>
 #include <xcb/xcb.h>
 
 namespace {
@@ -55,6 +60,38 @@ protected:
         }
     }
 };
+
+bool hasOption(int argc, char** argv, const char* option) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], option) == 0)
+            return true;
+    return false;
+}
+
+// The one-pixel bounding shape and the moves of --one-pixel and --moves.
+void shapeAndMove(QWidget& w, int movesPerSecond) {
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11)
+        return;
+    xcb_connection_t* c = x11->connection();
+    const auto win = xcb_window_t(w.winId());
+    const xcb_rectangle_t pixel{0, 0, 1, 1};
+    xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_UNSORTED,
+                         win, 0, 0, 1, &pixel);
+    xcb_flush(c);
+    if (movesPerSecond <= 0)
+        return;
+    auto* timer = new QTimer(&w);
+    QObject::connect(timer, &QTimer::timeout, &w, [c, win, step = 0]() mutable {
+        // Twenty pixels right, twenty back.
+        const int x = step < 20 ? step : 40 - step;
+        step = (step + 1) % 40;
+        const uint32_t xy[] = {uint32_t(x), 0};
+        xcb_configure_window(c, win, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, xy);
+        std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    });
+    timer->start(1000 / movesPerSecond);
+}
 } // namespace
 
 int main(int argc, char** argv) {
@@ -77,5 +114,12 @@ int main(int argc, char** argv) {
     // and the window would stay small, which would make the baseline meaningless.
     w.setGeometry(QGuiApplication::primaryScreen()->geometry());
     w.show();
+    if (w.translucent && hasOption(argc, argv, "--one-pixel")) {
+        int moves = 0;
+        for (int i = 1; i + 1 < argc; ++i)
+            if (std::strcmp(argv[i], "--moves") == 0)
+                moves = std::atoi(argv[i + 1]);
+        shapeAndMove(w, moves);
+    }
     return app.exec();
 }

@@ -166,7 +166,10 @@ floor() {
 }
 case "$desktop" in
 xcompmgr | picom | mutter | kwin_x11)
-    floor "window-${W}x${H}" env QT_QPA_PLATFORM=xcb "$bench/bare_window" --translucent ;;
+    floor "window-${W}x${H}" env QT_QPA_PLATFORM=xcb "$bench/bare_window" --translucent
+    # The same window shaped to one pixel, still and moved as a held button moves the overlay.
+    floor "window-${W}x${H},-one-pixel-shown" env QT_QPA_PLATFORM=xcb "$bench/bare_window" --translucent --one-pixel
+    floor "window-${W}x${H},-one-pixel-shown,-moved-30-times-a-second" env QT_QPA_PLATFORM=xcb "$bench/bare_window" --translucent --one-pixel --moves 30 ;;
 sway | kwin)
     floor "layer-surface-${W}x${H}" "${WL_AS[@]}" "$(wl_reachable "$bench/wl_layer_floor")" "${W}x${H}"
     floor "layer-surface-${W}x$((H / 2))" "${WL_AS[@]}" "$(wl_reachable "$bench/wl_layer_floor")" "${W}x$((H / 2))"
