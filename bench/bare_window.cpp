@@ -5,6 +5,10 @@
 // above everything, every pixel fully transparent, clicks passing through, and it stays; with
 // --translucent --moving it also moves 16 pixels right and back, a move every 16 ms, as the
 // reticle's window does while a move button is held at "Fast" (about 60 steps a second).
+// --one-pixel adds a bounding shape of one pixel, the least a shaped screen-sized window can
+// show: what a compositor still spends on it goes by the window's size, not by what it shows.
+// --moves N then moves it by one pixel N times a second (each move waits for the server), as a
+// held move button moves the overlay.
 // The frame counts as shown once the X server has taken it (as the program's start-up ends once
 // the server holds its key): Qt hands the picture over only after the paint, and the server
 // carries it out after that.
@@ -21,6 +25,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <xcb/shape.h>
 #include <xcb/xcb.h>
 
 namespace {
@@ -57,6 +62,38 @@ protected:
         }
     }
 };
+
+bool hasOption(int argc, char** argv, const char* option) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], option) == 0)
+            return true;
+    return false;
+}
+
+// The one-pixel bounding shape and the moves of --one-pixel and --moves.
+void shapeAndMove(QWidget& w, int movesPerSecond) {
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11)
+        return;
+    xcb_connection_t* c = x11->connection();
+    const auto win = xcb_window_t(w.winId());
+    const xcb_rectangle_t pixel{0, 0, 1, 1};
+    xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_UNSORTED,
+                         win, 0, 0, 1, &pixel);
+    xcb_flush(c);
+    if (movesPerSecond <= 0)
+        return;
+    auto* timer = new QTimer(&w);
+    QObject::connect(timer, &QTimer::timeout, &w, [c, win, step = 0]() mutable {
+        // Twenty pixels right, twenty back.
+        const int x = step < 20 ? step : 40 - step;
+        step = (step + 1) % 40;
+        const uint32_t xy[] = {uint32_t(x), 0};
+        xcb_configure_window(c, win, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, xy);
+        std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    });
+    timer->start(1000 / movesPerSecond);
+}
 } // namespace
 
 int main(int argc, char** argv) {
@@ -81,11 +118,18 @@ int main(int argc, char** argv) {
     w.setGeometry(screen);
     w.show();
     QTimer steps;
-    if (w.translucent && argc > 2 && std::strcmp(argv[2], "--moving") == 0) {
+    if (w.translucent && hasOption(argc, argv, "--moving")) {
         QObject::connect(&steps, &QTimer::timeout, &w, [&w, screen] {
             w.move(w.x() == screen.x() ? screen.topLeft() + QPoint(16, 0) : screen.topLeft());
         });
         steps.start(16);
+    }
+    if (w.translucent && hasOption(argc, argv, "--one-pixel")) {
+        int moves = 0;
+        for (int i = 1; i + 1 < argc; ++i)
+            if (std::strcmp(argv[i], "--moves") == 0)
+                moves = std::atoi(argv[i + 1]);
+        shapeAndMove(w, moves);
     }
     return app.exec();
 }

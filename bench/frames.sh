@@ -180,6 +180,9 @@ floor() {
 case "$desktop" in
 xcompmgr | picom | mutter | kwin_x11)
     floor "window-${W}x${H}" env QT_QPA_PLATFORM=xcb "$bench/bare_window" --translucent
+    # The same window shaped to one pixel, still and moved as a held button moves the overlay.
+    floor "window-${W}x${H},-one-pixel-shown" env QT_QPA_PLATFORM=xcb "$bench/bare_window" --translucent --one-pixel
+    floor "window-${W}x${H},-one-pixel-shown,-moved-30-times-a-second" env QT_QPA_PLATFORM=xcb "$bench/bare_window" --translucent --one-pixel --moves 30
     # mutter repaints the screen for each move of a window: what moving the bare window as the
     # reticle's moves at "Fast" (16 pixels, 60 times a second) costs there, beside the held rows.
     if [ "$desktop" = mutter ]; then

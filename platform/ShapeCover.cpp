@@ -2,13 +2,13 @@
 #include "platform/ShapeCover.h"
 
 #include <algorithm>
-#include <bit>
+#include <utility>
 
 namespace qm::platform {
 
-std::vector<QRect> shapeCover(const QImage& mask, int bandRows) {
+std::vector<QRect> shapeCover(const QImage& mask, int bandRows, int gapColumns, int maxSpans) {
     std::vector<QRect> cover;
-    if (mask.isNull() || mask.depth() != 1 || bandRows < 1)
+    if (mask.isNull() || mask.depth() != 1 || bandRows < 1 || maxSpans < 1)
         return cover;
     const bool lsb = mask.format() == QImage::Format_MonoLSB;
     const int w = mask.width(), h = mask.height();
@@ -18,36 +18,66 @@ std::vector<QRect> shapeCover(const QImage& mask, int bandRows) {
     const uchar tailMask = tailBits == 0 ? 0xff
                            : lsb         ? uchar((1u << tailBits) - 1)
                                          : uchar(0xff << (8 - tailBits));
-    // Pixel column of the lowest and highest set bit of a byte at a byte column.
-    const auto firstBit = [lsb](uchar b) {
-        return lsb ? std::countr_zero(unsigned(b)) : std::countl_zero(unsigned(b)) - 24;
+    const auto shown = [lsb](const std::vector<uchar>& row, int x) {
+        const uchar b = row[size_t(x / 8)];
+        return ((lsb ? b >> (x % 8) : b >> (7 - x % 8)) & 1) != 0;
     };
-    const auto lastBit = [lsb](uchar b) {
-        return lsb ? 7 - std::countl_zero(unsigned(b)) + 24 : 7 - std::countr_zero(unsigned(b));
-    };
+    // The shown columns of a band: the bitwise or of its rows.
+    std::vector<uchar> columns(size_t(bytes), uchar(0));
+    std::vector<std::pair<int, int>> spans; // first and last column
     for (int top = 0; top < h; top += bandRows) {
         const int bottom = std::min(h, top + bandRows);
-        int left = w, right = -1, first = -1, last = -1;
+        std::fill(columns.begin(), columns.end(), uchar(0));
+        int first = -1, last = -1;
         for (int y = top; y < bottom; ++y) {
             const uchar* line = mask.constScanLine(y);
-            const auto at = [&](int i) {
-                return i == bytes - 1 ? uchar(line[i] & tailMask) : line[i];
-            };
-            int i = 0;
-            while (i < bytes && at(i) == 0)
-                ++i;
-            if (i == bytes)
+            uchar any = 0;
+            for (int i = 0; i < bytes - 1; ++i) {
+                columns[size_t(i)] |= line[i];
+                any |= line[i];
+            }
+            const uchar tail = line[bytes - 1] & tailMask;
+            columns[size_t(bytes - 1)] |= tail;
+            any |= tail;
+            if (any == 0)
                 continue;
-            int j = bytes - 1;
-            while (at(j) == 0)
-                --j;
-            left = std::min(left, i * 8 + firstBit(at(i)));
-            right = std::max(right, j * 8 + lastBit(at(j)));
             if (first < 0)
                 first = y;
             last = y;
         }
-        if (first >= 0)
+        if (first < 0)
+            continue;
+        // Runs of shown columns, joined across gaps narrower than gapColumns.
+        spans.clear();
+        for (int x = 0; x < w;) {
+            if (columns[size_t(x / 8)] == 0) {
+                x = (x / 8 + 1) * 8;
+                continue;
+            }
+            if (!shown(columns, x)) {
+                ++x;
+                continue;
+            }
+            int end = x;
+            while (end + 1 < w && shown(columns, end + 1))
+                ++end;
+            if (!spans.empty() && x - spans.back().second - 1 < gapColumns)
+                spans.back().second = end;
+            else
+                spans.emplace_back(x, end);
+            x = end + 1;
+        }
+        // Too many: the narrowest gaps closed until few enough are left.
+        while (int(spans.size()) > maxSpans) {
+            size_t narrowest = 0;
+            for (size_t i = 1; i + 1 < spans.size(); ++i)
+                if (spans[i + 1].first - spans[i].second <
+                    spans[narrowest + 1].first - spans[narrowest].second)
+                    narrowest = i;
+            spans[narrowest].second = spans[narrowest + 1].second;
+            spans.erase(spans.begin() + std::ptrdiff_t(narrowest) + 1);
+        }
+        for (const auto& [left, right] : spans)
             cover.emplace_back(QPoint(left, first), QPoint(right, last));
     }
     return cover;

@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// A coarse cover of a colour key's shown pixels: for each band of a few rows, the one rectangle
-// from the band's first to its last row with a shown pixel and from the leftmost to the
-// rightmost shown column. Where a compositor draws the keyed pixels transparent and the input
-// shape carries the key, a window's bounding shape made of these few rectangles hides nothing
-// that is drawn and takes no click the input shape would not, yet tells the compositor that
-// the rest of the window is empty: it then neither blends it over what lies beneath each frame
-// nor repaints it when the window moves.
+// A coarse cover of a colour key's shown pixels: for each band of a few rows, the band's rows
+// from its first to its last row with a shown pixel, cut into a few spans of columns, each from
+// a shown column to a shown column, with no shown column between two spans. Where a compositor
+// draws the keyed pixels transparent and the input shape carries the key, a window's bounding
+// shape made of these rectangles hides nothing that is drawn and takes no click the input shape
+// would not, yet tells the compositor that the rest of the window is empty: it then neither
+// blends it over what lies beneath each frame nor repaints it when the window moves. The spans
+// keep the empty columns between a reticle's lines (inside a frame or a circle) out of the
+// cover, so the blended area is close to the lines' own.
 
 #include <QImage>
 #include <QRect>
@@ -16,12 +18,20 @@
 
 namespace qm::platform {
 
-// Rows per band of the cover: a few dozen rectangles for a full screen, each close around what
-// the band draws.
+// Rows per band of the cover: a few dozen bands for a full screen, each close around what it
+// draws.
 constexpr int kCoverBandRows = 32;
+// Fewer unshown columns than this between two runs of shown columns do not split a span: a
+// hatch or a thick line stays one rectangle, and the count stays small.
+constexpr int kCoverGapColumns = 32;
+// Spans per band at most (the narrowest gaps are closed first). Rectangles cost a compositor
+// per frame and the X server per move, so a screen's cover stays at a few hundred.
+constexpr int kCoverSpans = 8;
 
 // The cover of the set bits of a 1-bit mask (Format_MonoLSB or Format_Mono), in the mask's
-// pixels: one rectangle per band of bandRows rows that holds a set bit, none for empty bands.
-std::vector<QRect> shapeCover(const QImage& mask, int bandRows = kCoverBandRows);
+// pixels: for each band of bandRows rows that holds a set bit, up to maxSpans rectangles of the
+// band's set rows, sorted by column (so the whole list is banded, top to bottom, left to right).
+std::vector<QRect> shapeCover(const QImage& mask, int bandRows = kCoverBandRows,
+                              int gapColumns = kCoverGapColumns, int maxSpans = kCoverSpans);
 
 } // namespace qm::platform

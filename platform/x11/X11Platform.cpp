@@ -138,7 +138,9 @@ quint32 sendShapeMask(QWindow* window, const QImage& mask, KeyShape kind) {
     if (kind == KeyShape::Input) {
         // The input shape carries the key; the bounding shape, set after it, only tells the
         // compositor where the window draws anything. It covers every shown pixel, so it hides
-        // nothing and takes no click from the input shape.
+        // nothing and takes no click from the input shape. Its spans leave out the empty
+        // columns between the lines: a compositor blends only these over the program beneath
+        // on each of its frames, and on a move repaints only them where it goes by the shape.
         std::vector<xcb_rectangle_t> cover;
         for (const QRect& r : shapeCover(bits))
             cover.push_back(

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The bounding shape's cover of a colour key: every shown pixel inside it, one rectangle per
-// band of rows at most, each no larger than the band's shown rows and columns.
+// The bounding shape's cover of a colour key: every shown pixel inside it, a few spans of
+// columns per band of rows at most, each no larger than the band's shown rows and its own shown
+// columns, and no shown pixel between two spans.
 #include "platform/ShapeCover.h"
 
 #include <QRandomGenerator>
 #include <QRegion>
 #include <QTest>
 
+using qm::platform::kCoverGapColumns;
 using qm::platform::shapeCover;
 
 namespace {
@@ -50,9 +52,11 @@ private slots:
         QFETCH(int, band);
         QFETCH(Points, points);
         QFETCH(QList<QRect>, expected);
-        // The server's bit order may be either: both give the same cover.
+        // The server's bit order may be either: both give the same cover. One span per band:
+        // the band's whole shown box (the spans have their own table below).
         for (QImage::Format f : {QImage::Format_MonoLSB, QImage::Format_Mono}) {
-            const std::vector<QRect> got = shapeCover(maskWith(size, points, f), band);
+            const std::vector<QRect> got =
+                shapeCover(maskWith(size, points, f), band, kCoverGapColumns, 1);
             QCOMPARE(QList<QRect>(got.begin(), got.end()), expected);
         }
     }
@@ -68,7 +72,8 @@ private slots:
             for (int i = 0; i < n; ++i)
                 points.append({random.bounded(size.width()), random.bounded(size.height())});
             const QImage mask = maskWith(size, points, QImage::Format_MonoLSB);
-            const std::vector<QRect> cover = shapeCover(mask, 16);
+            // One span per band: each rectangle is then the band's whole shown box.
+            const std::vector<QRect> cover = shapeCover(mask, 16, kCoverGapColumns, 1);
             QRegion covered;
             for (const QRect& r : cover)
                 covered += r;
@@ -90,6 +95,114 @@ private slots:
                     bottom |= p.y() == r.bottom();
                 }
                 QVERIFY(left && right && top && bottom);
+            }
+        }
+    }
+
+    // Spans of columns within a band: split where at least gapColumns columns show nothing.
+    void spans_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("gap");
+        QTest::addColumn<int>("spans");
+        QTest::addColumn<Points>("points");
+        QTest::addColumn<QList<QRect>>("expected");
+        // Bands of 8 rows throughout.
+        QTest::newRow("a frame's two sides")
+            << QSize(200, 8) << 32 << 8 << Points{{10, 0}, {10, 7}, {150, 0}, {150, 7}}
+            << QList<QRect>{QRect(10, 0, 1, 8), QRect(150, 0, 1, 8)};
+        QTest::newRow("a gap one column narrower than the least is closed")
+            << QSize(200, 8) << 32 << 8 << Points{{10, 3}, {42, 3}}
+            << QList<QRect>{QRect(10, 3, 33, 1)};
+        QTest::newRow("a gap of the least splits")
+            << QSize(200, 8) << 32 << 8 << Points{{10, 3}, {43, 3}}
+            << QList<QRect>{QRect(10, 3, 1, 1), QRect(43, 3, 1, 1)};
+        // All spans of a band have its rows, so the shape stays one band of rectangles.
+        QTest::newRow("spans share the band's shown rows")
+            << QSize(200, 8) << 32 << 8 << Points{{5, 2}, {100, 6}, {101, 4}}
+            << QList<QRect>{QRect(5, 2, 1, 5), QRect(100, 2, 2, 5)};
+        QTest::newRow("a run of several columns across a byte border")
+            << QSize(64, 8) << 4 << 8 << Points{{6, 1}, {7, 1}, {8, 1}, {9, 1}, {30, 1}}
+            << QList<QRect>{QRect(6, 1, 4, 1), QRect(30, 1, 1, 1)};
+        QTest::newRow("more runs than spans: the narrowest gap is closed")
+            << QSize(200, 8) << 10 << 2 << Points{{0, 0}, {50, 0}, {140, 0}}
+            << QList<QRect>{QRect(0, 0, 51, 1), QRect(140, 0, 1, 1)};
+        QTest::newRow("one span: the band's whole box")
+            << QSize(200, 16) << 10 << 1 << Points{{3, 1}, {90, 5}, {180, 2}, {7, 12}}
+            << QList<QRect>{QRect(3, 1, 178, 5), QRect(7, 12, 1, 1)};
+        QTest::newRow("the last column of an odd width")
+            << QSize(77, 8) << 8 << 8 << Points{{0, 0}, {76, 7}}
+            << QList<QRect>{QRect(0, 0, 1, 8), QRect(76, 0, 1, 8)};
+    }
+    void spans() {
+        QFETCH(QSize, size);
+        QFETCH(int, gap);
+        QFETCH(int, spans);
+        QFETCH(Points, points);
+        QFETCH(QList<QRect>, expected);
+        for (QImage::Format f : {QImage::Format_MonoLSB, QImage::Format_Mono}) {
+            const std::vector<QRect> got = shapeCover(maskWith(size, points, f), 8, gap, spans);
+            QCOMPARE(QList<QRect>(got.begin(), got.end()), expected);
+        }
+    }
+
+    // A random scatter of short lines at the program's own band, gap and span count: every
+    // shown pixel covered, no shown pixel between two spans of a band, a band's spans all of
+    // its shown rows and each edge on a shown column, and few rectangles.
+    void spansCoverEveryShownPixel() {
+        using qm::platform::kCoverBandRows;
+        using qm::platform::kCoverSpans;
+        QRandomGenerator random(2160);
+        for (int round = 0; round < 20; ++round) {
+            const QSize size(1 + random.bounded(1200), 1 + random.bounded(300));
+            Points points;
+            const int lines = random.bounded(40);
+            for (int i = 0; i < lines; ++i) {
+                const QPoint start(random.bounded(size.width()), random.bounded(size.height()));
+                const bool across = random.bounded(2) == 0;
+                for (int k = 0, n = random.bounded(80); k < n; ++k) {
+                    const QPoint p = start + (across ? QPoint(k, 0) : QPoint(0, k));
+                    if (QRect(QPoint(0, 0), size).contains(p))
+                        points.append(p);
+                }
+            }
+            const QImage mask = maskWith(size, points, QImage::Format_MonoLSB);
+            const std::vector<QRect> cover = shapeCover(mask);
+            QRegion covered;
+            for (const QRect& r : cover)
+                covered += r;
+            for (const QPoint& p : points)
+                QVERIFY2(covered.contains(p),
+                         qPrintable(QStringLiteral("%1,%2 not covered").arg(p.x()).arg(p.y())));
+            const int bands = (size.height() + kCoverBandRows - 1) / kCoverBandRows;
+            QVERIFY(int(cover.size()) <= bands * kCoverSpans);
+            for (size_t i = 0; i < cover.size(); ++i) {
+                const QRect& r = cover[i];
+                const int band = r.top() / kCoverBandRows;
+                QVERIFY(QRect(QPoint(0, 0), size).contains(r));
+                QCOMPARE(r.bottom() / kCoverBandRows, band);
+                // The band's shown rows, and a shown pixel on the left and right column.
+                const QRect bandRows(0, band * kCoverBandRows, size.width(), kCoverBandRows);
+                int top = size.height(), bottom = -1;
+                bool left = false, right = false;
+                for (const QPoint& p : points) {
+                    if (!bandRows.contains(p))
+                        continue;
+                    top = std::min(top, p.y());
+                    bottom = std::max(bottom, p.y());
+                    left |= p.x() == r.left();
+                    right |= p.x() == r.right();
+                }
+                QCOMPARE(r.top(), top);
+                QCOMPARE(r.bottom(), bottom);
+                QVERIFY(left && right);
+                // Between this span and the next of its band nothing is shown.
+                if (i + 1 < cover.size() && cover[i + 1].top() / kCoverBandRows == band) {
+                    const QRect between(QPoint(r.right() + 1, top),
+                                        QPoint(cover[i + 1].left() - 1, bottom));
+                    QVERIFY(cover[i + 1].left() > r.right() + 1);
+                    for (const QPoint& p : points)
+                        QVERIFY(!between.contains(p));
+                }
             }
         }
     }

@@ -109,7 +109,8 @@ int main(int argc, char** argv) {
                     ++cut;
         }
         free(b);
-        if (cut != 0 || n > h / 8 + 1) {
+        // A few spans of columns for each band of 32 rows at most (platform/ShapeCover.h).
+        if (cut != 0 || n > (h + 31) / 32 * 8) {
             std::printf("the bounding shape is not a cover beside the input key: %d rectangles, "
                         "%ld drawn pixels outside it\n",
                         n, cut);
