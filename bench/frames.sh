@@ -312,7 +312,13 @@ done
 row hidden - "$(frames_text "$alone" "${hidden_samples[@]}") with the reticle hidden, the control panel shown"
 # How the client counted; with frame synchronisation, the frames the compositor reported drawn
 # while the screen did not show them (not counted; a sign that the report alone would mislead).
-counted=${x11_count:+, frames counted by $x11_count$([ "$x11_count" = frame-drawn ] &&
-    echo " ($(count | awk '{ print $3 + 0 }') reported drawn but not on the screen)")}
+# (An if, not a test in a substitution: under set -e a failed one would end the script here.)
+counted=
+if [ -n "$x11_count" ]; then
+    counted=", frames counted by $x11_count"
+    if [ "$x11_count" = frame-drawn ]; then
+        counted="$counted ($(count | awk '{ print $3 + 0 }') reported drawn but not on the screen)"
+    fi
+fi
 echo "frames $size $desktop: load at the end $load (1, 5, 15 min; $(nproc) cores), $reps samples of $ms ms a row$counted"
 echo "frames $size $desktop: the longest wait for a frame after a change of design: ${gaps[Default]} ms (Default), ${gaps[GoldenMeanLeft]} ms (GoldenMeanLeft)"
