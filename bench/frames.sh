@@ -314,7 +314,7 @@ row hidden - "$(frames_text "$alone" "${hidden_samples[@]}") with the reticle hi
 # while the screen did not show them (not counted; a sign that the report alone would mislead).
 # (An if, not a test in a substitution: under set -e a failed one would end the script here.)
 counted=
-if [ -n "$x11_count" ]; then
+if [ -n "${x11_count:-}" ]; then
     counted=", frames counted by $x11_count"
     if [ "$x11_count" = frame-drawn ]; then
         counted="$counted ($(count | awk '{ print $3 + 0 }') reported drawn but not on the screen)"
