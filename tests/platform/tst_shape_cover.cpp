@@ -21,6 +21,18 @@ QImage maskWith(QSize size, const Points& points, QImage::Format format) {
         m.setPixel(p, 1);
     return m;
 }
+
+// The first of the points that no rectangle of the cover holds, as "x,y"; empty when it holds
+// them all.
+QString uncovered(const std::vector<QRect>& cover, const Points& points) {
+    QRegion covered;
+    for (const QRect& r : cover)
+        covered += r;
+    for (const QPoint& p : points)
+        if (!covered.contains(p))
+            return QStringLiteral("%1,%2").arg(p.x()).arg(p.y());
+    return {};
+}
 } // namespace
 
 class TestShapeCover : public QObject {
@@ -74,12 +86,8 @@ private slots:
             const QImage mask = maskWith(size, points, QImage::Format_MonoLSB);
             // One span per band: each rectangle is then the band's whole shown box.
             const std::vector<QRect> cover = shapeCover(mask, 16, kCoverGapColumns, 1);
-            QRegion covered;
-            for (const QRect& r : cover)
-                covered += r;
-            for (const QPoint& p : points)
-                QVERIFY2(covered.contains(p),
-                         qPrintable(QStringLiteral("%1,%2 not covered").arg(p.x()).arg(p.y())));
+            const QString missed = uncovered(cover, points);
+            QVERIFY2(missed.isEmpty(), qPrintable(missed + QStringLiteral(" not covered")));
             QVERIFY(int(cover.size()) <= (size.height() + 15) / 16);
             for (const QRect& r : cover) {
                 QVERIFY(QRect(QPoint(0, 0), size).contains(r));
@@ -167,12 +175,8 @@ private slots:
             }
             const QImage mask = maskWith(size, points, QImage::Format_MonoLSB);
             const std::vector<QRect> cover = shapeCover(mask);
-            QRegion covered;
-            for (const QRect& r : cover)
-                covered += r;
-            for (const QPoint& p : points)
-                QVERIFY2(covered.contains(p),
-                         qPrintable(QStringLiteral("%1,%2 not covered").arg(p.x()).arg(p.y())));
+            const QString missed = uncovered(cover, points);
+            QVERIFY2(missed.isEmpty(), qPrintable(missed + QStringLiteral(" not covered")));
             const int bands = (size.height() + kCoverBandRows - 1) / kCoverBandRows;
             QVERIFY(int(cover.size()) <= bands * kCoverSpans);
             for (size_t i = 0; i < cover.size(); ++i) {
