@@ -26,34 +26,49 @@ QImage ColourKey::maskOf(const QImage& scene) {
 }
 
 bool ColourKey::maskInto(const QImage& scene, QImage& mask) {
-    const QImage src = scene.format() == QImage::Format_RGB32 ||
-                               scene.format() == QImage::Format_ARGB32 ||
-                               scene.format() == QImage::Format_ARGB32_Premultiplied
-                           ? scene
-                           : scene.convertToFormat(QImage::Format_RGB32);
+    return maskInto(scene, QPoint(0, 0), scene.size(), mask);
+}
+
+bool ColourKey::maskInto(const QImage& part, const QPoint& at, const QSize& size, QImage& mask) {
+    const QImage src = part.format() == QImage::Format_RGB32 ||
+                               part.format() == QImage::Format_ARGB32 ||
+                               part.format() == QImage::Format_ARGB32_Premultiplied
+                           ? part
+                           : part.convertToFormat(QImage::Format_RGB32);
     bool changed = false;
-    if (mask.size() != src.size() || mask.format() != QImage::Format_MonoLSB) {
-        mask = QImage(src.size(), QImage::Format_MonoLSB);
+    if (mask.size() != size || mask.format() != QImage::Format_MonoLSB) {
+        mask = QImage(size, QImage::Format_MonoLSB);
         mask.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
         // Every byte is written below; a fresh buffer differs from anything sent before.
         changed = true;
     }
-    const int w = src.width();
-    for (int y = 0; y < src.height(); ++y) {
-        const QRgb* in = reinterpret_cast<const QRgb*>(src.constScanLine(y));
+    const int w = size.width();
+    // The scene's columns and rows the part holds.
+    const QRect held = QRect(at, src.size()) & QRect(QPoint(0, 0), size);
+    for (int y = 0; y < size.height(); ++y) {
         uchar* out = mask.scanLine(y);
+        const bool inRows = y >= held.top() && y <= held.bottom();
+        const QRgb* in =
+            inRows ? reinterpret_cast<const QRgb*>(src.constScanLine(y - at.y())) : nullptr;
+        // The part's pixel under scene column x0 + i is in[x0 + i - at.x()].
+        const int shift = at.x();
         for (int x0 = 0; x0 < w; x0 += 8) {
             const int n = std::min(8, w - x0);
             uchar byte = 0;
-            // Most of a reticle's scene is white with an opaque alpha byte: a run of such pixels
-            // makes an all-zero byte, found with one pass of ANDs instead of a test per pixel.
-            quint32 all = 0xFFFFFFFFu;
-            for (int i = 0; i < n; ++i)
-                all &= in[x0 + i];
-            if (all != 0xFFFFFFFFu)
-                for (int i = 0; i < n; ++i)
-                    if ((in[x0 + i] & 0xFFFFFFu) != 0xFFFFFFu)
-                        byte |= uchar(1u << i);
+            if (inRows && x0 + n > held.left() && x0 <= held.right()) {
+                const int from = std::max(x0, held.left()) - x0;
+                const int to = std::min(x0 + n, held.right() + 1) - x0;
+                // Most of a reticle's scene is white with an opaque alpha byte: a run of such
+                // pixels makes an all-zero byte, found with one pass of ANDs instead of a test
+                // per pixel.
+                quint32 all = 0xFFFFFFFFu;
+                for (int i = from; i < to; ++i)
+                    all &= in[x0 + i - shift];
+                if (all != 0xFFFFFFFFu)
+                    for (int i = from; i < to; ++i)
+                        if ((in[x0 + i - shift] & 0xFFFFFFu) != 0xFFFFFFu)
+                            byte |= uchar(1u << i);
+            }
             // Padding bits of the last byte stay clear: they lie outside the window.
             if (out[x0 / 8] != byte) {
                 out[x0 / 8] = byte;
@@ -65,10 +80,17 @@ bool ColourKey::maskInto(const QImage& scene, QImage& mask) {
 }
 
 void ColourKey::update(const QImage& scene) {
+    update(scene, QPoint(0, 0), scene.size());
+}
+
+void ColourKey::update(const QImage& part, const QPoint& at, const QSize& size) {
     // The mask is rewritten in place: a second full-screen bitmap is never held, and what
-    // changed is found on the way.
-    if (maskInto(scene, mask_))
+    // changed is found on the way. A window that holds another part needs the key anew even
+    // where the scene's mask stayed the same: the key counts from the window's corner.
+    const QRect held = QRect(at, part.size()) & QRect(QPoint(0, 0), size);
+    if (maskInto(part, at, size, mask_) || held != part_)
         dirty_ = true;
+    part_ = held;
     sendIfReady();
 }
 
@@ -111,7 +133,7 @@ void ColourKey::sendIfReady() {
         watchCompositor(handle);
         using platform::KeyShape;
         const KeyShape kind = inputOnly_ ? KeyShape::Input : KeyShape::Bounding;
-        token_ = platform::sendShapeMask(handle, mask_, kind);
+        token_ = platform::sendShapeMask(handle, mask_, kind, part_);
         // On a switch the new shape is set before the old one is lifted, so no keyed pixel is
         // ever shown opaque. The input key brings its own bounding shape (a cover of the shown
         // pixels) in place of the bounding key.
@@ -128,7 +150,7 @@ void ColourKey::sendIfReady() {
         // Portable fallback: a region mask. On Wayland it only sets the input region. The mask
         // is in device pixels but Qt takes a widget's mask in logical ones, so on a scaled
         // screen it is brought to logical pixels first (Qt scales it back, to within a pixel).
-        QRegion region(QBitmap::fromImage(mask_));
+        QRegion region(QBitmap::fromImage(mask_.copy(part_)));
         const qreal ratio = window_->devicePixelRatioF();
         if (ratio != 1.0)
             region = QTransform::fromScale(1.0 / ratio, 1.0 / ratio).map(region);

@@ -33,6 +33,10 @@ public:
 
     // Computes the key from a rendered scene (device pixels) and has it applied to the window.
     void update(const QImage& scene);
+    // The same where the window holds only a part of a scene of the given size: part is that
+    // part rendered, its corner at `at` in the scene. The rest of the scene counts as keyed; the
+    // window is given the part of the key it holds.
+    void update(const QImage& part, const QPoint& at, const QSize& size);
     // Applies the current key again, e.g. after the native window was re-created (and perhaps
     // given an alpha channel).
     void reapply();
@@ -57,6 +61,12 @@ public:
     // The same, written into mask (whose memory is reused when it has the scene's size and no
     // other owner). Returns whether any bit differs from what mask held.
     static bool maskInto(const QImage& scene, QImage& mask);
+    // The mask of a scene of the given size of which only part is rendered, its corner at `at`:
+    // every pixel outside the part is keyed.
+    static bool maskInto(const QImage& part, const QPoint& at, const QSize& size, QImage& mask);
+    // The part of the scene the window holds, where the newest key came from (the whole mask
+    // unless the window holds a part).
+    QRect windowPart() const { return part_; }
 
 signals:
     // The newest mask has been processed by the display server.
@@ -75,6 +85,7 @@ private:
 
     QPointer<QWidget> window_;
     QImage mask_;
+    QRect part_;
     bool dirty_ = false;
     bool inputOnly_ = false;
     bool carriedByScene_ = false;

@@ -9,6 +9,7 @@
 #include "widgets/Colours.h"
 #include "designs/Arithmetic.h"
 #include "overlay/ScreenFollow.h"
+#include "overlay/WindowPart.h"
 
 #include <QApplication>
 #include <QBackingStore>
@@ -251,19 +252,81 @@ void OverlayWindow::placeWindow() {
     // A motion step is one device pixel. Logical pixels cannot say that on a scaled screen (at
     // 1.5, left 1 and left 2 both round to device column 2), so the native window is moved in
     // device pixels where the platform allows; Qt learns the new place from the window system.
-    if (mover_->moveTo(QPoint(left_, top_)))
+    if (mover_->moveTo(windowArea().topLeft()))
         return;
-    move(qRound(left_ / dpr()), qRound(top_ / dpr()));
+    moveLogically();
+}
+
+void OverlayWindow::moveLogically() {
+    const QPoint corner = windowArea().topLeft();
+    move(qRound(corner.x() / dpr()), qRound(corner.y() / dpr()));
+}
+
+QRect OverlayWindow::shownPart() const {
+    return holdsPart() && !part_.isEmpty() ? part_ : QRect(0, 0, width_, height_);
+}
+
+QRect OverlayWindow::windowArea() const {
+    return shownPart().translated(left_, top_);
+}
+
+bool OverlayWindow::holdsPart() const {
+    // Beside a compositor, where the keyed pixels are transparent: without one the key is the
+    // bounding shape, which the server clips to at no cost for the size, and a resize could not
+    // be made in step with the new shape.
+    return !surface_ && platform::shapesWindows() && testAttribute(Qt::WA_TranslucentBackground);
+}
+
+QRect OverlayWindow::drawnExtent() {
+    const designs::Scene scene = designs::reticleScene(paintInputs());
+    if (drawnRgb(scene.background) != drawnRgb(colours::white))
+        return {0, 0, width_, height_};
+    placeShapes(scene);
+    QRect drawn;
+    const int pw = std::max(scene.penWidth, 1);
+    for (const designs::Stroke& st : scene.strokes)
+        drawn |= QRect(QPoint(std::min(st.x1, st.x2), std::min(st.y1, st.y2)),
+                       QPoint(std::max(st.x1, st.x2), std::max(st.y1, st.y2)))
+                     .adjusted(-pw, -pw, pw, pw);
+    for (const widgets::ShapeControl* shape : shapesInPaintOrder()) {
+        if (!shape->isVisible())
+            continue;
+        const int w = std::max(shape->penWidth(), 1);
+        drawn |= QRect(shape->left(), shape->top(), std::max(shape->width(), 1),
+                       std::max(shape->height(), 1))
+                     .adjusted(-w, -w, w, w);
+    }
+    return drawn;
+}
+
+void OverlayWindow::fitWindow() {
+    if (!holdsPart()) {
+        part_ = {};
+        return;
+    }
+    const QRect part = windowPart(drawnExtent(), QSize(width_, height_), part_);
+    // Rounded up, as the whole scene's size is: what lies beyond the part is keyed.
+    const QSize logical(qCeil(part.width() / dpr()), qCeil(part.height() / dpr()));
+    if (part == part_ && size() == logical)
+        return;
+    part_ = part;
+    resize(logical);
+    placeWindow();
+    stale_ = true;
 }
 
 void OverlayWindow::setSize(int w, int h) {
     width_ = std::max(0, w);
     height_ = std::max(0, h);
     model_.setArea(width_, height_);
-    // Rounded up: Qt turns the logical size back into device pixels by rounding, and a window
-    // one device pixel short of the screen would leave a column uncovered. What lies beyond the
-    // scene is outside the colour key's shape and so never shown.
-    resize(qCeil(width_ / dpr()), qCeil(height_ / dpr()));
+    if (holdsPart()) {
+        fitWindow();
+    } else {
+        // Rounded up: Qt turns the logical size back into device pixels by rounding, and a
+        // window one device pixel short of the screen would leave a column uncovered. What lies
+        // beyond the scene is outside the colour key's shape and so never shown.
+        resize(qCeil(width_ / dpr()), qCeil(height_ / dpr()));
+    }
     stale_ = true;
     repaintSoon();
 }
@@ -327,7 +390,9 @@ void OverlayWindow::render(QImage& target) {
     // that carries a ratio would scale every coordinate by it.
     QImage device(target.bits(), target.width(), target.height(), target.bytesPerLine(),
                   target.format());
-    QRect area = QRect(0, 0, width_, height_) & device.rect();
+    // The window holds the whole scene or a part of it; the target is the window's picture.
+    const QRect part = shownPart();
+    QRect area = QRect(QPoint(0, 0), part.size()) & device.rect();
     if (area.isEmpty())
         area = QRect(0, 0, 1, 1) & device.rect();
     stale_ = false;
@@ -345,7 +410,11 @@ void OverlayWindow::render(QImage& target) {
             p.setCompositionMode(QPainter::CompositionMode_SourceOver);
         }
         p.setClipRect(area);
-        paintStrokes(p, area, scene);
+        // Scene pixels from here on. The part's corner stands on a grid of the hatch's period,
+        // so its pattern lies as it would in the whole scene.
+        p.translate(-part.topLeft());
+        p.setBrushOrigin(0, 0);
+        paintStrokes(p, area.translated(part.topLeft()), scene);
         // Shapes lie above the strokes, in the order they were created.
         for (const widgets::ShapeControl* s : shapesInPaintOrder())
             s->paint(p);
@@ -354,7 +423,8 @@ void OverlayWindow::render(QImage& target) {
     if (!area.isEmpty()) {
         // The key is read from the opaque scene, before its white turns transparent.
         colourKey_->update(QImage(device.constBits(), area.width(), area.height(),
-                                  device.bytesPerLine(), device.format()));
+                                  device.bytesPerLine(), device.format()),
+                           part.topLeft(), QSize(width_, height_));
     }
     keyInPlace(device);
 }
@@ -379,6 +449,7 @@ void OverlayWindow::renderIfStale() {
         renderIntoSurface();
         return;
     }
+    fitWindow();
     // Qt paints only a mapped window; before that the store is painted directly, so
     // the key is ready before the window first appears.
     if (testAttribute(Qt::WA_Mapped))
@@ -399,11 +470,22 @@ QImage OverlayWindow::scene() const {
     store->beginPaint(QRegion());
     QImage out;
     QPaintDevice* d = store->paintDevice();
+    const QRect part = shownPart();
     if (d && d->devType() == QInternal::Image) {
         const auto* image = static_cast<const QImage*>(d);
-        out = sceneOf(*image, QRect(0, 0, width_, height_) & image->rect());
+        out = sceneOf(*image, QRect(QPoint(0, 0), part.size()) & image->rect());
     }
     store->endPaint();
+    if (!out.isNull() && part != QRect(0, 0, width_, height_)) {
+        // The rest of the scene is white, as the window would hold it.
+        QImage whole(width_, height_, QImage::Format_RGB32);
+        whole.fill(Qt::white);
+        QPainter p(&whole);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.drawImage(part.topLeft(), out);
+        p.end();
+        out = whole;
+    }
     out.setDevicePixelRatio(dpr());
     return out;
 }
@@ -517,7 +599,7 @@ void OverlayWindow::followScreen() {
     setSize(to.width(), to.height());
     left_ = origin.x();
     top_ = origin.y();
-    move(qRound(left_ / dpr()), qRound(top_ / dpr()));
+    moveLogically();
     placeWindow();
     model_.setFrameBounds(corner.x(), corner.y(), frame.width(), frame.height());
     invalidate();
@@ -537,7 +619,7 @@ void OverlayWindow::showEvent(QShowEvent* e) {
         origin_ = area.topLeft();
         left_ = origin_.x() + arith::div(screen.width() - deviceWidth(), 2);
         top_ = origin_.y() + arith::div(screen.height() - deviceHeight(), 2);
-        move(qRound(left_ / dpr()), qRound(top_ / dpr()));
+        moveLogically();
     }
     placeWindow();
     QWidget::showEvent(e);
@@ -553,11 +635,12 @@ void OverlayWindow::hideEvent(QHideEvent* e) {
 }
 
 void OverlayWindow::repaintSoon() {
-    if (!surface_) {
+    if (!surface_ && !holdsPart()) {
         update();
         return;
     }
-    // Changes made in one pass of the loop (a design sets several shapes) make one frame.
+    // Changes made in one pass of the loop (a design sets several shapes) make one frame, and
+    // a window that holds a part is fitted to the scene they make before it is painted.
     if (renderQueued_)
         return;
     renderQueued_ = true;

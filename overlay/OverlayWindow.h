@@ -44,6 +44,12 @@ public:
     void setTop(int v);
     void setSize(int w, int h);
 
+    // Where the native window lies on the desktop, device pixels: the whole scene's area at
+    // (left, top), or beside an X11 compositor only the part of it around what is drawn.
+    QRect windowArea() const;
+    // The part of the scene the native window holds, scene pixels.
+    QRect shownPart() const;
+
     // The primary screen's size in device pixels: every overlay coordinate is a device pixel.
     // On an overlay surface, the size of its output.
     static QSize screenDeviceSize(const platform::OverlaySurface* surface = nullptr);
@@ -125,8 +131,18 @@ private:
     void applyCirclePenWidth();
     void applyFrame();
     void nudge(int dx, int dy);
-    // Puts the native window at (left_, top_), device pixels.
+    // Puts the native window at (left_, top_), device pixels, or its part's corner there.
     void placeWindow();
+    // Qt's own placement of the native window's corner, in logical pixels (before the
+    // device-pixel move, and where the platform cannot move in device pixels).
+    void moveLogically();
+    // Whether the native window holds only the part of the scene around what is drawn.
+    bool holdsPart() const;
+    // Gives the native window the part the current scene needs, when that differs from the one
+    // it holds: resized, and placed so that the scene stays where it is.
+    void fitWindow();
+    // Every pixel the current scene may draw, scene pixels; the shapes are put in place first.
+    QRect drawnExtent();
     // The monitor changed (another one chosen, or the one covered changed size or place): cover
     // it whole again, the frame keeping its place relative to the monitor's centre.
     void followScreen();
@@ -157,6 +173,8 @@ private:
     int top_ = 92;
     // The monitor's corner when the window was last placed on it, device pixels.
     QPoint origin_;
+    // The part of the scene the native window holds where it holds a part (holdsPart()).
+    QRect part_;
     bool stale_ = true;
     // Set while the native window is made anew (showing it then does not place it again).
     bool remaking_ = false;

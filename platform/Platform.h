@@ -6,6 +6,7 @@
 // fall back to Qt's portable (but limited) means.
 
 #include <QtGlobal>
+#include <QRect>
 
 class QImage;
 class QPoint;
@@ -49,10 +50,13 @@ enum class KeyShape {
     Input,
 };
 
-// Sends a 1-bit shape (bit 1 = shown and clickable) for the whole native window, in device
-// pixels, as the given kind of shape. Returns a token for shapeApplied(), or 0 when nothing was
-// sent. The shape is sent as a bitmap, so it has no limit on how many rectangles it holds.
-quint32 sendShapeMask(QWindow* window, const QImage& mask, KeyShape kind = KeyShape::Bounding);
+// Sends a 1-bit shape (bit 1 = shown and clickable) for the native window, in device pixels, as
+// the given kind of shape: the part of the mask the window holds (the whole mask where part is
+// empty), that part's corner at the window's corner. Returns a token for shapeApplied(), or 0
+// when nothing was sent. The shape is sent as a bitmap, so it has no limit on how many
+// rectangles it holds.
+quint32 sendShapeMask(QWindow* window, const QImage& mask, KeyShape kind = KeyShape::Bounding,
+                      const QRect& part = {});
 
 // Gives the window back the whole of its area as the given kind of shape.
 void resetShape(QWindow* window, KeyShape kind);

@@ -83,7 +83,7 @@ bool remapsToChangeMonitor(QWindow*) {
     return false; // Windows redraws what a moved layered window leaves
 }
 
-quint32 sendShapeMask(QWindow*, const QImage&, KeyShape) {
+quint32 sendShapeMask(QWindow*, const QImage&, KeyShape, const QRect&) {
     return 0; // the scene's transparent pixels are the key (see above)
 }
 

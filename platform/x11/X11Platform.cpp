@@ -101,18 +101,23 @@ bool hasShape(xcb_connection_t* c) {
 }
 } // namespace
 
-quint32 sendShapeMask(QWindow* window, const QImage& mask, KeyShape kind) {
+quint32 sendShapeMask(QWindow* window, const QImage& mask, KeyShape kind, const QRect& part) {
     xcb_connection_t* c = connection();
     if (!c || !window || mask.isNull() || !hasShape(c))
         return 0;
     const auto win = xcb_window_t(window->winId());
     const auto keyed = kind == KeyShape::Bounding ? XCB_SHAPE_SK_BOUNDING : XCB_SHAPE_SK_INPUT;
     const xcb_setup_t* setup = xcb_get_setup(c);
-    const int w = mask.width(), h = mask.height();
 
+    // Only the window's part travels: what lies beyond the window would be cut off by the
+    // server anyway.
+    const QRect held = part.isEmpty() ? mask.rect() : part & mask.rect();
+    if (held.isEmpty())
+        return 0;
     // The server's bitmap layout decides the bit order within a byte; Qt rows are already padded
     // to 32 bits, which is what every server asks for.
-    QImage bits = mask;
+    QImage bits = held == mask.rect() ? mask : mask.copy(held);
+    const int w = bits.width(), h = bits.height();
     if (setup->bitmap_format_bit_order == XCB_IMAGE_ORDER_MSB_FIRST)
         bits = bits.convertToFormat(QImage::Format_Mono);
     else if (bits.format() != QImage::Format_MonoLSB)

@@ -46,11 +46,12 @@ check_key() {
     w=$(qm winid)
     read -r x y <<<"$(qm pos)"
     [ "$x $y" = "$x0 $y0" ] || fail "the overlay is at $x,$y, it was at $x0,$y0"
-    [ "$(geometry "$w" 'Absolute upper-left X') $(geometry "$w" 'Absolute upper-left Y')" = "$x $y" ] ||
+    read -r wx wy _ <<<"$(qm window)"
+    [ "$(geometry "$w" 'Absolute upper-left X') $(geometry "$w" 'Absolute upper-left Y')" = "$wx $wy" ] ||
         fail "the X server has the overlay elsewhere than the program"
     [ "$(geometry "$w" 'Map State')" = IsViewable ] || fail "the overlay is not shown"
     qm dump "$E2E_TMP/scene.png" >/dev/null
-    "$shapecheck" "$@" "$w" "$E2E_TMP/scene.png" || fail "the key differs from the drawn pixels ($*)"
+    "$shapecheck" "$@" --at "$(part_at)" "$w" "$E2E_TMP/scene.png" || fail "the key differs from the drawn pixels ($*)"
     sleep 0.3
     screenshot
     [ "$(pixel $((x + 100)) $((y + 150)))" = ff0000 ] ||

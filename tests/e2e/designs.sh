@@ -6,25 +6,32 @@
 # hole of the default design, the central circle, the thirds ticks, the golden-mean hatch with
 # its outline covering the strokes beneath it). All expected points are worked out by hand from
 # the frames set here, with a one-pixel pen, not taken from the program.
-# Usage: designs.sh HOOKED-PROGRAM
+# Beside a compositor the overlay's window holds only the part of the screen around the
+# reticle, so there the same points also say that no part of a design is cut off.
+# Usage: designs.sh HOOKED-PROGRAM [none|openbox+xcompmgr]
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/screen.sh"
-program=$1
+program=$1 setup=${2:-none}
 
-start_display 1280x800 none
+start_display 1280x800 "$setup"
 
 readonly RED=ff0000 BENEATH=2060c0 SILVER=c0c0c0 BLACK=000000
 
 start_hooked "$program"
-set_root_colour $BENEATH
+set_root_colour $BENEATH "$(dirname "$program")"
 # The control panel opens in the middle of the screen beneath the overlay; move it to a corner
 # that no frame below reaches, so that see-through pixels show the root window only.
 visible() { xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
 wait_until 30 "the control panel did not appear" visible Quellmark
 panel=$(xdotool search --onlyvisible --name '^Quellmark$' | head -n1)
 xdotool windowmove "$panel" 0 430
-wait_until 20 "the control panel did not move" \
-    eval 'xdotool getwindowgeometry "$panel" | grep -q "Position: 0,430 "'
+# A window manager puts its frame there, the panel a border and a title bar further in.
+panel_moved() {
+    local x y
+    IFS=, read -r x y < <(xdotool getwindowgeometry "$panel" | sed -n 's/.*Position: \([0-9]*,[0-9]*\).*/\1/p')
+    [ "$x" -lt 10 ] && [ "$y" -ge 430 ] && [ "$y" -lt 470 ]
+}
+wait_until 20 "the control panel did not move" panel_moved
 expect_screen root 5,5=$BENEATH 1270,10=$BENEATH
 
 qm pen 1 >/dev/null

@@ -158,6 +158,15 @@ mapped_named() {
     return 1
 }
 
+# part_at: where the overlay's native window starts in its scene, as "X,Y" for xshape_check's
+# --at: 0,0 unless the window holds only the part around the reticle (beside a compositor).
+part_at() {
+    local x y wx wy
+    read -r x y <<<"$(qm pos)"
+    read -r wx wy _ <<<"$(qm window)"
+    echo "$((wx - x)),$((wy - y))"
+}
+
 # keys KEY...: key strokes with room between them for menus to open.
 keys() { xdotool key --delay 150 "$@"; }
 

@@ -52,6 +52,28 @@ overlay_box() {
     xwininfo -id "$overlay" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF}
         /Width:/{w=$NF} /Height:/{h=$NF} END{print x, y, w, h}'
 }
+# covers X Y W H: the X server has the overlay's window where the program put it, and that is
+# the monitor at X,Y of W by H: all of it, or beside a compositor the part of it around the
+# reticle (what the rest would show is white, which the key hides anyway).
+covers() {
+    local box x y w h
+    box=$(overlay_box)
+    [ "$box" = "$(qm window)" ] || {
+        echo "the X server has the overlay at $box, the program at $(qm window)"
+        return 1
+    }
+    if [ "$setup" != openbox+xcompmgr ]; then
+        [ "$box" = "$*" ] || echo "the overlay's window is $box, not the monitor $*"
+        [ "$box" = "$*" ]
+        return
+    fi
+    read -r x y w h <<<"$box"
+    [ "$x" -ge "$1" ] && [ "$y" -ge "$2" ] && [ $((x + w)) -le $(($1 + $3)) ] &&
+        [ $((y + h)) -le $(($2 + $4)) ] || {
+        echo "the overlay's window $box is not inside the monitor $*"
+        return 1
+    }
+}
 # choose CAPTION: opens Options with the pointer and clicks the item.
 choose() {
     local x y
@@ -79,7 +101,7 @@ qm settle >/dev/null
 [ "$(qm monitoritems)" = "$first; $second *" ] || fail "after the choice the menu shows '$(qm monitoritems)'"
 [ "$(qm size)" = "960 720" ] && [ "$(qm pos)" = "1600 0" ] ||
     fail "on RIGHT the overlay is $(qm size) at $(qm pos)"
-[ "$(overlay_box)" = "1600 0 960 720" ] || fail "the X server has the overlay at $(overlay_box)"
+why=$(covers 1600 0 960 720) || fail "on RIGHT $why"
 # Same size, same offset from the centre: 480 - 150 + 100, 360 - 100 - 40.
 [ "$(qm bounds)" = "430 220 301 201" ] || fail "on RIGHT the frame is $(qm bounds)"
 
@@ -128,7 +150,8 @@ read -r x1 y1 <<<"$(qm pos)"
 echo "held on RIGHT: $n ticks, moved $((x1 - x0)) pixels"
 [ "$x1" -eq $((x0 + n + 1)) ] && [ "$y1" -eq "$y0" ] ||
     fail "$n ticks moved the overlay from $x0,$y0 to $x1,$y1"
-[ "$(overlay_box | cut -d' ' -f1)" -eq "$x1" ] || fail "the X server has the overlay at $(overlay_box)"
+[ "$(overlay_box)" = "$(qm window)" ] ||
+    fail "the X server has the overlay at $(overlay_box), the program at $(qm window)"
 wait_until 10 "the screen on RIGHT differs from the scene after the move" expect_scene $BLACK
 
 # Back to the first: the frame keeps its offset from the centre, moves included, and the move
@@ -136,8 +159,8 @@ wait_until 10 "the screen on RIGHT differs from the scene after the move" expect
 choose "$first"
 wait_until 10 "choosing $first left the overlay on $(qm monitor)" on LEFT
 qm settle >/dev/null
-[ "$(qm size)" = "1600 1024" ] && [ "$(qm pos)" = "0 0" ] && [ "$(overlay_box)" = "0 0 1600 1024" ] ||
-    fail "back on LEFT the overlay is $(qm size) at $(qm pos), $(overlay_box)"
+[ "$(qm size)" = "1600 1024" ] && [ "$(qm pos)" = "0 0" ] && why=$(covers 0 0 1600 1024) ||
+    fail "back on LEFT the overlay is $(qm size) at $(qm pos), ${why:-}"
 [ "$(qm bounds)" = "$((750 + x1 - x0)) 372 301 201" ] || fail "back on LEFT the frame is $(qm bounds)"
 wait_until 10 "the screen on LEFT differs from the scene" expect_scene $BLACK
 
@@ -147,15 +170,15 @@ wait_until 10 "choosing $second again left the overlay on $(qm monitor)" on RIGH
 qm visible 0 >/dev/null
 qm visible 1 >/dev/null
 qm settle >/dev/null
-[ "$(qm pos)" = "1600 0" ] && [ "$(overlay_box)" = "1600 0 960 720" ] ||
-    fail "shown again, the overlay is at $(qm pos), $(overlay_box)"
+[ "$(qm pos)" = "1600 0" ] && why=$(covers 1600 0 960 720) ||
+    fail "shown again, the overlay is at $(qm pos), ${why:-}"
 
 # RIGHT removed while chosen: back to LEFT, and nothing to choose any more.
 xrandr --delmonitor RIGHT
 wait_until 10 "with RIGHT gone the overlay stayed on $(qm monitor)" on LEFT
 qm settle >/dev/null
-[ "$(qm size)" = "1600 1024" ] && [ "$(qm pos)" = "0 0" ] && [ "$(overlay_box)" = "0 0 1600 1024" ] ||
-    fail "with RIGHT gone the overlay is $(qm size) at $(qm pos), $(overlay_box)"
+[ "$(qm size)" = "1600 1024" ] && [ "$(qm pos)" = "0 0" ] && why=$(covers 0 0 1600 1024) ||
+    fail "with RIGHT gone the overlay is $(qm size) at $(qm pos), ${why:-}"
 [ -z "$(qm monitoritems)" ] || fail "with one monitor the menu still offers '$(qm monitoritems)'"
 expect_screen "monitors-$setup-removed" $((1600 + 500)),300=$BLACK
 # Added again: offered again, the overlay staying where it is.

@@ -77,7 +77,7 @@ sleep 0.5
 
 # The key at the new place.
 qm dump "$E2E_TMP/scene.png" >/dev/null
-"$shapecheck" "${kind[@]}" "$overlay" "$E2E_TMP/scene.png" || fail "the key differs from the drawn pixels after the move ($setup)"
+"$shapecheck" "${kind[@]}" --at "$(part_at)" "$overlay" "$E2E_TMP/scene.png" || fail "the key differs from the drawn pixels after the move ($setup)"
 # On the frame's left edge, and inside the frame where nothing is drawn.
 edge_x=21 edge_y=135 white_x=120 white_y=60
 [ "$(pixel $edge_x $edge_y "$E2E_TMP/scene.png")" = ff0000 ] || fail "the scene has no frame edge at $edge_x,$edge_y"

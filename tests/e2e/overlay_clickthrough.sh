@@ -25,7 +25,7 @@ if [ "$setup" = openbox+xcompmgr ]; then
 else
     [ "$(qm keymode)" = bounding ] || fail "without a compositor the key is the $(qm keymode) shape"
 fi
-"$shapecheck" "${kind[@]}" "$wid" "$E2E_TMP/scene.png" || fail "shape differs from the drawn pixels ($setup)"
+"$shapecheck" "${kind[@]}" --at "$(part_at)" "$wid" "$E2E_TMP/scene.png" || fail "shape differs from the drawn pixels ($setup)"
 
 screenshot
 [ "$(pixel 100 150)" = ff0000 ] || fail "frame pixel is $(pixel 100 150), not red"
@@ -45,7 +45,7 @@ grep -q ButtonPress "$E2E_TMP/xev.log" || fail "a click on a see-through pixel d
 qm frame 20 20 980 700 >/dev/null
 qm design GoldenMeanTop >/dev/null
 qm dump "$E2E_TMP/scene2.png" >/dev/null
-"$shapecheck" "${kind[@]}" "$wid" "$E2E_TMP/scene2.png" || fail "hatched shape differs from the drawn pixels ($setup)"
+"$shapecheck" "${kind[@]}" --at "$(part_at)" "$wid" "$E2E_TMP/scene2.png" || fail "hatched shape differs from the drawn pixels ($setup)"
 
 # Motion: one step per tick in directions 1-4, none for anything else. The motion timer runs
 # from start-up, so it is stopped to count steps one by one.

@@ -71,9 +71,15 @@ check_shot() {
 # set_root_colour rrggbb: the root window's own background, which the server repaints itself, so
 # whatever an overlay lets through shows this colour at once. Set it while the program under
 # test is connected: the server resets the root window when its last client leaves. (display
-# sets it and then reports that it could not open a window of its own.)
+# sets it and then reports that it could not open a window of its own.) Given the folder of the
+# test tools, x11_root_colour sets it as a desktop does, where a compositor shows it too.
 set_root_colour() {
-    display -window root -size 8x8 "xc:#$1" >/dev/null 2>&1 || true
+    local tool="${2:-}/x11_root_colour"
+    if [ -n "${2:-}" ]; then
+        "$tool" "$1" || fail "could not colour the root window"
+    else
+        display -window root -size 8x8 "xc:#$1" >/dev/null 2>&1 || true
+    fi
 }
 
 # wait_until SECONDS WHAT COMMAND...: runs COMMAND until it succeeds; fails the test with WHAT

@@ -40,7 +40,8 @@ x1=$(x_of)
 hold moveDownButton # down
 y1=$(y_of)
 [ "$y1" -gt "$y0" ] || fail "move down left the overlay at y $y1 (was $y0)"
-[ "$(qm pos)" = "$x1 $y1" ] || fail "the program says the overlay is at $(qm pos), X says $x1 $y1"
+read -r wx wy _ <<<"$(qm window)"
+[ "$wx $wy" = "$x1 $y1" ] || fail "the program says the overlay's window is at $wx $wy, X says $x1 $y1"
 echo "moved from $x0,$y0 to $x1,$y1"
 
 # The colour key: red frame, the desktop (not white) through the rest of the overlay.

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Compares a window's X bounding shape with the non-white pixels of a scene image, pixel by
-// pixel. Usage: xshape_check [--input] WINDOW-ID SCENE.png
+// pixel. Usage: xshape_check [--input] [--at X,Y] WINDOW-ID SCENE.png
+// With --at the window holds the part of the scene from X,Y on (its pixel 0,0 is the scene's
+// X,Y); drawn pixels of the scene outside the window count as keyed out.
 // With --input the window's input shape is compared instead, and the window's bounding shape, if
 // it has one, must be a cover of the drawn pixels (a few rectangles with every one of them
 // inside): its keyed pixels are transparent for a compositor to show through.
@@ -49,13 +51,22 @@ int printExtents(xcb_window_t win) {
 int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--extents") == 0)
         return printExtents(xcb_window_t(std::strtoul(argv[2], nullptr, 0)));
-    const bool input = argc == 4 && std::strcmp(argv[1], "--input") == 0;
+    const bool input = argc >= 4 && std::strcmp(argv[1], "--input") == 0;
     if (input) {
         --argc;
         ++argv;
     }
+    int atX = 0, atY = 0;
+    if (argc == 5 && std::strcmp(argv[1], "--at") == 0) {
+        if (std::sscanf(argv[2], "%d,%d", &atX, &atY) != 2) {
+            std::fprintf(stderr, "--at wants X,Y\n");
+            return 2;
+        }
+        argc -= 2;
+        argv += 2;
+    }
     if (argc != 3) {
-        std::fprintf(stderr, "usage: xshape_check [--input] WINDOW-ID SCENE.png\n");
+        std::fprintf(stderr, "usage: xshape_check [--input] [--at X,Y] WINDOW-ID SCENE.png\n");
         return 2;
     }
     const auto win = xcb_window_t(std::strtoul(argv[1], nullptr, 0));
@@ -95,10 +106,10 @@ int main(int argc, char** argv) {
         const xcb_rectangle_t* rects = xcb_shape_get_rectangles_rectangles(b);
         const int n = xcb_shape_get_rectangles_rectangles_length(b);
         for (int i = 0; i < n; ++i)
-            for (int y = std::max(0, int(rects[i].y));
-                 y < std::min(h, rects[i].y + rects[i].height); ++y)
-                for (int x = std::max(0, int(rects[i].x));
-                     x < std::min(w, rects[i].x + rects[i].width); ++x)
+            for (int y = std::max(0, rects[i].y + atY);
+                 y < std::min(h, rects[i].y + atY + rects[i].height); ++y)
+                for (int x = std::max(0, rects[i].x + atX);
+                     x < std::min(w, rects[i].x + atX + rects[i].width); ++x)
                     inside[size_t(y) * size_t(w) + size_t(x)] = 1;
         long cut = 0;
         for (int y = 0; y < h; ++y) {
@@ -128,10 +139,10 @@ int main(int argc, char** argv) {
     const xcb_rectangle_t* rects = xcb_shape_get_rectangles_rectangles(r);
     const int n = xcb_shape_get_rectangles_rectangles_length(r);
     for (int i = 0; i < n; ++i) {
-        for (int y = std::max(0, int(rects[i].y)); y < std::min(h, rects[i].y + rects[i].height);
-             ++y)
-            for (int x = std::max(0, int(rects[i].x)); x < std::min(w, rects[i].x + rects[i].width);
-                 ++x)
+        for (int y = std::max(0, rects[i].y + atY);
+             y < std::min(h, rects[i].y + atY + rects[i].height); ++y)
+            for (int x = std::max(0, rects[i].x + atX);
+                 x < std::min(w, rects[i].x + atX + rects[i].width); ++x)
                 shown[size_t(y) * size_t(w) + size_t(x)] = 1;
     }
     long wrongShown = 0, wrongHidden = 0;
