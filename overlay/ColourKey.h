@@ -10,11 +10,11 @@
 // and the key is only the input shape: moving a window with a detailed bounding shape makes the
 // server recompute and repaint every edge of it, while the compositor merely copies a
 // translucent one. The bounding shape is then a coarse cover of the shown pixels (a rectangle per
-// band of rows), so that the compositor blends only where the reticle draws. The key follows a compositor that starts or stops while the program runs; a
-// window without an alpha channel is asked to get one (alphaWanted) when a compositor starts.
-// The server can take far longer to apply a shape than the program takes to produce one, so
-// at most one shape is in flight: changes that arrive meanwhile replace each other, and only
-// the newest is sent once the server has caught up.
+// band of rows), so that the compositor blends only where the reticle draws. The key follows a
+// compositor that starts or stops while the program runs; a window without an alpha channel is
+// asked to get one (alphaWanted) when a compositor starts. The server can take far longer to apply
+// a shape than the program takes to produce one, so at most one shape is in flight: changes that
+// arrive meanwhile replace each other, and only the newest is sent once the server has caught up.
 
 #include <QImage>
 #include <QObject>

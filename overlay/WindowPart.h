@@ -31,8 +31,8 @@ constexpr int kWindowPartSlack = 64;
 // The part of a scene of the given area that holds drawn (every pixel the scene may draw, in
 // scene pixels; empty when it draws nothing), given the part held now (empty at first): the
 // current part while it holds drawn and is not more than twice as large as a new one, else a
-// new one: on the grid around drawn with the margin and the slack. Always inside the area and never empty unless
-// the area is.
+// new one: on the grid around drawn with the margin and the slack. Always inside the area and never
+// empty unless the area is.
 QRect windowPart(const QRect& drawn, const QSize& area, const QRect& current);
 
 } // namespace qm

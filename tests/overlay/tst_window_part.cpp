@@ -115,8 +115,7 @@ private slots:
         // What the mask held before: bits all over the scene, also outside the part.
         QImage mask = qm::ColourKey::maskOf(QImage(size, QImage::Format_RGB32));
         mask.fill(1);
-        const bool changed =
-            qm::ColourKey::maskInto(whole.copy(part), part.topLeft(), size, mask);
+        const bool changed = qm::ColourKey::maskInto(whole.copy(part), part.topLeft(), size, mask);
         QVERIFY(changed);
         QCOMPARE(mask, qm::ColourKey::maskOf(whole));
         // Written again from the same part, nothing changes.

@@ -147,7 +147,8 @@ void handle(const QString& line) {
     } else if (cmd == QLatin1String("window")) {
         // Where the native window lies: the scene's place, or the part of it the window holds.
         const QRect a = overlay->windowArea();
-        reply(QStringLiteral("ok %1 %2 %3 %4").arg(a.x()).arg(a.y()).arg(a.width()).arg(a.height()));
+        reply(
+            QStringLiteral("ok %1 %2 %3 %4").arg(a.x()).arg(a.y()).arg(a.width()).arg(a.height()));
     } else if (cmd == QLatin1String("size")) {
         reply(QStringLiteral("ok %1 %2").arg(overlay->deviceWidth()).arg(overlay->deviceHeight()));
     } else if (cmd == QLatin1String("bounds")) {
