@@ -8,7 +8,9 @@
 // --one-pixel adds a bounding shape of one pixel, the least a shaped screen-sized window can
 // show: what a compositor still spends on it goes by the window's size, not by what it shows.
 // --moves N then moves it by one pixel N times a second (each move waits for the server), as a
-// held move button moves the overlay.
+// held move button moves the overlay. --size WxH makes the translucent window that size, in the
+// middle of the screen, as the overlay's window is beside a compositor (the part around the
+// reticle).
 // The frame counts as shown once the X server has taken it (as the program's start-up ends once
 // the server holds its key): Qt hands the picture over only after the paint, and the server
 // carries it out after that.
@@ -77,6 +79,7 @@ void shapeAndMove(QWidget& w, int movesPerSecond) {
         return;
     xcb_connection_t* c = x11->connection();
     const auto win = xcb_window_t(w.winId());
+    const QPoint from = w.geometry().topLeft();
     const xcb_rectangle_t pixel{0, 0, 1, 1};
     xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_UNSORTED,
                          win, 0, 0, 1, &pixel);
@@ -84,11 +87,11 @@ void shapeAndMove(QWidget& w, int movesPerSecond) {
     if (movesPerSecond <= 0)
         return;
     auto* timer = new QTimer(&w);
-    QObject::connect(timer, &QTimer::timeout, &w, [c, win, step = 0]() mutable {
+    QObject::connect(timer, &QTimer::timeout, &w, [c, win, from, step = 0]() mutable {
         // Twenty pixels right, twenty back.
         const int x = step < 20 ? step : 40 - step;
         step = (step + 1) % 40;
-        const uint32_t xy[] = {uint32_t(x), 0};
+        const uint32_t xy[] = {uint32_t(from.x() + x), uint32_t(from.y())};
         xcb_configure_window(c, win, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, xy);
         std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
     });
@@ -114,7 +117,13 @@ int main(int argc, char** argv) {
     }
     // Placed and sized by hand: without a window manager nothing acts on a full-screen request,
     // and the window would stay small, which would make the baseline meaningless.
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    QRect screen = QGuiApplication::primaryScreen()->geometry();
+    for (int i = 1; i + 1 < argc; ++i) {
+        int sw = 0, sh = 0;
+        if (std::strcmp(argv[i], "--size") == 0 && std::sscanf(argv[i + 1], "%dx%d", &sw, &sh) == 2 &&
+            sw > 0 && sh > 0)
+            screen = QRect(screen.center() - QPoint(sw / 2, sh / 2), QSize(sw, sh));
+    }
     w.setGeometry(screen);
     w.show();
     QTimer steps;

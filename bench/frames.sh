@@ -183,6 +183,11 @@ xcompmgr | picom | mutter | kwin_x11)
     # The same window shaped to one pixel, still and moved as a held button moves the overlay.
     floor "window-${W}x${H},-one-pixel-shown" env QT_QPA_PLATFORM=xcb "$bench/bare_window" --translucent --one-pixel
     floor "window-${W}x${H},-one-pixel-shown,-moved-30-times-a-second" env QT_QPA_PLATFORM=xcb "$bench/bare_window" --translucent --one-pixel --moves 30
+    # Beside a compositor the reticle's window holds only the part around the reticle (the
+    # frame at start is half the screen's height, with a margin): the least such a window costs.
+    P=$((H / 2 + 160))
+    floor "window-${P}x${P},-one-pixel-shown" env QT_QPA_PLATFORM=xcb "$bench/bare_window" --translucent --one-pixel --size "${P}x${P}"
+    floor "window-${P}x${P},-one-pixel-shown,-moved-30-times-a-second" env QT_QPA_PLATFORM=xcb "$bench/bare_window" --translucent --one-pixel --size "${P}x${P}" --moves 30
     # mutter repaints the screen for each move of a window: what moving the bare window as the
     # reticle's moves at "Fast" (16 pixels, 60 times a second) costs there, beside the held rows.
     if [ "$desktop" = mutter ]; then
