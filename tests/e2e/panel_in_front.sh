@@ -42,6 +42,10 @@ read -r -t 30 line <&"${QM[0]}" || fail "program did not start: $(cat "$E2E_TMP/
 # Only the frame: no centre lines over the panel where the pointer clicks.
 qm design none >/dev/null
 qm settle >/dev/null
+# On GNOME the panel's frame comes from a client of mutter's own, on a busy machine long after
+# the panel was shown, and moves it down by its title bar: aim only once it is framed and placed.
+[ "$WL_KIND" != gnome ] ||
+    wl_wait 30 "the control panel was not framed and placed: '$(qm panel)'" -- wl_panel_placed
 panel_client
 pw=$(geometry "$panel" Width)
 
