@@ -64,9 +64,6 @@ public:
     // The mask of a scene of the given size of which only part is rendered, its corner at `at`:
     // every pixel outside the part is keyed.
     static bool maskInto(const QImage& part, const QPoint& at, const QSize& size, QImage& mask);
-    // The part of the scene the window holds, where the newest key came from (the whole mask
-    // unless the window holds a part).
-    QRect windowPart() const { return part_; }
 
 signals:
     // The newest mask has been processed by the display server.

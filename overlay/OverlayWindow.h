@@ -47,8 +47,6 @@ public:
     // Where the native window lies on the desktop, device pixels: the whole scene's area at
     // (left, top), or beside an X11 compositor only the part of it around what is drawn.
     QRect windowArea() const;
-    // The part of the scene the native window holds, scene pixels.
-    QRect shownPart() const;
 
     // The primary screen's size in device pixels: every overlay coordinate is a device pixel.
     // On an overlay surface, the size of its output.
@@ -138,6 +136,9 @@ private:
     void moveLogically();
     // Whether the native window holds only the part of the scene around what is drawn.
     bool holdsPart() const;
+    // The part of the scene the native window holds, scene pixels (the whole scene unless it
+    // holds a part).
+    QRect shownPart() const;
     // Gives the native window the part the current scene needs, when that differs from the one
     // it holds: resized, and placed so that the scene stays where it is.
     void fitWindow();
