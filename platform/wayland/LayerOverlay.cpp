@@ -74,8 +74,8 @@ constexpr int kMostPieces = 8;
 // or moved, where the blended area costs it little: a strip is one piece there, from its first
 // drawn column to its last. (Measured beneath a full-screen client, KWin's main thread's time for
 // each of its frames over its time alone: Default's 33 pieces at 1920x1080 2.8 ms at rest and
-// 4.1 held at "Fast", one a strip 0.7 and 0.9; its 77 at 3840x2160 4.9 and 7.3, one a strip 0.3
-// and 0.6. Sway 1.7 charges by the area instead, and keeps kMostPieces.)
+// 4.1 held at "Fast", one a strip 0.7 and 0.9; its 77 at 3840x2160 4.9 and 7.1, one a strip 0.0
+// and 1.2. Sway 1.7 charges by the area instead, and keeps kMostPieces.)
 constexpr int kMostPiecesOnKWin = 1;
 // A frame callback may not come at all when a move changes nothing the compositor shows; a move
 // counts as done after this long without one.
