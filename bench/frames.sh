@@ -15,7 +15,8 @@
 # names a PNG file for a screenshot with the reticle shown over the client; QM_BENCH_X11_COUNT
 # (read-back or frame-drawn) overrides when the X11 client looks at the screen; QM_BENCH_FLOORS="WxH:N
 # ..." adds Wayland floors of N transparent subsurfaces of WxH each (area against surfaces), and
-# "WxH:N:moving" the same stepping one pixel each frame (as a held move does).
+# "WxH:N:moving" the same stepping one pixel each frame (as a held move does), "WxH:N:nested[-moving][:K]"
+# the same as children of parent subsurfaces, K to a parent (all N by default), the parents moved.
 # Usage: frames.sh HOOKED-PROGRAM BENCH-DIR TOOLS-DIR xcompmgr|picom|mutter|kwin_x11|sway|kwin|gnome [WxH]
 source "$(dirname "$0")/../tests/e2e/lib.sh"
 source "$(dirname "$0")/../tests/e2e/wayland_lib.sh"
@@ -200,8 +201,8 @@ sway | kwin)
     # QM_BENCH_FLOORS="WxH:N[:moving] ...": floors of N subsurfaces of WxH each as well (area
     # against number of surfaces), with moving a step each frame, as while a button is held.
     for f in ${QM_BENCH_FLOORS:-}; do
-        IFS=: read -r fsize fcount fmoving <<<"$f"
-        floor "$fsize-subsurfaces-x$fcount${fmoving:+-$fmoving}" "${WL_AS[@]}" "$(wl_reachable "$bench/wl_layer_floor")" "$fsize" "$fcount" $fmoving
+        IFS=: read -r fsize fcount fmoving fgroup <<<"$f"
+        floor "$fsize-subsurfaces-x$fcount${fmoving:+-$fmoving}${fgroup:+-$fgroup-to-a-parent}" "${WL_AS[@]}" "$(wl_reachable "$bench/wl_layer_floor")" "$fsize" "$fcount" $fmoving $fgroup
     done
     ;;
 gnome) floor "extension-picture-${W}x${H}" /usr/bin/python3 "$(dirname "$0")/gnome_floor.py" "$W" "$H" ;;

@@ -4,11 +4,15 @@
 // committed once and then left alone until ended. What a client beneath loses to it is what the
 // compositor spends blending a translucent buffer of that area, with nothing drawn in it.
 // With a count N the area is N subsurfaces of WxH instead, one below the other down the
-// output's left edge (the overlay's strips are subsurfaces of an output-sized layer surface
-// that shows one transparent pixel): their area and their number can then be told apart.
+// output's left edge and on in columns 2W apart as far as it takes, all on the output (the
+// overlay's strips are subsurfaces of an output-sized layer surface that shows one transparent
+// pixel): their area and their number can then be told apart.
 // With "moving" as well they step one pixel right after each frame the compositor shows
 // (back to the left edge every 100), as the overlay's strips do while a move button is held.
-// Usage: wl_layer_floor WxH [N [moving]]
+// With "nested" (or "nested-moving") they are the children of parent subsurfaces of the layer
+// surface, K to a parent (all N when K is not given), each parent showing one transparent pixel:
+// a step then places the parents only, and the children follow.
+// Usage: wl_layer_floor WxH [N [moving|nested|nested-moving [K]]]
 #define _GNU_SOURCE
 #include "wlr-layer-shell-unstable-v1-client-protocol.h"
 
@@ -28,9 +32,17 @@ struct floor_client {
     struct wl_subcompositor* subcompositor;
     int configured;
     struct wl_surface* surface;
-    struct wl_subsurface** subs;
-    int count, height, step;
+    struct wl_subsurface** subs;           // each moved with a step: the children or their parents
+    int count, width, height, step, group; // subsurfaces, their size, the step, children a parent
+    int output_height;
 };
+
+// Where subsurface i stands on the output, the step aside.
+static void place(const struct floor_client* c, int i, int* x, int* y) {
+    const int per_column = c->output_height > c->height ? c->output_height / c->height : 1;
+    *x = i / per_column * 2 * c->width;
+    *y = i % per_column * c->height;
+}
 
 static void frame_done(void* data, struct wl_callback* callback, uint32_t time);
 static const struct wl_callback_listener frame_listener = {frame_done};
@@ -38,8 +50,11 @@ static const struct wl_callback_listener frame_listener = {frame_done};
 // The next step of the subsurfaces, shown with the layer surface's next commit.
 static void step(struct floor_client* c) {
     c->step = (c->step + 1) % 100;
-    for (int i = 0; i < c->count; ++i)
-        wl_subsurface_set_position(c->subs[i], c->step, i * c->height);
+    for (int i = 0; i * c->group < c->count; ++i) {
+        int x, y;
+        place(c, i * c->group, &x, &y);
+        wl_subsurface_set_position(c->subs[i], x + c->step, y);
+    }
     struct wl_callback* callback = wl_surface_frame(c->surface);
     wl_callback_add_listener(callback, &frame_listener, c);
     wl_surface_commit(c->surface);
@@ -73,9 +88,10 @@ static const struct wl_registry_listener registry_listener = {registry_global, r
 
 static void layer_configure(void* data, struct zwlr_layer_surface_v1* surface, uint32_t serial,
                             uint32_t width, uint32_t height) {
-    (void)width, (void)height;
+    (void)width;
     zwlr_layer_surface_v1_ack_configure(surface, serial);
     ((struct floor_client*)data)->configured = 1;
+    ((struct floor_client*)data)->output_height = (int)height;
 }
 
 static void layer_closed(void* data, struct zwlr_layer_surface_v1* surface) {
@@ -86,14 +102,23 @@ static void layer_closed(void* data, struct zwlr_layer_surface_v1* surface) {
 static const struct zwlr_layer_surface_v1_listener layer_listener = {layer_configure, layer_closed};
 
 int main(int argc, char** argv) {
-    int width = 0, height = 0, count = 0;
-    if (argc < 2 || argc > 4 || sscanf(argv[1], "%dx%d", &width, &height) != 2 || width <= 0 ||
+    int width = 0, height = 0, count = 0, group = 0;
+    const char* mode = argc >= 4 ? argv[3] : "";
+    if (argc < 2 || argc > 5 || sscanf(argv[1], "%dx%d", &width, &height) != 2 || width <= 0 ||
         height <= 0 || (argc >= 3 && (sscanf(argv[2], "%d", &count) != 1 || count <= 0)) ||
-        (argc == 4 && strcmp(argv[3], "moving") != 0)) {
-        fprintf(stderr, "usage: %s WxH [N [moving]]\n", argv[0]);
+        (argc >= 4 && strcmp(mode, "moving") != 0 && strcmp(mode, "nested") != 0 &&
+         strcmp(mode, "nested-moving") != 0) ||
+        (argc == 5 &&
+         (strncmp(mode, "nested", 6) != 0 || sscanf(argv[4], "%d", &group) != 1 || group <= 0))) {
+        fprintf(stderr, "usage: %s WxH [N [moving|nested|nested-moving [K]]]\n", argv[0]);
         return 2;
     }
-    const int moving = argc == 4;
+    const int moving = strstr(mode, "moving") != NULL;
+    const int nested = strncmp(mode, "nested", 6) == 0;
+    if (!nested)
+        group = 1;
+    else if (group == 0 || group > count)
+        group = count;
     struct floor_client c = {0};
     struct wl_display* display = wl_display_connect(NULL);
     if (!display) {
@@ -139,16 +164,42 @@ int main(int argc, char** argv) {
         wl_shm_pool_create_buffer(pool, 0, width, height, width * 4, WL_SHM_FORMAT_ARGB8888);
     c.surface = surface;
     c.count = count;
+    c.width = width;
     c.height = height;
+    c.group = group;
     c.subs = calloc((size_t)count + 1, sizeof *c.subs);
     if (count) {
-        // The subsurfaces share one buffer; the layer surface shows the pixel after it.
+        // The subsurfaces share one buffer; the layer surface and the parents show the pixel
+        // after it.
+        struct wl_buffer* pixel =
+            wl_shm_pool_create_buffer(pool, (int32_t)(size - 4), 1, 1, 4, WL_SHM_FORMAT_ARGB8888);
+        struct wl_surface* parent = surface;
         for (int i = 0; i < count; ++i) {
+            if (nested && i % group == 0) {
+                // A parent of the next group, committed once its children are.
+                if (parent != surface)
+                    wl_surface_commit(parent);
+                parent = wl_compositor_create_surface(c.compositor);
+                c.subs[i / group] =
+                    wl_subcompositor_get_subsurface(c.subcompositor, parent, surface);
+                int x, y;
+                place(&c, i, &x, &y);
+                wl_subsurface_set_position(c.subs[i / group], x, y);
+                struct wl_region* nothing = wl_compositor_create_region(c.compositor);
+                wl_surface_set_input_region(parent, nothing);
+                wl_region_destroy(nothing);
+                wl_surface_attach(parent, pixel, 0, 0);
+                wl_surface_damage(parent, 0, 0, 1, 1);
+            }
             struct wl_surface* s = wl_compositor_create_surface(c.compositor);
-            struct wl_subsurface* sub =
-                wl_subcompositor_get_subsurface(c.subcompositor, s, surface);
-            c.subs[i] = sub;
-            wl_subsurface_set_position(sub, 0, i * height);
+            struct wl_subsurface* sub = wl_subcompositor_get_subsurface(c.subcompositor, s, parent);
+            if (!nested)
+                c.subs[i] = sub;
+            int x, y, px = 0, py = 0;
+            place(&c, i, &x, &y);
+            if (nested)
+                place(&c, i - i % group, &px, &py);
+            wl_subsurface_set_position(sub, x - px, y - py);
             struct wl_region* nothing = wl_compositor_create_region(c.compositor);
             wl_surface_set_input_region(s, nothing);
             wl_region_destroy(nothing);
@@ -156,8 +207,8 @@ int main(int argc, char** argv) {
             wl_surface_damage(s, 0, 0, width, height);
             wl_surface_commit(s);
         }
-        struct wl_buffer* pixel =
-            wl_shm_pool_create_buffer(pool, (int32_t)(size - 4), 1, 1, 4, WL_SHM_FORMAT_ARGB8888);
+        if (parent != surface)
+            wl_surface_commit(parent);
         wl_surface_attach(surface, pixel, 0, 0);
         wl_surface_damage(surface, 0, 0, 1, 1);
     } else {

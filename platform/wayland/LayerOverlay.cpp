@@ -31,7 +31,9 @@
 // Sway 1.7 beneath a full-screen client that redraws every frame: 17 transparent subsurfaces of
 // 1920x64 cost it 19 % of its frames, 34 of 64x64 nothing measurable.) A piece's buffer is cut
 // from memory of its own, a row as long as the piece is wide (see StripLayout.h), copied from the
-// frame once per scene; moves only place the pieces. A strip that draws nothing has none.
+// frame once per scene; moves only place the pieces. A strip that draws nothing has none. KWin
+// spends more on each surface than on the area, so there a strip is one piece (see
+// kMostPiecesOnKWin).
 #include "platform/wayland/LayerOverlay.h"
 
 #include "platform/wayland/StripLayout.h"
@@ -68,6 +70,13 @@ constexpr int kStripRows = 64;
 // a few columns more to blend cost less than a surface more to place with each move.
 constexpr int kPieceGap = 32;
 constexpr int kMostPieces = 8;
+// KWin 5.27 (software OpenGL) spends time of its own on every surface it shows, each frame, still
+// or moved, where the blended area costs it little: a strip is one piece there, from its first
+// drawn column to its last. (Measured beneath a full-screen client, KWin's main thread's time for
+// each of its frames over its time alone: Default's 33 pieces at 1920x1080 2.8 ms at rest and
+// 4.1 held at "Fast", one a strip 0.7 and 0.9; its 77 at 3840x2160 4.9 and 7.1, one a strip 0.0
+// and 1.2. Sway 1.7 charges by the area instead, and keeps kMostPieces.)
+constexpr int kMostPiecesOnKWin = 1;
 // A frame callback may not come at all when a move changes nothing the compositor shows; a move
 // counts as done after this long without one.
 constexpr qint64 kFrameWaitMs = 100;
@@ -184,6 +193,7 @@ bool Frame::cutPieces(const QImage& mask) {
     std::vector<quint32> seen;
     std::vector<uchar> clicked;
     std::vector<std::pair<int, int>> runs;
+    const int most = display->isKWin() ? kMostPiecesOnKWin : kMostPieces;
     const int w = image.width();
     for (int i = 0; i < l.stripCount; ++i) {
         const auto [first, last] = l.reachedRows(i);
@@ -216,7 +226,7 @@ bool Frame::cutPieces(const QImage& mask) {
                 ++x;
             runs.emplace_back(start, x);
         }
-        pieces[size_t(i)] = l.pieces(runs, kPieceGap, kMostPieces);
+        pieces[size_t(i)] = l.pieces(runs, kPieceGap, most);
         for (const StripPiece& p : pieces[size_t(i)]) {
             pieceStart[size_t(i)].push_back(bytes);
             bytes += Layout::pieceBytes(p, l.pieceRows());

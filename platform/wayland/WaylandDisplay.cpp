@@ -168,6 +168,8 @@ void WaylandDisplay::global(void* data, wl_registry* registry, quint32 name, con
         o->proxy = static_cast<wl_output*>(bind(&wl_output_interface, 4));
         wl_output_add_listener(o->proxy, &outputListener, o.get());
         self->outputs_.push_back(std::move(o));
+    } else if (std::strcmp(interface, "org_kde_plasma_shell") == 0) {
+        self->kwin_ = true;
     }
 }
 

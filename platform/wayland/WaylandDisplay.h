@@ -68,6 +68,10 @@ public:
     // Null where the compositor does not offer them.
     wp_viewporter* viewporter() const { return viewporter_; }
     wp_fractional_scale_manager_v1* fractionalScale() const { return fractionalScale_; }
+    // Whether the compositor is KWin (it offers org_kde_plasma_shell; Sway offers other org_kde_
+    // globals too), which spends time of its own on every surface it shows, each frame, where
+    // others charge by the area.
+    bool isKWin() const { return kwin_; }
     const std::vector<std::unique_ptr<Output>>& outputs() const { return outputs_; }
     // The output behind a proxy, or null once it has gone.
     const Output* output(const wl_output* proxy) const;
@@ -120,6 +124,7 @@ private:
     zwlr_layer_shell_v1* layerShell_ = nullptr;
     wp_viewporter* viewporter_ = nullptr;
     wp_fractional_scale_manager_v1* fractionalScale_ = nullptr;
+    bool kwin_ = false;
     std::function<void()> outputsChanged_;
     std::vector<std::function<void()>> outputWatchers_;
     std::vector<std::unique_ptr<Output>> outputs_;

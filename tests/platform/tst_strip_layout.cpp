@@ -216,6 +216,11 @@ void StripLayoutTest::piecesJoinCloseRuns_data() {
     QTest::addRow("the closest joined first")
         << 120 << true << 1920 << Spans{{0, 1}, {10, 11}, {100, 101}, {300, 301}} << 0 << 2
         << Spans{{0, 101}, {300, 1}};
+    // At most one (as on KWin): from the first drawn column to the last, whatever the gaps.
+    QTest::addRow("one piece") << 120 << true << 1920 << Spans{{1900, 1901}, {0, 2}, {50, 52}} << 32
+                               << 1 << Spans{{0, 1901}};
+    QTest::addRow("one piece, 150/120")
+        << 150 << true << 1920 << Spans{{100, 101}, {7, 8}} << 32 << 1 << Spans{{5, 100}};
     // 150/120: a grid of 5 device pixels (4 logical), a margin of 4: a column is shown up to 4
     // columns right of its own, and pieces start and end on the grid.
     QTest::addRow("150/120") << 150 << true << 1920 << Spans{{7, 8}} << 32 << 8 << Spans{{5, 10}};
@@ -253,6 +258,9 @@ void StripLayoutTest::piecesShowTheStripExactly_data() {
             QTest::addRow("%d/120 viewports gap %d", scale, gap) << scale << true << gap << 8;
     QTest::addRow("240/120 buffer scale") << 240 << false << 0 << 8;
     QTest::addRow("150/120 at most 2") << 150 << true << 0 << 2;
+    for (const int scale : {120, 150, 240})
+        QTest::addRow("%d/120 viewports at most 1", scale) << scale << true << 0 << 1;
+    QTest::addRow("240/120 buffer scale at most 1") << 240 << false << 0 << 1;
 }
 
 void StripLayoutTest::piecesShowTheStripExactly() {
