@@ -109,7 +109,8 @@ exact() {
 }
 
 # hold_right SECONDS [DURING]: the right move button held at Fast for SECONDS (and the command
-# DURING run meanwhile); the reticle moves exactly one pixel for the press and one per tick.
+# DURING run meanwhile, which may let go of the button itself and then sets released); the
+# reticle moves exactly one pixel for the press and one per tick.
 hold_right() {
     qm interval 1 >/dev/null
     qm press moveRightButton >/dev/null # the timer that runs from start-up stops with the first release
@@ -118,9 +119,10 @@ hold_right() {
     local t0 t1 x0 y0 x1 y1
     t0=$(qm ticks)
     read -r x0 y0 <<<"$(qm pos)"
+    released=
     qm press moveRightButton >/dev/null
     if [ -n "${2:-}" ]; then eval "$2"; else sleep "$1"; fi
-    qm release moveRightButton >/dev/null
+    [ -n "$released" ] || qm release moveRightButton >/dev/null
     qm settle >/dev/null
     t1=$(qm ticks)
     read -r x1 y1 <<<"$(qm pos)"
@@ -281,12 +283,19 @@ else
     exact stopped-in-design
     # ... and while a move button is held at Fast: stopped 0.2 s into the hold, let go 0.5 s
     # later while it is still stopped, continued 3 s after it stopped.
+    # The release is sent without waiting for its answer: with the compositor stopped, the
+    # steps of the hold may have filled the socket, and the program then answers only once the
+    # compositor reads again.
     fh=$((H / 3))
     qm frame $((W / 10)) $((H / 3)) $((fh * 3 / 2)) "$fh" >/dev/null
-    hold_right 0.7 'sleep 0.2; kill -STOP "$WL_COMPOSITOR_PID"; stopped=$(date +%s.%N); sleep 0.5'
-    alive "while the compositor was stopped in a held move"
-    sleep_until "$stopped" 3
-    kill -CONT "$WL_COMPOSITOR_PID"
+    hold_right 0.7 'sleep 0.2; kill -STOP "$WL_COMPOSITOR_PID"; stopped=$(date +%s.%N); sleep 0.5
+        echo "release moveRightButton" >&"$qm_to"
+        alive "while the compositor was stopped in a held move"
+        sleep_until "$stopped" 3
+        kill -CONT "$WL_COMPOSITOR_PID"
+        read -r -t 30 line <&"$qm_from" || fail "the program did not answer the release once the compositor continued"
+        [ "$line" = ok ] || fail "the release answered: $line"
+        released=1'
     exact stopped-in-move
 fi
 

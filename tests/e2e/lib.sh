@@ -8,7 +8,9 @@ E2E_PIDS=()
 E2E_TMP=$(mktemp -d /tmp/qm-e2e.XXXXXX)
 e2e_cleanup() {
     local pid
-    for pid in "${E2E_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
+    # Continued as well: a test may end while it holds a process stopped (SIGSTOP), which
+    # would not act on the SIGTERM until then, and the wait below would not return.
+    for pid in "${E2E_PIDS[@]}"; do kill "$pid" 2>/dev/null && kill -CONT "$pid" 2>/dev/null || true; done
     for pid in "${E2E_PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
     rm -rf "$E2E_TMP"
 }
@@ -20,13 +22,14 @@ fail() {
 }
 
 # start_xvfb SCREEN-OPTION...: starts one more Xvfb (e.g. -screen 0 640x480x8) and sets
-# XVFB_NUM to its display number; the caller decides what DISPLAY names.
+# XVFB_NUM to its display number (XVFB_PID to its process); the caller decides what DISPLAY names.
 start_xvfb() {
     local fifo="$E2E_TMP/displayfd.$RANDOM"
     mkfifo "$fifo"
     Xvfb -displayfd 9 "$@" -nolisten tcp +extension Composite +extension SHAPE 9>"$fifo" \
         >>"$E2E_TMP/xvfb.log" 2>&1 &
     E2E_PIDS+=($!)
+    XVFB_PID=$!
     read -r -t 20 XVFB_NUM <"$fifo" || fail "Xvfb $* did not start"
     hold_display ":$XVFB_NUM"
 }
