@@ -82,6 +82,8 @@ xcompmgr | picom | mutter | kwin_x11)
         ;;
     esac
     compositor_pid=${E2E_PIDS[-1]}
+    # An xrender compositor has the X server draw: its time is the desktop's as well.
+    desktop_pids=("$compositor_pid" "$XVFB_PID")
     for _ in $(seq 300); do composited && break; sleep 0.1; done
     composited || not_measured "$desktop did not start compositing: $(tail -n2 "$E2E_TMP"/*.log | tr '\n' ' ')"
     sleep 1 # a window manager that has just taken the selection may still be starting up
@@ -99,6 +101,7 @@ sway | kwin | gnome)
     fi
     wl_start "$desktop" "$W" "$H" >/dev/null 2>&1
     compositor_pid=$WL_COMPOSITOR_PID
+    desktop_pids=("$compositor_pid")
     chmod 777 "$E2E_TMP" # the session's user writes its counts there
     "${WL_AS[@]}" "$(wl_reachable "$bench/wl_frame_client")" "$counts" "$size" 2>>"$E2E_TMP/client.log" &
     E2E_PIDS+=($!)
@@ -121,12 +124,47 @@ rate() {
     awk -v a="$1" -v b="$2" 'BEGIN { split(a, x, " "); split(b, y, " ")
         printf "%.1f", (y[2] > x[2] ? (y[1] - x[1]) / ((y[2] - x[2]) / 1e9) : 0) }'
 }
-# sample: the client's frames a second over the benchmark's time.
+# cpu: the CPU time the desktop has spent so far, in clock ticks: all threads of the compositor
+# (a software renderer draws in threads of its own) and, on X11, of the X server; then the
+# compositor's main thread alone, which on a Wayland compositor must finish each frame in time.
+# Where frame rates swing between the refresh rate and half of it, this says more about what
+# the reticle costs than the frames do.
+ticks() {
+    [ -r "$1" ] || { echo 0; return 0; }
+    sed 's/^.*) //' "$1" | awk '{ print $12 + $13 }'
+}
+cpu() {
+    local all=0 pid
+    for pid in "${desktop_pids[@]}"; do all=$((all + $(ticks "/proc/$pid/stat"))); done
+    echo "$all $(ticks "/proc/$compositor_pid/task/$compositor_pid/stat")"
+}
+# note_cpu TAG COUNT-BEFORE COUNT-AFTER CPU-BEFORE CPU-AFTER: keeps the desktop's milliseconds
+# of CPU per frame the client was shown in between (all, main thread) with the row TAG.
+note_cpu() {
+    awk -v a="$2" -v b="$3" -v c="$4" -v d="$5" -v hz="$(getconf CLK_TCK)" 'BEGIN {
+        split(a, x, " "); split(b, y, " "); split(c, p, " "); split(d, q, " "); f = y[1] - x[1]
+        if (f > 0) printf "%.2f %.2f\n", (q[1] - p[1]) * 1000 / hz / f, (q[2] - p[2]) * 1000 / hz / f }' \
+        >>"$E2E_TMP/cpu.${1// /_}"
+}
+# sample [TAG]: the client's frames a second over the benchmark's time (the desktop's CPU per
+# frame kept with TAG).
 sample() {
-    local a
-    a=$(count)
+    local a c
+    a=$(count) c=$(cpu)
     sleep "$(echo "$ms / 1000" | bc -l)"
-    rate "$a" "$(count)"
+    local b d
+    b=$(count) d=$(cpu)
+    [ -n "${1:-}" ] && note_cpu "$1" "$a" "$b" "$c" "$d"
+    rate "$a" "$b"
+}
+# cpu_text TAG: the desktop's CPU per client frame kept with TAG: median and range of all its
+# threads, median of the compositor's main thread.
+cpu_text() {
+    local f="$E2E_TMP/cpu.${1// /_}" m lo hi main
+    [ -s "$f" ] || return 0
+    read -r m lo hi <<<"$(stats $(cut -d' ' -f1 "$f"))"
+    read -r main _ <<<"$(stats $(cut -d' ' -f2 "$f"))"
+    printf '  desktop CPU %5.1f ms a frame (%5.1f-%5.1f), main thread %5.1f' "$m" "$lo" "$hi" "$main"
 }
 for _ in $(seq 100); do [ "$(count | awk '{ print $1 }')" -gt 10 ] && break; sleep 0.1; done
 kill -0 "$client_pid" 2>/dev/null || not_measured "the client did not run: $(cat "$E2E_TMP/client.log")"
@@ -137,8 +175,8 @@ stats() {
     printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END {
         m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; printf "%.1f %.1f %.1f", m, v[1], v[NR] }'
 }
-# samples N: N samples, one a line.
-samples() { local i; for ((i = 0; i < $1; ++i)); do sample; echo; done; }
+# samples N [TAG]: N samples, one a line.
+samples() { local i; for ((i = 0; i < $1; ++i)); do sample "${2:-}"; echo; done; }
 # frames_text ALONE VALUE...: the client's median frames with their range and their share of alone.
 frames_text() {
     local alone=$1
@@ -157,7 +195,7 @@ aim() {
 }
 
 sleep 1
-alone_samples=($(samples "$reps"))
+alone_samples=($(samples "$reps" alone))
 
 # The compositor's floor: the client beneath a bare window or layer surface, every pixel fully
 # transparent, that passes every click: screen-sized on X11 (as the overlay's window is); on
@@ -173,7 +211,7 @@ floor() {
     pid=$!
     E2E_PIDS+=($pid)
     sleep 1.5
-    floors+=("$what $(samples "$reps" | tr '\n' ' ')")
+    floors+=("$what $(samples "$reps" "floor $what" | tr '\n' ' ')")
     kill "$pid"
     wait "$pid" 2>/dev/null || true
     sleep 0.5
@@ -263,17 +301,19 @@ for design in Default GoldenMeanLeft; do
     gaps[$design]=$(steady)
     for ((r = 0; r < reps; ++r)); do
         sleep 0.5
-        got["$design rest"]+="$(sample) "
+        got["$design rest"]+="$(sample "$design rest") "
         for speed in Fast:1 Medium:20; do
             qm interval "${speed#*:}" >/dev/null
             # A first press and release stops the timer that runs from start-up.
             qm press moveRightButton >/dev/null
             qm release moveRightButton >/dev/null
             qm settle >/dev/null
-            a=$(count)
+            a=$(count) c=$(cpu)
             read -r px1 s1 m1 <<<"$(held moveLeftButton "$half")"
             read -r px2 s2 m2 <<<"$(held moveRightButton "$half")"
-            got["$design ${speed%:*}"]+="$(rate "$a" "$(count)") "
+            b=$(count) d=$(cpu)
+            note_cpu "$design ${speed%:*}" "$a" "$b" "$c" "$d"
+            got["$design ${speed%:*}"]+="$(rate "$a" "$b") "
             # Pixels, seconds and moves, summed over the rounds.
             read -r tp ts tm <<<"${travel["$design ${speed%:*}"]:-0 0 0}"
             travel["$design ${speed%:*}"]="$((tp + px1 + px2)) $(echo "$ts + $s1 + $s2" | bc -l) $((tm + m1 + m2))"
@@ -285,23 +325,23 @@ done
 qm visible 0 >/dev/null
 qm settle >/dev/null
 sleep 0.5
-hidden_samples=($(samples "$reps"))
+hidden_samples=($(samples "$reps" hidden))
 load=$(cut -d' ' -f1-3 /proc/loadavg)
 [ -n "${QM_BENCH_KEEP:-}" ] && cp "$E2E_TMP"/*.log "$QM_BENCH_KEEP"/ 2>/dev/null
 qm quit >/dev/null
 wait "$prog_pid" 2>/dev/null || true
 # Alone again, the program gone: alone is the median of the samples before and after it.
 sleep 1
-alone_samples+=($(samples "$reps"))
+alone_samples+=($(samples "$reps" alone))
 
 read -r alone _ <<<"$(stats "${alone_samples[@]}")"
-row alone - "$(frames_text "$alone" "${alone_samples[@]}")"
+row alone - "$(frames_text "$alone" "${alone_samples[@]}")$(cpu_text alone)"
 for f in "${floors[@]}"; do
     read -r what values <<<"$f"
-    row floor - "$(frames_text "$alone" $values) beneath a bare transparent ${what//-/ }"
+    row floor - "$(frames_text "$alone" $values) beneath a bare transparent ${what//-/ }$(cpu_text "floor $what")"
 done
 for design in Default GoldenMeanLeft; do
-    row "at rest" "$design" "$(frames_text "$alone" ${got["$design rest"]}) $(aim "$(share "$alone" ${got["$design rest"]})" 95)"
+    row "at rest" "$design" "$(frames_text "$alone" ${got["$design rest"]}) $(aim "$(share "$alone" ${got["$design rest"]})" 95)$(cpu_text "$design rest")"
     for speed in Fast:1 Medium:20; do
         key="$design ${speed%:*}"
         read -r px s m <<<"${travel[$key]}"
@@ -312,10 +352,10 @@ for design in Default GoldenMeanLeft; do
             # Steps are asked for at "Fast" only, where the speed needs more than 50 a second.
             printf " reticle steps %5.1f/s%s  travel %6.1f px/s of %4.0f, %5.1f %% (aim 95-105 %%: %s)", steps,
                 (iv > 1 ? "" : a < 50 ? " (aim >= 50 not asked: the client alone gets < 50)" : (steps >= 50 ? " (aim >= 50: met)" : " (aim >= 50: MISSED)")),
-                travel, asked, 100 * travel / asked, (tm ? "met" : "MISSED") }')"
+                travel, asked, 100 * travel / asked, (tm ? "met" : "MISSED") }')$(cpu_text "$key")"
     done
 done
-row hidden - "$(frames_text "$alone" "${hidden_samples[@]}") with the reticle hidden, the control panel shown"
+row hidden - "$(frames_text "$alone" "${hidden_samples[@]}") with the reticle hidden, the control panel shown$(cpu_text hidden)"
 # How the client counted; with frame synchronisation, the frames the compositor reported drawn
 # while the screen did not show them (not counted; a sign that the report alone would mislead).
 # (An if, not a test in a substitution: under set -e a failed one would end the script here.)
