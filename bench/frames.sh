@@ -227,6 +227,8 @@ xcompmgr | picom | mutter | kwin_x11)
     P=$((H / 2 + 160))
     floor "window-${P}x${P},-one-pixel-shown" env QT_QPA_PLATFORM=xcb "$bench/bare_window" --translucent --one-pixel --size "${P}x${P}"
     floor "window-${P}x${P},-one-pixel-shown,-moved-30-times-a-second" env QT_QPA_PLATFORM=xcb "$bench/bare_window" --translucent --one-pixel --size "${P}x${P}" --moves 30
+    # ... and as often as the reticle's window moves while a button is held at "Fast".
+    floor "window-${P}x${P},-one-pixel-shown,-moved-60-times-a-second" env QT_QPA_PLATFORM=xcb "$bench/bare_window" --translucent --one-pixel --size "${P}x${P}" --moves 60
     # mutter repaints the screen for each move of a window: what moving the bare window as the
     # reticle's moves at "Fast" (16 pixels, 60 times a second) costs there, beside the held rows.
     if [ "$desktop" = mutter ]; then
@@ -260,16 +262,26 @@ if [ -n "${QM_BENCH_SHOT:-}" ]; then
     esac
 fi
 
-# held BUTTON MS: the button held for MS ms; prints "pixels seconds moves".
+# inflight: the moves the window system has taken and their time in flight (ns), summed; "0 0"
+# from a program that does not tell (one built before it could).
+inflight() {
+    local line
+    echo inflight >&"${QM[1]}"
+    read -r -t 30 line <&"${QM[0]}" || fail "no reply to 'inflight'"
+    case "$line" in "ok "*) echo "${line#ok }" ;; *) echo "0 0" ;; esac
+}
+# held BUTTON MS: the button held for MS ms; prints "pixels seconds moves taken in-flight-ns".
 held() {
-    local x0 m0 s x1 m1
+    local x0 m0 s x1 m1 t0 f0 t1 f1
     read -r x0 _ <<<"$(qm pos)"
     m0=$(qm moves)
+    read -r t0 f0 <<<"$(inflight)"
     s=$(qm hold "$1" "$2")
     qm settle >/dev/null
     read -r x1 _ <<<"$(qm pos)"
     m1=$(qm moves)
-    echo "$((x1 > x0 ? x1 - x0 : x0 - x1)) $s $((m1 - m0))"
+    read -r t1 f1 <<<"$(inflight)"
+    echo "$((x1 > x0 ? x1 - x0 : x0 - x1)) $s $((m1 - m0)) $((t1 - t0)) $((f1 - f0))"
 }
 
 # Each state is sampled reps times, in rounds, so that a busy moment of the machine falls on
@@ -309,14 +321,14 @@ for design in Default GoldenMeanLeft; do
             qm release moveRightButton >/dev/null
             qm settle >/dev/null
             a=$(count) c=$(cpu)
-            read -r px1 s1 m1 <<<"$(held moveLeftButton "$half")"
-            read -r px2 s2 m2 <<<"$(held moveRightButton "$half")"
+            read -r px1 s1 m1 k1 f1 <<<"$(held moveLeftButton "$half")"
+            read -r px2 s2 m2 k2 f2 <<<"$(held moveRightButton "$half")"
             b=$(count) d=$(cpu)
             note_cpu "$design ${speed%:*}" "$a" "$b" "$c" "$d"
             got["$design ${speed%:*}"]+="$(rate "$a" "$b") "
-            # Pixels, seconds and moves, summed over the rounds.
-            read -r tp ts tm <<<"${travel["$design ${speed%:*}"]:-0 0 0}"
-            travel["$design ${speed%:*}"]="$((tp + px1 + px2)) $(echo "$ts + $s1 + $s2" | bc -l) $((tm + m1 + m2))"
+            # Pixels, seconds, moves, moves taken and their time in flight, summed over the rounds.
+            read -r tp ts tm tk tf <<<"${travel["$design ${speed%:*}"]:-0 0 0 0 0}"
+            travel["$design ${speed%:*}"]="$((tp + px1 + px2)) $(echo "$ts + $s1 + $s2" | bc -l) $((tm + m1 + m2)) $((tk + k1 + k2)) $((tf + f1 + f2))"
         done
     done
 done
@@ -344,15 +356,18 @@ for design in Default GoldenMeanLeft; do
     row "at rest" "$design" "$(frames_text "$alone" ${got["$design rest"]}) $(aim "$(share "$alone" ${got["$design rest"]})" 95)$(cpu_text "$design rest")"
     for speed in Fast:1 Medium:20; do
         key="$design ${speed%:*}"
-        read -r px s m <<<"${travel[$key]}"
+        read -r px s m tk tf <<<"${travel[$key]}"
         row "held ${speed%:*}" "$design" "$(frames_text "$alone" ${got[$key]}) $(aim "$(share "$alone" ${got[$key]})" 90) $(
-            awk -v a="$alone" -v iv="${speed#*:}" -v px="$px" -v s="$s" -v m="$m" 'BEGIN {
+            awk -v a="$alone" -v iv="${speed#*:}" -v px="$px" -v s="$s" -v m="$m" -v tk="$tk" -v tf="$tf" 'BEGIN {
             asked = 1000 / iv; travel = px / s; steps = m / s
             tm = travel >= asked * 0.95 && travel <= asked * 1.05
             # Steps are asked for at "Fast" only, where the speed needs more than 50 a second.
             printf " reticle steps %5.1f/s%s  travel %6.1f px/s of %4.0f, %5.1f %% (aim 95-105 %%: %s)", steps,
                 (iv > 1 ? "" : a < 50 ? " (aim >= 50 not asked: the client alone gets < 50)" : (steps >= 50 ? " (aim >= 50: met)" : " (aim >= 50: MISSED)")),
-                travel, asked, 100 * travel / asked, (tm ? "met" : "MISSED") }')$(cpu_text "$key")"
+                travel, asked, 100 * travel / asked, (tm ? "met" : "MISSED")
+            # How long the window system took to carry out a move: with one in flight at a
+            # time, what bounds the steps a second.
+            if (tk > 0) printf ", a move in flight %.1f ms", tf / tk / 1e6 }')$(cpu_text "$key")"
     done
 done
 row hidden - "$(frames_text "$alone" "${hidden_samples[@]}") with the reticle hidden, the control panel shown$(cpu_text hidden)"

@@ -115,6 +115,7 @@ void MoveCoalescer::send() {
         interval > 0 && nextSlot_ != kNever && t >= nextSlot_ && t - nextSlot_ < interval;
     nextSlot_ = (onTime ? nextSlot_ : t) + interval;
     token_ = link_->send(target_);
+    sentAt_ = t;
     sentPlace_ = target_;
     ++sent_;
 }
@@ -160,6 +161,8 @@ void MoveCoalescer::flush() {
 
 void MoveCoalescer::taken() {
     token_ = 0;
+    ++taken_;
+    inFlight_ += now() - sentAt_;
     // Wishes that went back to the place just taken cost nothing.
     if (waiting_ && target_ == sentPlace_)
         waiting_ = false;

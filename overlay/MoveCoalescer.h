@@ -80,6 +80,10 @@ public:
     bool busy() const { return token_ != 0 || waiting_; }
     // How many moves were sent so far.
     long sentCount() const { return sent_; }
+    // How many of them the server has taken, and the time they were in flight, summed (ns):
+    // how long the server takes to carry out a move, which bounds the steps a second.
+    long takenCount() const { return taken_; }
+    qint64 inFlightTotal() const { return inFlight_; }
     // The place last sent to the server.
     QPoint sentPlace() const { return sentPlace_; }
 
@@ -106,6 +110,9 @@ private:
     quint32 token_ = 0;
     bool waiting_ = false;
     long sent_ = 0;
+    long taken_ = 0;
+    qint64 sentAt_ = 0;
+    qint64 inFlight_ = 0;
     // The earliest time the next move may go out, and when poll_ is due (clock nanoseconds).
     static constexpr qint64 kNever = std::numeric_limits<qint64>::min();
     qint64 nextSlot_ = kNever;

@@ -403,6 +403,12 @@ void MotionPacing::pacingSendsNoMoreThanTheScreenShows() {
     QVERIFY(at.back() <= release + std::max(interval, ms(moveCost)) + ms(0.25));
     QVERIFY(!mover.busy());
     QCOMPARE(mover.sentPlace(), QPoint(x, 7));
+    // The time in flight it counts is the server's time per move, as seen by looks a quarter
+    // of a millisecond apart.
+    QCOMPARE(mover.takenCount(), long(sent.size()));
+    const double perMove = double(mover.inFlightTotal()) / double(mover.takenCount()) / 1e6;
+    QVERIFY2(perMove >= moveCost - 0.001 && perMove <= moveCost + 0.25,
+             qPrintable(QStringLiteral("%1 ms in flight a move").arg(perMove)));
 }
 
 void MotionPacing::pacingRateFromTheWindowSystem_data() {

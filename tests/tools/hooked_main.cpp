@@ -35,6 +35,8 @@
 //   visible 0|1                hide or show the reticle, as Options > Reticle visible does
 //   moves                      how many moves the overlay has sent to the window system (each
 //                              one waits until the one before has been shown)
+//   inflight                   how many of them the window system has taken, and the time
+//                              they were in flight, summed, in ns
 //   item CAPTION               chooses the panel's one menu item of that caption as a click on
 //                              it does (e.g. "item Reticle visible"); answers its mark, 0 or 1
 //   colour RRGGBB              Colour > Select, the colour dialog accepting that colour
@@ -232,6 +234,11 @@ void handle(const QString& line) {
         reply(QStringLiteral("ok"));
     } else if (cmd == QLatin1String("moves")) {
         reply(QStringLiteral("ok %1").arg(overlay->mover().sentCount()));
+    } else if (cmd == QLatin1String("inflight")) {
+        // Moves the server has taken and their time in flight in ns, summed.
+        reply(QStringLiteral("ok %1 %2")
+                  .arg(overlay->mover().takenCount())
+                  .arg(overlay->mover().inFlightTotal()));
     } else if ((cmd == QLatin1String("item") || cmd == QLatin1String("place")) && w.size() >= 2) {
         const QString caption = QStringList(w.mid(1)).join(QLatin1Char(' '));
         QList<qm::widgets::MenuEntry*> found;
