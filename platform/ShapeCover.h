@@ -27,6 +27,11 @@ constexpr int kCoverGapColumns = 32;
 // Spans per band at most (the narrowest gaps are closed first). Rectangles cost a compositor
 // per frame and the X server per move, so a screen's cover stays at a few hundred.
 constexpr int kCoverSpans = 8;
+// kwin_x11 (5.27, software OpenGL) pays for each rectangle of a window's shape on every frame
+// more than for the area: there a band is one span. (Beneath a full-screen client at 3840x2160,
+// what its threads and the X server spend per client frame over alone, Default at rest and held
+// at "Fast": 8 spans a band 18-22 and 30-33 ms, one 4 and 15 ms.)
+constexpr int kCoverSpansOnKWin = 1;
 
 // The cover of the set bits of a 1-bit mask (Format_MonoLSB or Format_Mono), in the mask's
 // pixels: for each band of bandRows rows that holds a set bit, up to maxSpans rectangles of the

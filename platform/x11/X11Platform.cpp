@@ -4,6 +4,7 @@
 #include "platform/Platform.h"
 #include "platform/ShapeCover.h"
 
+#include <QByteArray>
 #include <QGuiApplication>
 #include <QImage>
 #include <QScreen>
@@ -99,6 +100,30 @@ bool hasShape(xcb_connection_t* c) {
     const xcb_query_extension_reply_t* shape = xcb_get_extension_data(c, &xcb_shape_id);
     return shape && shape->present;
 }
+
+// Whether the window manager (and so the compositor) is KWin, by the name its EWMH check window
+// gives itself. Asked with each shape, which changes with the design or size, not with moves:
+// the window manager may be replaced at any time.
+bool windowManagerIsKWin(xcb_connection_t* c) {
+    const auto property = [c](xcb_window_t w, xcb_atom_t name, xcb_atom_t type) {
+        auto* r = xcb_get_property_reply(c, xcb_get_property(c, 0, w, name, type, 0, 64), nullptr);
+        QByteArray v;
+        if (r && r->type == type)
+            v = QByteArray(static_cast<const char*>(xcb_get_property_value(r)),
+                           xcb_get_property_value_length(r));
+        free(r);
+        return v;
+    };
+    static const xcb_atom_t check = x11::atom(c, "_NET_SUPPORTING_WM_CHECK");
+    static const xcb_atom_t name = x11::atom(c, "_NET_WM_NAME");
+    static const xcb_atom_t utf8 = x11::atom(c, "UTF8_STRING");
+    const QByteArray wm = property(x11::rootOf(c), check, XCB_ATOM_WINDOW);
+    if (wm.size() < 4)
+        return false;
+    xcb_window_t w;
+    std::memcpy(&w, wm.constData(), sizeof w);
+    return property(w, name, utf8) == "KWin";
+}
 } // namespace
 
 quint32 sendShapeMask(QWindow* window, const QImage& mask, KeyShape kind, const QRect& part) {
@@ -147,7 +172,8 @@ quint32 sendShapeMask(QWindow* window, const QImage& mask, KeyShape kind, const 
         // columns between the lines: a compositor blends only these over the program beneath
         // on each of its frames, and on a move repaints only them where it goes by the shape.
         std::vector<xcb_rectangle_t> cover;
-        for (const QRect& r : shapeCover(bits))
+        const int spans = windowManagerIsKWin(c) ? kCoverSpansOnKWin : kCoverSpans;
+        for (const QRect& r : shapeCover(bits, kCoverBandRows, kCoverGapColumns, spans))
             cover.push_back(
                 {int16_t(r.x()), int16_t(r.y()), uint16_t(r.width()), uint16_t(r.height())});
         xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING,
