@@ -57,7 +57,8 @@ public:
 
     void set(xcb_connection_t* c, QWindow* window, bool above) {
         const auto win = xcb_window_t(window->winId());
-        const bool managed = !isOverrideRedirect(c, win) && windowManagerRuns(c);
+        const bool managed =
+            !isOverrideRedirect(c, win) && windowManagerCheck(c) != XCB_WINDOW_NONE;
         auto it = std::find_if(entries_.begin(), entries_.end(),
                                [window](const Entry& e) { return e.window == window; });
         if (it == entries_.end()) {
@@ -235,22 +236,6 @@ private:
         if (it == atoms_.end())
             it = atoms_.emplace(name, atom(c, name)).first;
         return it->second;
-    }
-
-    bool windowManagerRuns(xcb_connection_t* c) {
-        // EWMH: the root names a check window that names itself.
-        const xcb_atom_t check = cachedAtom(c, "_NET_SUPPORTING_WM_CHECK");
-        const auto windowProperty = [c, check](xcb_window_t w) {
-            auto* r = xcb_get_property_reply(
-                c, xcb_get_property(c, 0, w, check, XCB_ATOM_WINDOW, 0, 1), nullptr);
-            xcb_window_t v = XCB_WINDOW_NONE;
-            if (r && r->format == 32 && xcb_get_property_value_length(r) >= 4)
-                v = *static_cast<const xcb_window_t*>(xcb_get_property_value(r));
-            free(r);
-            return v;
-        };
-        const xcb_window_t wm = windowProperty(rootOf(c));
-        return wm != XCB_WINDOW_NONE && windowProperty(wm) == wm;
     }
 
     void askWindowManager(xcb_connection_t* c, xcb_window_t win, bool above) {

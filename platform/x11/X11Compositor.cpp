@@ -85,8 +85,10 @@ public:
         if ((ev->response_type & 0x7F) != firstEvent_ + XCB_XFIXES_SELECTION_NOTIFY)
             return false;
         const auto* n = reinterpret_cast<const xcb_xfixes_selection_notify_event_t*>(ev);
-        if (n->selection == atom_)
+        if (n->selection == atom_) {
+            platform::x11::forgetCompositor();
             watch_.ownerChanged(n->owner != XCB_WINDOW_NONE);
+        }
         // Qt follows the same selection for itself.
         return false;
     }

@@ -69,6 +69,78 @@ bool isOverrideRedirect(xcb_connection_t* c, xcb_window_t w) {
     return o;
 }
 
+namespace {
+// The atoms the window manager is asked by, interned once for the connection they are asked on.
+struct ManagerAtoms {
+    xcb_connection_t* connection = nullptr;
+    xcb_atom_t check = XCB_ATOM_NONE, name = XCB_ATOM_NONE, utf8 = XCB_ATOM_NONE;
+};
+
+const ManagerAtoms& managerAtoms(xcb_connection_t* c) {
+    static ManagerAtoms atoms;
+    if (atoms.connection != c)
+        atoms = {c, atom(c, "_NET_SUPPORTING_WM_CHECK"), atom(c, "_NET_WM_NAME"),
+                 atom(c, "UTF8_STRING")};
+    return atoms;
+}
+
+// The value of a property of type, empty when the window lacks it or is gone.
+std::string property(xcb_connection_t* c, xcb_window_t w, xcb_atom_t name, xcb_atom_t type) {
+    auto* r = xcb_get_property_reply(c, xcb_get_property(c, 0, w, name, type, 0, 64), nullptr);
+    std::string v;
+    if (r && r->type == type)
+        v.assign(static_cast<const char*>(xcb_get_property_value(r)),
+                 std::size_t(xcb_get_property_value_length(r)));
+    free(r);
+    return v;
+}
+
+// A window property's first window, or none.
+xcb_window_t windowIn(const std::string& value) {
+    xcb_window_t w = XCB_WINDOW_NONE;
+    if (value.size() >= sizeof w)
+        std::memcpy(&w, value.data(), sizeof w);
+    return w;
+}
+
+// What compositorIsKWin() found; unknown until asked and after forgetCompositor().
+enum class Known { Unknown, KWin, Other };
+Known knownCompositor = Known::Unknown;
+} // namespace
+
+xcb_window_t windowManagerCheck(xcb_connection_t* c) {
+    const xcb_atom_t check = managerAtoms(c).check;
+    const xcb_window_t wm = windowIn(property(c, rootOf(c), check, XCB_ATOM_WINDOW));
+    if (wm == XCB_WINDOW_NONE)
+        return XCB_WINDOW_NONE;
+    return windowIn(property(c, wm, check, XCB_ATOM_WINDOW)) == wm ? wm
+                                                                   : xcb_window_t(XCB_WINDOW_NONE);
+}
+
+std::string windowManagerName(xcb_connection_t* c) {
+    const xcb_window_t wm = windowManagerCheck(c);
+    if (wm == XCB_WINDOW_NONE)
+        return {};
+    const ManagerAtoms& a = managerAtoms(c);
+    return property(c, wm, a.name, a.utf8);
+}
+
+bool compositorIsKWin(xcb_connection_t* c) {
+    if (knownCompositor == Known::Unknown) {
+        const std::string name = windowManagerName(c);
+        // A compositor may start before its window manager has named itself: with no name yet,
+        // it is asked again next time.
+        if (!name.empty())
+            knownCompositor = name == "KWin" ? Known::KWin : Known::Other;
+        return name == "KWin";
+    }
+    return knownCompositor == Known::KWin;
+}
+
+void forgetCompositor() {
+    knownCompositor = Known::Unknown;
+}
+
 } // namespace x11
 
 using x11::connection;
@@ -99,30 +171,6 @@ namespace {
 bool hasShape(xcb_connection_t* c) {
     const xcb_query_extension_reply_t* shape = xcb_get_extension_data(c, &xcb_shape_id);
     return shape && shape->present;
-}
-
-// Whether the window manager (and so the compositor) is KWin, by the name its EWMH check window
-// gives itself. Asked with each shape, which changes with the design or size, not with moves:
-// the window manager may be replaced at any time.
-bool windowManagerIsKWin(xcb_connection_t* c) {
-    const auto property = [c](xcb_window_t w, xcb_atom_t name, xcb_atom_t type) {
-        auto* r = xcb_get_property_reply(c, xcb_get_property(c, 0, w, name, type, 0, 64), nullptr);
-        QByteArray v;
-        if (r && r->type == type)
-            v = QByteArray(static_cast<const char*>(xcb_get_property_value(r)),
-                           xcb_get_property_value_length(r));
-        free(r);
-        return v;
-    };
-    static const xcb_atom_t check = x11::atom(c, "_NET_SUPPORTING_WM_CHECK");
-    static const xcb_atom_t name = x11::atom(c, "_NET_WM_NAME");
-    static const xcb_atom_t utf8 = x11::atom(c, "UTF8_STRING");
-    const QByteArray wm = property(x11::rootOf(c), check, XCB_ATOM_WINDOW);
-    if (wm.size() < 4)
-        return false;
-    xcb_window_t w;
-    std::memcpy(&w, wm.constData(), sizeof w);
-    return property(w, name, utf8) == "KWin";
 }
 } // namespace
 
@@ -172,7 +220,7 @@ quint32 sendShapeMask(QWindow* window, const QImage& mask, KeyShape kind, const 
         // columns between the lines: a compositor blends only these over the program beneath
         // on each of its frames, and on a move repaints only them where it goes by the shape.
         std::vector<xcb_rectangle_t> cover;
-        const int spans = windowManagerIsKWin(c) ? kCoverSpansOnKWin : kCoverSpans;
+        const int spans = x11::compositorIsKWin(c) ? kCoverSpansOnKWin : kCoverSpans;
         for (const QRect& r : shapeCover(bits, kCoverBandRows, kCoverGapColumns, spans))
             cover.push_back(
                 {int16_t(r.x()), int16_t(r.y()), uint16_t(r.width()), uint16_t(r.height())});

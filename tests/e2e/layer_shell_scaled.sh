@@ -159,11 +159,13 @@ wl_hold_right
 exact Held "$WL_DIR/out/scene-left.png" "$x1" "$y1"
 # At rest, clicks are taken by exactly the logical pixels the drawn device pixels reach into:
 # the frame's one-pixel left edge at E keeps a click; the nearest device pixels either side whose
-# middles lie in other logical pixels pass theirs. E reaches logical [a, c) with a = floor(E / s)
-# and c = ceil((E + 1) / s); the pixels are ceil(c s - 1/2) and ceil(a s - 1/2) - 1.
+# middles lie inside other logical pixels pass theirs. E reaches logical [a, c) with a = floor(E / s)
+# and c = ceil((E + 1) / s); the pixels are ceil(a s - 1/2) - 1 and floor(c s + 1/2). A pixel whose
+# middle lies on c itself (c s - 1/2 whole: E = 267 at 1.5) tests nothing of the program: Sway
+# takes the place in single precision and may put the pointer a hair short of c, in E's pixel.
 edge=$((x1 + 50)) row=$((y1 + 400))
 read -r left right <<<"$(awk -v e=$edge -v s="$scale" 'function ceil(x) { return x == int(x) ? x : int(x) + 1 }
-    BEGIN { a = int(e / s); c = ceil((e + 1) / s); print ceil(a * s - 0.5) - 1, ceil(c * s - 0.5) }')"
+    BEGIN { a = int(e / s); c = ceil((e + 1) / s); print ceil(a * s - 0.5) - 1, int(c * s + 0.5) }')"
 before=$(wl_presses)
 wl_click $edge $row
 sleep 0.5
