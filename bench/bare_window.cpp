@@ -8,12 +8,13 @@
 // --one-pixel adds a bounding shape of one pixel, the least a shaped screen-sized window can
 // show: what a compositor still spends on it goes by the window's size, not by what it shows.
 // --moves N then moves it by one pixel N times a second (each move waits for the server), as a
-// held move button moves the overlay. --size WxH makes the translucent window that size, in the
-// middle of the screen, as the overlay's window is beside a compositor (the part around the
-// reticle).
-// The frame counts as shown once the X server has taken it (as the program's start-up ends once
-// the server holds its key): Qt hands the picture over only after the paint, and the server
-// carries it out after that.
+// held move button moves the overlay; without --one-pixel the whole window is shown (all of it
+// transparent) as it moves, which is what a compositor that repaints where a moved window was
+// and is, whatever its shape, pays for each move. --size WxH makes the translucent window that
+// size, in the middle of the screen, as the overlay's window is beside a compositor (the part
+// around the reticle). The frame counts as shown once the X server has taken it (as the program's
+// start-up ends once the server holds its key): Qt hands the picture over only after the paint, and
+// the server carries it out after that.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -72,18 +73,20 @@ bool hasOption(int argc, char** argv, const char* option) {
     return false;
 }
 
-// The one-pixel bounding shape and the moves of --one-pixel and --moves.
-void shapeAndMove(QWidget& w, int movesPerSecond) {
+// The one-pixel bounding shape of --one-pixel and the moves of --moves.
+void shapeAndMove(QWidget& w, bool onePixel, int movesPerSecond) {
     auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
     if (!x11)
         return;
     xcb_connection_t* c = x11->connection();
     const auto win = xcb_window_t(w.winId());
     const QPoint from = w.geometry().topLeft();
-    const xcb_rectangle_t pixel{0, 0, 1, 1};
-    xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_UNSORTED,
-                         win, 0, 0, 1, &pixel);
-    xcb_flush(c);
+    if (onePixel) {
+        const xcb_rectangle_t pixel{0, 0, 1, 1};
+        xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_UNSORTED,
+                             win, 0, 0, 1, &pixel);
+        xcb_flush(c);
+    }
     if (movesPerSecond <= 0)
         return;
     auto* timer = new QTimer(&w);
@@ -120,8 +123,8 @@ int main(int argc, char** argv) {
     QRect screen = QGuiApplication::primaryScreen()->geometry();
     for (int i = 1; i + 1 < argc; ++i) {
         int sw = 0, sh = 0;
-        if (std::strcmp(argv[i], "--size") == 0 && std::sscanf(argv[i + 1], "%dx%d", &sw, &sh) == 2 &&
-            sw > 0 && sh > 0)
+        if (std::strcmp(argv[i], "--size") == 0 &&
+            std::sscanf(argv[i + 1], "%dx%d", &sw, &sh) == 2 && sw > 0 && sh > 0)
             screen = QRect(screen.center() - QPoint(sw / 2, sh / 2), QSize(sw, sh));
     }
     w.setGeometry(screen);
@@ -133,12 +136,12 @@ int main(int argc, char** argv) {
         });
         steps.start(16);
     }
-    if (w.translucent && hasOption(argc, argv, "--one-pixel")) {
-        int moves = 0;
-        for (int i = 1; i + 1 < argc; ++i)
-            if (std::strcmp(argv[i], "--moves") == 0)
-                moves = std::atoi(argv[i + 1]);
-        shapeAndMove(w, moves);
-    }
+    int moves = 0;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "--moves") == 0)
+            moves = std::atoi(argv[i + 1]);
+    const bool onePixel = hasOption(argc, argv, "--one-pixel");
+    if (w.translucent && (onePixel || moves > 0))
+        shapeAndMove(w, onePixel, moves);
     return app.exec();
 }

@@ -229,6 +229,11 @@ xcompmgr | picom | mutter | kwin_x11)
     floor "window-${P}x${P},-one-pixel-shown,-moved-30-times-a-second" env QT_QPA_PLATFORM=xcb "$bench/bare_window" --translucent --one-pixel --size "${P}x${P}" --moves 30
     # ... and as often as the reticle's window moves while a button is held at "Fast".
     floor "window-${P}x${P},-one-pixel-shown,-moved-60-times-a-second" env QT_QPA_PLATFORM=xcb "$bench/bare_window" --translucent --one-pixel --size "${P}x${P}" --moves 60
+    # The same window shown whole (all of it transparent), still and moved 60 times a second: a
+    # compositor that repaints all a moved window covered and covers, whatever its shape, pays
+    # this for the reticle's moves however little of the part it draws.
+    floor "window-${P}x${P},-all-shown" env QT_QPA_PLATFORM=xcb "$bench/bare_window" --translucent --size "${P}x${P}"
+    floor "window-${P}x${P},-all-shown,-moved-60-times-a-second" env QT_QPA_PLATFORM=xcb "$bench/bare_window" --translucent --size "${P}x${P}" --moves 60
     # mutter repaints the screen for each move of a window: what moving the bare window as the
     # reticle's moves at "Fast" (16 pixels, 60 times a second) costs there, beside the held rows.
     if [ "$desktop" = mutter ]; then
