@@ -290,8 +290,10 @@ wl_start_gnome() {
     # mutter's XWayland admits clients that hold its cookie.
     export XAUTHORITY
     XAUTHORITY=$(tr '\0' '\n' <"/proc/$(pgrep -P "$pid" -x Xwayland | head -n1)/cmdline" | grep -A1 -x -- -auth | tail -n1)
-    # It starts in the overview, which takes every click: close it once it has opened.
-    wl_wait 60 "GNOME Shell never showed its overview" "$E2E_TMP/gnome.log" -- wl_gnome_overview_is true
+    # It starts in the overview, which takes every click: close it once it has opened. The shell
+    # opens it at the end of its start-up animation, which on a busy machine and a large virtual
+    # monitor (software rendering) can come well after the shell answers.
+    wl_wait 120 "GNOME Shell never showed its overview" "$E2E_TMP/gnome.log" -- wl_gnome_overview_is true
     wl_wait 20 "GNOME Shell's overview does not close" "$E2E_TMP/gnome.log" -- wl_gnome_close_overview
 }
 
