@@ -41,14 +41,6 @@ not_measured() {
     exit 0
 }
 
-# cm_owner: the compositing manager's selection owner on DISPLAY (0 for none).
-cm_owner() {
-    /usr/bin/python3 -c 'from Xlib import display
-d = display.Display()
-print(d.get_selection_owner(d.intern_atom("_NET_WM_CM_S%d" % d.get_default_screen())))' 2>/dev/null
-}
-composited() { [ -n "$(cm_owner)" ] && [ "$(cm_owner)" != 0 ]; }
-
 # start_client: the frame-counting client of this desktop, full-screen, beneath all that
 # follows; its count in $counts ("frames nanoseconds").
 counts=$E2E_TMP/frames

@@ -4,7 +4,6 @@
 #include "platform/Platform.h"
 #include "platform/ShapeCover.h"
 
-#include <QByteArray>
 #include <QGuiApplication>
 #include <QImage>
 #include <QScreen>

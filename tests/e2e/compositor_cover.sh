@@ -9,6 +9,7 @@
 # program learns of each change, and does not keep what it learnt of the one before.
 # Usage: compositor_cover.sh HOOKED-PROGRAM XSHAPE-CHECK
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/screen.sh"
 program=$1 shapecheck=$2
 command -v kwin_x11 >/dev/null || fail "kwin_x11 is not installed"
 
@@ -24,27 +25,12 @@ stop_desktop() {
         wait "$pid" 2>/dev/null || true
     done
     desktop=()
-    # Gone once nothing owns the compositing selection and the root names no manager.
+    # Gone once nothing owns the compositing selection.
     wait_until 10 "the desktop did not go away" eval '[ "$(cm_owner)" = 0 ]'
 }
-cm_owner() {
-    /usr/bin/python3 -c 'from Xlib import display
-d = display.Display()
-print(d.get_selection_owner(d.intern_atom("_NET_WM_CM_S%d" % d.get_default_screen())))' 2>/dev/null
-}
-wait_until() { # wait_until SECONDS MESSAGE COMMAND...
-    local n=$(($1 * 10)) message=$2
-    shift 2
-    for _ in $(seq "$n"); do "$@" && return 0; sleep 0.1; done
-    fail "$message"
-}
-composited() { [ -n "$(cm_owner)" ] && [ "$(cm_owner)" != 0 ]; }
 start_openbox_xcompmgr() {
-    echo '<openbox_config xmlns="http://openbox.org/3.4/rc"/>' >"$E2E_TMP/openbox.xml"
-    openbox --sm-disable --config-file "$E2E_TMP/openbox.xml" >>"$E2E_TMP/openbox.log" 2>&1 &
-    desktop+=($!)
-    E2E_PIDS+=($!)
-    wait_until 30 "openbox did not start" eval 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"'
+    start_openbox
+    desktop+=($OPENBOX_PID)
     xcompmgr >>"$E2E_TMP/xcompmgr.log" 2>&1 &
     desktop+=($!)
     E2E_PIDS+=($!)

@@ -20,15 +20,9 @@ start_display 1600x900 none
 LIBGL_ALWAYS_SOFTWARE=1 KWIN_COMPOSE=O2 kwin_x11 --replace >"$E2E_TMP/kwin.log" 2>&1 &
 E2E_PIDS+=($!)
 # Ready once it manages windows and composites: the compositing manager's selection has an owner.
-cm_owner() {
-    /usr/bin/python3 -c 'from Xlib import display
-d = display.Display()
-print(d.get_selection_owner(d.intern_atom("_NET_WM_CM_S%d" % d.get_default_screen())))' 2>/dev/null
-}
 ready=no
 for _ in $(seq 600); do
-    if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' &&
-        [ "$(cm_owner)" != 0 ] && [ -n "$(cm_owner)" ]; then
+    if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && composited; then
         ready=yes
         break
     fi

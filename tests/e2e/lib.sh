@@ -85,23 +85,7 @@ start_display() {
     case "$setup" in
     none) ;;
     openbox | openbox+xcompmgr)
-        # An empty but well-formed configuration: openbox's defaults, and no dialog about a
-        # configuration it cannot parse sitting in the middle of the screen.
-        echo '<openbox_config xmlns="http://openbox.org/3.4/rc"/>' >"$E2E_TMP/openbox.xml"
-        openbox --sm-disable --config-file "$E2E_TMP/openbox.xml" >"$E2E_TMP/openbox.log" 2>&1 &
-        E2E_PIDS+=($!)
-        # Ready once it says what it supports, not merely that it is there: activating a window
-        # fails while _NET_ACTIVE_WINDOW is not yet listed.
-        local i ready=no
-        for i in $(seq 300); do
-            if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' &&
-                xprop -root _NET_SUPPORTED 2>/dev/null | grep -q '_NET_ACTIVE_WINDOW'; then
-                ready=yes
-                break
-            fi
-            sleep 0.1
-        done
-        [ "$ready" = yes ] || fail "openbox did not start: $(cat "$E2E_TMP/openbox.log")"
+        start_openbox
         if [ "$setup" = openbox+xcompmgr ]; then
             xcompmgr >"$E2E_TMP/xcompmgr.log" 2>&1 &
             E2E_PIDS+=($!)
@@ -111,6 +95,38 @@ start_display() {
     *) fail "unknown set-up $setup" ;;
     esac
 }
+
+# start_openbox: openbox on DISPLAY, its process in OPENBOX_PID, once it is ready.
+start_openbox() {
+    # An empty but well-formed configuration: openbox's defaults, and no dialog about a
+    # configuration it cannot parse sitting in the middle of the screen.
+    echo '<openbox_config xmlns="http://openbox.org/3.4/rc"/>' >"$E2E_TMP/openbox.xml"
+    openbox --sm-disable --config-file "$E2E_TMP/openbox.xml" >>"$E2E_TMP/openbox.log" 2>&1 &
+    OPENBOX_PID=$!
+    E2E_PIDS+=($OPENBOX_PID)
+    # Ready once it says what it supports, not merely that it is there: activating a window
+    # fails while _NET_ACTIVE_WINDOW is not yet listed.
+    local i ready=no
+    for i in $(seq 300); do
+        if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' &&
+            xprop -root _NET_SUPPORTED 2>/dev/null | grep -q '_NET_ACTIVE_WINDOW'; then
+            ready=yes
+            break
+        fi
+        sleep 0.1
+    done
+    [ "$ready" = yes ] || fail "openbox did not start: $(cat "$E2E_TMP/openbox.log")"
+}
+
+# cm_owner: the compositing manager's selection owner on DISPLAY (0 for none).
+cm_owner() {
+    /usr/bin/python3 -c 'from Xlib import display
+d = display.Display()
+print(d.get_selection_owner(d.intern_atom("_NET_WM_CM_S%d" % d.get_default_screen())))' 2>/dev/null
+}
+
+# composited: whether a compositing manager runs on DISPLAY.
+composited() { [ -n "$(cm_owner)" ] && [ "$(cm_owner)" != 0 ]; }
 
 # start_hooked BINARY: runs the program with its test command channel as coprocess QM, whose
 # process id QM_CHILD keeps (bash unsets QM_PID as soon as the coprocess has ended, so a test
