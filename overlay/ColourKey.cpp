@@ -17,6 +17,12 @@ namespace qm {
 ColourKey::ColourKey(QWidget* window) : QObject(window), window_(window) {
     pollTimer_.setInterval(1);
     connect(&pollTimer_, &QTimer::timeout, this, &ColourKey::poll);
+    narrowTimer_.setSingleShot(true);
+    narrowTimer_.setInterval(kCoverNarrowDelayMs);
+    connect(&narrowTimer_, &QTimer::timeout, this, [this] {
+        narrowDue_ = true;
+        sendIfReady();
+    });
 }
 
 QImage ColourKey::maskOf(const QImage& scene) {
@@ -83,7 +89,8 @@ void ColourKey::update(const QImage& scene) {
     update(scene, QPoint(0, 0), scene.size());
 }
 
-void ColourKey::update(const QImage& part, const QPoint& at, const QSize& size) {
+void ColourKey::update(const QImage& part, const QPoint& at, const QSize& size,
+                       bool pictureFollows) {
     // The mask is rewritten in place: a second full-screen bitmap is never held, and what
     // changed is found on the way. A window that holds another part needs the key anew even
     // where the scene's mask stayed the same: the key counts from the window's corner.
@@ -91,6 +98,14 @@ void ColourKey::update(const QImage& part, const QPoint& at, const QSize& size) 
     if (maskInto(part, at, size, mask_) || held != part_)
         dirty_ = true;
     part_ = held;
+    pictureFollows_ = pictureFollows;
+    sendIfReady();
+}
+
+void ColourKey::pictureSent() {
+    pictureFollows_ = false;
+    if (coverToNarrow_)
+        narrowTimer_.start(); // counts from the newest picture
     sendIfReady();
 }
 
@@ -115,8 +130,12 @@ void ColourKey::setCarriedByScene(bool on) {
 }
 
 void ColourKey::sendIfReady() {
-    if (!dirty_ || token_ != 0 || !window_)
+    if (token_ != 0 || !window_)
         return;
+    if (!dirty_) {
+        narrowCover();
+        return;
+    }
     if (carriedByScene_) {
         dirty_ = false;
         ++sent_;
@@ -133,7 +152,29 @@ void ColourKey::sendIfReady() {
         watchCompositor(handle);
         using platform::KeyShape;
         const KeyShape kind = inputOnly_ ? KeyShape::Input : KeyShape::Bounding;
-        token_ = platform::sendShapeMask(handle, mask_, kind, part_);
+        // Beside a compositor, while the picture changes, the bounding shape also holds what
+        // it held before, with room around it (see update()).
+        const bool widen = kind == KeyShape::Input && sentTo_ == coverTo_ &&
+                           (pictureFollows_ || coverToNarrow_);
+        if (widen) {
+            for (const QRect& r : newCover_)
+                widened_ |= r.adjusted(-kChangingCoverGrowth, -kChangingCoverGrowth,
+                                       kChangingCoverGrowth, kChangingCoverGrowth);
+        }
+        const std::vector<QRect> also =
+            widen ? std::vector<QRect>(widened_.begin(), widened_.end()) : std::vector<QRect>{};
+        newCover_.clear();
+        token_ = platform::sendShapeMask(handle, mask_, kind, part_, also,
+                                         widen ? kChangingCoverGrowth : 0, &newCover_);
+        coverTo_ = sentTo_;
+        coverToNarrow_ = widen && token_ != 0;
+        narrowDue_ = false;
+        if (coverToNarrow_) {
+            narrowTimer_.start();
+        } else {
+            widened_ = QRegion();
+            narrowTimer_.stop();
+        }
         // On a switch the new shape is set before the old one is lifted, so no keyed pixel is
         // ever shown opaque. The input key brings its own bounding shape (a cover of the shown
         // pixels) in place of the bounding key.
@@ -191,24 +232,45 @@ void ColourKey::compositorChanged(bool running) {
     sendIfReady();
 }
 
+void ColourKey::narrowCover() {
+    if (!coverToNarrow_ || !narrowDue_ || pictureFollows_ || token_ != 0 || !window_)
+        return;
+    coverToNarrow_ = false;
+    narrowDue_ = false;
+    widened_ = QRegion();
+    QWindow* handle = window_->windowHandle();
+    if (handle && handle->winId() == sentTo_)
+        token_ = platform::sendCover(handle, newCover_, part_);
+    if (token_ != 0)
+        pollTimer_.start();
+    else
+        emit applied();
+}
+
 void ColourKey::poll() {
     if (token_ == 0 || !platform::shapeApplied(token_))
         return;
     token_ = 0;
     pollTimer_.stop();
-    if (dirty_)
+    if (dirty_ || (coverToNarrow_ && narrowDue_))
         sendIfReady();
     else
         emit applied();
 }
 
 void ColourKey::flush() {
-    while (token_ != 0 || (dirty_ && window_ && window_->windowHandle())) {
+    // Whoever waits for the key has its picture out by now, and the key as it will rest.
+    pictureFollows_ = false;
+    narrowDue_ = true;
+    narrowTimer_.stop();
+    if (!window_ || !window_->windowHandle())
+        coverToNarrow_ = false;
+    while (token_ != 0 || coverToNarrow_ || (dirty_ && window_ && window_->windowHandle())) {
         if (token_ != 0) {
             platform::waitShapeApplied(token_);
             token_ = 0;
             pollTimer_.stop();
-            if (!dirty_)
+            if (!dirty_ && !coverToNarrow_)
                 emit applied();
         }
         sendIfReady();

@@ -19,12 +19,21 @@
 #include <QImage>
 #include <QObject>
 #include <QPointer>
+#include <QRegion>
 #include <QTimer>
+
+#include <vector>
 
 class QWidget;
 class QWindow;
 
 namespace qm {
+
+// While the picture changes, how far the window's bounding shape reaches beyond each cover, in
+// pixels: more than the frame grows in one step of a held resize.
+constexpr int kChangingCoverGrowth = 64;
+// How long the picture must stay the same before the bounding shape is cut to its cover.
+constexpr int kCoverNarrowDelayMs = 200;
 
 class ColourKey : public QObject {
     Q_OBJECT
@@ -36,7 +45,19 @@ public:
     // The same where the window holds only a part of a scene of the given size: part is that
     // part rendered, its corner at `at` in the scene. The rest of the scene counts as keyed; the
     // window is given the part of the key it holds.
-    void update(const QImage& part, const QPoint& at, const QSize& size);
+    //
+    // pictureFollows: the window's new picture goes out only after this call (the key is
+    // computed while it is painted), and pictureSent() is called once it has. Beside a
+    // compositor the window's bounding shape then shows more than the new key's cover for a
+    // while: the covers of the pictures before it as well, each grown by kChangingCoverGrowth,
+    // until the picture has not changed for kCoverNarrowDelayMs. A compositor takes the shape
+    // and the picture at different moments (kwin_x11 reads the picture as it is when it
+    // paints, and the shape as it was when it last heard of a change), so a shape cut to one
+    // picture may meet the next picture, whose moved lines it would hide.
+    void update(const QImage& part, const QPoint& at, const QSize& size,
+                bool pictureFollows = false);
+    // The picture the newest key was computed from has gone out to the window system.
+    void pictureSent();
     // Applies the current key again, e.g. after the native window was re-created (and perhaps
     // given an alpha channel).
     void reapply();
@@ -52,7 +73,7 @@ public:
     // How many masks were handed to the window system so far.
     int sentCount() const { return sent_; }
     // Whether a newer mask waits for the one in flight.
-    bool pending() const { return dirty_ || token_ != 0; }
+    bool pending() const { return dirty_ || token_ != 0 || coverToNarrow_; }
     // Whether the key is only the input shape, beside transparent pixels (a compositor runs).
     bool inputOnly() const { return inputOnly_; }
 
@@ -75,6 +96,8 @@ signals:
 
 private:
     void sendIfReady();
+    // Sets the bounding shape to the newest key's own cover once its picture is out.
+    void narrowCover();
     void poll();
     void watchCompositor(QWindow* handle);
     void compositorChanged(bool running);
@@ -83,6 +106,17 @@ private:
     QPointer<QWidget> window_;
     QImage mask_;
     QRect part_;
+    // Beside a compositor, while the picture changes (see update()): the cover of the newest key
+    // sent (scene pixels), and what the window's bounding shape shows beyond it until it is
+    // narrowed to that cover, once the picture has rested.
+    std::vector<QRect> newCover_;
+    QRegion widened_;
+    // The native window newCover_ was sent to.
+    quintptr coverTo_ = 0;
+    bool pictureFollows_ = false;
+    bool coverToNarrow_ = false;
+    bool narrowDue_ = false;
+    QTimer narrowTimer_;
     bool dirty_ = false;
     bool inputOnly_ = false;
     bool carriedByScene_ = false;

@@ -385,7 +385,7 @@ void OverlayWindow::shapeAreaChanged(const QRect&) {
     repaintSoon();
 }
 
-void OverlayWindow::render(QImage& target) {
+void OverlayWindow::render(QImage& target, bool pictureFollows) {
     // The scene is drawn in device pixels, onto the target's own memory: a painter on an image
     // that carries a ratio would scale every coordinate by it.
     QImage device(target.bits(), target.width(), target.height(), target.bytesPerLine(),
@@ -424,7 +424,7 @@ void OverlayWindow::render(QImage& target) {
         // The key is read from the opaque scene, before its white turns transparent.
         colourKey_->update(QImage(device.constBits(), area.width(), area.height(),
                                   device.bytesPerLine(), device.format()),
-                           part.topLeft(), QSize(width_, height_));
+                           part.topLeft(), QSize(width_, height_), pictureFollows);
     }
     keyInPlace(device);
 }
@@ -452,8 +452,11 @@ void OverlayWindow::renderIfStale() {
     fitWindow();
     // Qt paints only a mapped window; before that the store is painted directly, so
     // the key is ready before the window first appears.
-    if (testAttribute(Qt::WA_Mapped))
+    if (testAttribute(Qt::WA_Mapped)) {
         repaint();
+        // The repaint has sent the picture; a key that waited for it may follow.
+        colourKey_->pictureSent();
+    }
     if (stale_ || paintCount_ == 0)
         renderIntoStore();
 }
@@ -498,7 +501,11 @@ void OverlayWindow::paintEvent(QPaintEvent*) {
     QPaintDevice* target = p.paintEngine() ? p.paintEngine()->paintDevice() : nullptr;
     if (target && target->devType() == QInternal::Image) {
         p.end();
-        render(*static_cast<QImage*>(target));
+        // Qt sends the backing store's picture once this paint returns, after the key that
+        // render() sends; the key learns when it has gone (at the latest in the next pass of
+        // the loop).
+        render(*static_cast<QImage*>(target), true);
+        QMetaObject::invokeMethod(colourKey_, &ColourKey::pictureSent, Qt::QueuedConnection);
         return;
     }
     QImage image(qCeil(width() * dpr()), qCeil(height() * dpr()),

@@ -117,7 +117,9 @@ private:
     void detachFromModel();
     // Paints the scene into an image of at least the window's device size, computes the key
     // from it and makes the keyed pixels transparent where the image has an alpha channel.
-    void render(QImage& target);
+    // pictureFollows: the image goes to the window system only after this returns (see
+    // ColourKey::update()).
+    void render(QImage& target, bool pictureFollows = false);
     // Puts the design shapes where the scene places them, as part of rendering it.
     void placeShapes(const designs::Scene& scene);
     // Renders into the backing store outside a paint event (before the window is mapped, when

@@ -8,6 +8,8 @@
 #include <QtGlobal>
 #include <QRect>
 
+#include <vector>
+
 class QImage;
 class QPoint;
 class QScreen;
@@ -55,8 +57,18 @@ enum class KeyShape {
 // empty), that part's corner at the window's corner. Returns a token for shapeApplied(), or 0
 // when nothing was sent. The shape is sent as a bitmap, so it has no limit on how many
 // rectangles it holds.
+//
+// Beside an input key the bounding shape is the cover of the shown pixels. While the picture
+// changes it may be made larger: each of its rectangles grown by `grow` pixels on every side, and
+// alsoCover (rectangles in the mask's pixels) shown as well. coverSent, where given, receives
+// the cover of the mask alone, in the mask's pixels, for sendCover().
 quint32 sendShapeMask(QWindow* window, const QImage& mask, KeyShape kind = KeyShape::Bounding,
-                      const QRect& part = {});
+                      const QRect& part = {}, const std::vector<QRect>& alsoCover = {},
+                      int grow = 0, std::vector<QRect>* coverSent = nullptr);
+
+// Sets only the bounding shape beside an input key: the given cover (in the mask's pixels), of
+// which the window holds part. Returns a token for shapeApplied(), or 0 when nothing was sent.
+quint32 sendCover(QWindow* window, const std::vector<QRect>& cover, const QRect& part);
 
 // Gives the window back the whole of its area as the given kind of shape.
 void resetShape(QWindow* window, KeyShape kind);

@@ -83,8 +83,13 @@ bool remapsToChangeMonitor(QWindow*) {
     return false; // Windows redraws what a moved layered window leaves
 }
 
-quint32 sendShapeMask(QWindow*, const QImage&, KeyShape, const QRect&) {
+quint32 sendShapeMask(QWindow*, const QImage&, KeyShape, const QRect&, const std::vector<QRect>&,
+                      int, std::vector<QRect>*) {
     return 0; // the scene's transparent pixels are the key (see above)
+}
+
+quint32 sendCover(QWindow*, const std::vector<QRect>&, const QRect&) {
+    return 0;
 }
 
 void resetShape(QWindow*, KeyShape) {}

@@ -173,7 +173,30 @@ bool hasShape(xcb_connection_t* c) {
 }
 } // namespace
 
-quint32 sendShapeMask(QWindow* window, const QImage& mask, KeyShape kind, const QRect& part) {
+namespace {
+// Sets the bounding shape to the given rectangles, in the window's pixels: banded (as
+// shapeCover() makes them) or in any order, overlapping.
+void setCover(xcb_connection_t* c, xcb_window_t win, const std::vector<QRect>& cover, bool banded) {
+    std::vector<xcb_rectangle_t> rects;
+    rects.reserve(cover.size());
+    for (const QRect& r : cover)
+        rects.push_back({int16_t(r.x()), int16_t(r.y()), uint16_t(r.width()), uint16_t(r.height())});
+    xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING,
+                         banded ? XCB_CLIP_ORDERING_YX_BANDED : XCB_CLIP_ORDERING_UNSORTED, win, 0,
+                         0, uint32_t(rects.size()), rects.data());
+}
+
+// A cheap request with a reply marks the point up to which the server has worked.
+quint32 markDone(xcb_connection_t* c) {
+    const quint32 token = xcb_get_input_focus(c).sequence;
+    xcb_flush(c);
+    return token == 0 ? 1 : token;
+}
+} // namespace
+
+quint32 sendShapeMask(QWindow* window, const QImage& mask, KeyShape kind, const QRect& part,
+                      const std::vector<QRect>& alsoCover, int grow,
+                      std::vector<QRect>* coverSent) {
     xcb_connection_t* c = connection();
     if (!c || !window || mask.isNull() || !hasShape(c))
         return 0;
@@ -218,21 +241,42 @@ quint32 sendShapeMask(QWindow* window, const QImage& mask, KeyShape kind, const 
         // nothing and takes no click from the input shape. Its spans leave out the empty
         // columns between the lines: a compositor blends only these over the program beneath
         // on each of its frames, and on a move repaints only them where it goes by the shape.
-        std::vector<xcb_rectangle_t> cover;
         const int spans = x11::compositorIsKWin(c) ? kCoverSpansOnKWin : kCoverSpans;
-        for (const QRect& r : shapeCover(bits, kCoverBandRows, kCoverGapColumns, spans))
-            cover.push_back(
-                {int16_t(r.x()), int16_t(r.y()), uint16_t(r.width()), uint16_t(r.height())});
-        xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING,
-                             XCB_CLIP_ORDERING_YX_BANDED, win, 0, 0, uint32_t(cover.size()),
-                             cover.data());
+        const std::vector<QRect> own = shapeCover(bits, kCoverBandRows, kCoverGapColumns, spans);
+        if (coverSent) {
+            coverSent->clear();
+            for (const QRect& r : own)
+                coverSent->push_back(r.translated(held.topLeft()));
+        }
+        if (grow <= 0 && alsoCover.empty()) {
+            setCover(c, win, own, true);
+        } else {
+            const QRect window(0, 0, w, h);
+            std::vector<QRect> shown;
+            shown.reserve(own.size() + alsoCover.size());
+            for (const QRect& r : own)
+                shown.push_back(r.adjusted(-grow, -grow, grow, grow) & window);
+            for (const QRect& r : alsoCover)
+                if (const QRect in = r.translated(-held.topLeft()) & window; !in.isEmpty())
+                    shown.push_back(in);
+            setCover(c, win, shown, false);
+        }
     }
     xcb_free_gc(c, gc);
     xcb_free_pixmap(c, pixmap);
-    // A cheap request with a reply marks the point up to which the server has worked.
-    const quint32 token = xcb_get_input_focus(c).sequence;
-    xcb_flush(c);
-    return token == 0 ? 1 : token;
+    return markDone(c);
+}
+
+quint32 sendCover(QWindow* window, const std::vector<QRect>& cover, const QRect& part) {
+    xcb_connection_t* c = connection();
+    if (!c || !window || !hasShape(c))
+        return 0;
+    std::vector<QRect> own;
+    own.reserve(cover.size());
+    for (const QRect& r : cover)
+        own.push_back(r.translated(-part.topLeft()));
+    setCover(c, xcb_window_t(window->winId()), own, true);
+    return markDone(c);
 }
 
 void resetShape(QWindow* window, KeyShape kind) {
