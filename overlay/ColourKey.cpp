@@ -129,8 +129,17 @@ void ColourKey::setCarriedByScene(bool on) {
     inputOnly_ = canBeInputOnly();
 }
 
+void ColourKey::hold() {
+    held_ = true;
+}
+
+void ColourKey::release() {
+    held_ = false;
+    sendIfReady();
+}
+
 void ColourKey::sendIfReady() {
-    if (token_ != 0 || !window_)
+    if (held_ || token_ != 0 || !window_)
         return;
     if (!dirty_) {
         narrowCover();
@@ -154,8 +163,8 @@ void ColourKey::sendIfReady() {
         const KeyShape kind = inputOnly_ ? KeyShape::Input : KeyShape::Bounding;
         // Beside a compositor, while the picture changes, the bounding shape also holds what
         // it held before, with room around it (see update()).
-        const bool widen = kind == KeyShape::Input && sentTo_ == coverTo_ &&
-                           (pictureFollows_ || coverToNarrow_);
+        const bool widen =
+            kind == KeyShape::Input && sentTo_ == coverTo_ && (pictureFollows_ || coverToNarrow_);
         if (widen) {
             for (const QRect& r : newCover_)
                 widened_ |= r.adjusted(-kChangingCoverGrowth, -kChangingCoverGrowth,
@@ -260,6 +269,7 @@ void ColourKey::poll() {
 
 void ColourKey::flush() {
     // Whoever waits for the key has its picture out by now, and the key as it will rest.
+    held_ = false;
     pictureFollows_ = false;
     narrowDue_ = true;
     narrowTimer_.stop();

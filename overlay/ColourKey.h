@@ -58,6 +58,10 @@ public:
                 bool pictureFollows = false);
     // The picture the newest key was computed from has gone out to the window system.
     void pictureSent();
+    // While held, no key goes out (the window is about to change size and place, and the key
+    // is cut for where it will be); release sends what waited.
+    void hold();
+    void release();
     // Applies the current key again, e.g. after the native window was re-created (and perhaps
     // given an alpha channel).
     void reapply();
@@ -116,6 +120,7 @@ private:
     bool pictureFollows_ = false;
     bool coverToNarrow_ = false;
     bool narrowDue_ = false;
+    bool held_ = false;
     QTimer narrowTimer_;
     bool dirty_ = false;
     bool inputOnly_ = false;

@@ -315,6 +315,36 @@ void OverlayWindow::fitWindow() {
     stale_ = true;
 }
 
+bool OverlayWindow::refitShown() {
+    const QRect part = windowPart(drawnExtent(), QSize(width_, height_), part_);
+    const QSize logical(qCeil(part.width() / dpr()), qCeil(part.height() / dpr()));
+    if (part == part_ && size() == logical)
+        return false;
+    part_ = part;
+    // The slow work first, while the window still shows the old part whole: the new picture
+    // and its key (which waits). A compositor that saw the window resized or moved before its
+    // new picture came would show the old picture at the new place, or the new one under the
+    // old shape.
+    colourKey_->hold();
+    prepared_ = QImage(qRound(logical.width() * dpr()), qRound(logical.height() * dpr()),
+                       QImage::Format_ARGB32_Premultiplied);
+    render(prepared_, true);
+    platform::holdWindowSystem();
+    // Size and place in one request: kwin_x11 repaints too little of a window resized and then
+    // moved, one frame with the frame's top cut off. The native move after it puts the window
+    // on its device pixel where the logical place rounds (a scaled screen), and goes at once.
+    const QPoint corner = windowArea().topLeft();
+    setGeometry(QRect(QPoint(qRound(corner.x() / dpr()), qRound(corner.y() / dpr())), logical));
+    placeWindow();
+    mover_->flush();
+    colourKey_->release();
+    repaint(); // copies the picture made above
+    platform::releaseWindowSystem();
+    prepared_ = QImage();
+    colourKey_->pictureSent();
+    return true;
+}
+
 void OverlayWindow::setSize(int w, int h) {
     width_ = std::max(0, w);
     height_ = std::max(0, h);
@@ -449,6 +479,8 @@ void OverlayWindow::renderIfStale() {
         renderIntoSurface();
         return;
     }
+    if (testAttribute(Qt::WA_Mapped) && holdsPart() && refitShown())
+        return;
     fitWindow();
     // Qt paints only a mapped window; before that the store is painted directly, so
     // the key is ready before the window first appears.
@@ -504,7 +536,14 @@ void OverlayWindow::paintEvent(QPaintEvent*) {
         // Qt sends the backing store's picture once this paint returns, after the key that
         // render() sends; the key learns when it has gone (at the latest in the next pass of
         // the loop).
-        render(*static_cast<QImage*>(target), true);
+        auto* image = static_cast<QImage*>(target);
+        if (!prepared_.isNull() && prepared_.size() == image->size()) {
+            QPainter copy(image);
+            copy.setCompositionMode(QPainter::CompositionMode_Source);
+            copy.drawImage(0, 0, prepared_);
+            return;
+        }
+        render(*image, true);
         QMetaObject::invokeMethod(colourKey_, &ColourKey::pictureSent, Qt::QueuedConnection);
         return;
     }

@@ -144,6 +144,10 @@ private:
     // Gives the native window the part the current scene needs, when that differs from the one
     // it holds: resized, and placed so that the scene stays where it is.
     void fitWindow();
+    // Where a shown window must hold another part: makes the part's picture and key, then
+    // gives the window its size, place, key and picture while the window system is held, so
+    // that a compositor sees the window change in one go. Returns whether it did.
+    bool refitShown();
     // Every pixel the current scene may draw, scene pixels; the shapes are put in place first.
     QRect drawnExtent();
     // The monitor changed (another one chosen, or the one covered changed size or place): cover
@@ -182,6 +186,9 @@ private:
     // Set while the native window is made anew (showing it then does not place it again).
     bool remaking_ = false;
     int paintCount_ = 0;
+    // The picture of a new part, made before the window takes the part's size and place (see
+    // refitShown()); the paint copies it into the backing store.
+    QImage prepared_;
     ColourKey* colourKey_ = nullptr;
     MoveCoalescer* mover_ = nullptr;
     widgets::ShapeControl frame_;

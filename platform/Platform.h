@@ -107,6 +107,13 @@ bool setStayOnTop(QWindow* window, bool on);
 // Raises the window to the top of the stack without activating it.
 void raiseNative(QWindow* window);
 
+// Holds the window system still while a window is given a new size, place, shape and picture,
+// so that no compositor takes some of them without the others (X11: a server grab; nothing
+// elsewhere). Each hold is ended by releaseWindowSystem(); keep it short, every other program's
+// requests wait meanwhile.
+void holdWindowSystem();
+void releaseWindowSystem();
+
 // Asks the window manager to stack a managed top-level window above all others, as a pager asks
 // on the user's behalf (EWMH _NET_RESTACK_WINDOW, source "pager"), without giving it the keyboard
 // focus. A window manager honours an application's own raise only as far as its focus stealing

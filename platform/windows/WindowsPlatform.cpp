@@ -126,6 +126,9 @@ bool raiseAsPager(QWindow*) {
     return false;
 }
 
+void holdWindowSystem() {}
+void releaseWindowSystem() {}
+
 void raiseNative(QWindow* window) {
     if (const HWND hwnd = hwndOf(window))
         SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0,

@@ -180,7 +180,8 @@ void setCover(xcb_connection_t* c, xcb_window_t win, const std::vector<QRect>& c
     std::vector<xcb_rectangle_t> rects;
     rects.reserve(cover.size());
     for (const QRect& r : cover)
-        rects.push_back({int16_t(r.x()), int16_t(r.y()), uint16_t(r.width()), uint16_t(r.height())});
+        rects.push_back(
+            {int16_t(r.x()), int16_t(r.y()), uint16_t(r.width()), uint16_t(r.height())});
     xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING,
                          banded ? XCB_CLIP_ORDERING_YX_BANDED : XCB_CLIP_ORDERING_UNSORTED, win, 0,
                          0, uint32_t(rects.size()), rects.data());
@@ -307,6 +308,18 @@ void waitShapeApplied(quint32 token) {
         return;
     xcb_get_input_focus_cookie_t cookie{token};
     free(xcb_get_input_focus_reply(c, cookie, nullptr));
+}
+
+void holdWindowSystem() {
+    if (xcb_connection_t* c = connection())
+        xcb_grab_server(c);
+}
+
+void releaseWindowSystem() {
+    if (xcb_connection_t* c = connection()) {
+        xcb_ungrab_server(c);
+        xcb_flush(c);
+    }
 }
 
 void raiseNative(QWindow* window) {

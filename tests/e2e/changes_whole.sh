@@ -1,0 +1,131 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# While the reticle changes, the compositor shows it whole at every moment: the screen is grabbed
+# as fast as it can be while the frame (design "none", red) changes size in quick succession,
+# and every grab shows the frame exactly as it was before or after a change, all four sides of
+# it. Three kinds of change: between two sizes that the overlay's window holds alike, between
+# two that need another window size, and a resize button held down. A compositor that takes a
+# window's shape and its picture at different moments (kwin_x11) shows the window empty, or a
+# side of the frame cut off, where the shape is cut to the picture before or after.
+# Usage: changes_whole.sh kwin_x11|openbox+xcompmgr|openbox+picom HOOKED-PROGRAM
+source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/screen.sh"
+desktop=$1 program=$2
+here=$(cd "$(dirname "$0")" && pwd)
+
+x11_session
+case "$desktop" in
+kwin_x11)
+    command -v kwin_x11 >/dev/null || fail "kwin_x11 is not installed"
+    start_display 1280x800 none
+    LIBGL_ALWAYS_SOFTWARE=1 KWIN_COMPOSE=O2 kwin_x11 --replace >"$E2E_TMP/kwin.log" 2>&1 &
+    E2E_PIDS+=($!)
+    wait_until 60 "kwin_x11 did not start compositing: $(tail -5 "$E2E_TMP/kwin.log")" composited
+    ;;
+openbox+picom)
+    command -v picom >/dev/null || fail "picom is not installed"
+    start_display 1280x800 openbox
+    picom --backend xrender >"$E2E_TMP/picom.log" 2>&1 &
+    E2E_PIDS+=($!)
+    wait_until 30 "picom did not start compositing: $(tail -5 "$E2E_TMP/picom.log")" composited
+    ;;
+*) start_display 1280x800 "$desktop" ;;
+esac
+start_hooked "$program"
+[ "$(qm keymode)" = input ] || fail "the key is not the input shape beside the compositor"
+qm design none >/dev/null
+
+# The area grabbed holds every frame below.
+area=(270 30 740 740)
+grabs=$E2E_TMP/grabs
+
+# grabbing COMMAND...: runs the command while the screen is grabbed; the grabs in $grabs.
+grabbing() {
+    qm settle >/dev/null
+    sleep 0.3
+    local run=$E2E_TMP/grabbing
+    touch "$run"
+    /usr/bin/python3 "$here/frame_grabs.py" "${area[@]}" "$run" >"$grabs" 2>"$E2E_TMP/grabs.log" &
+    local grabber=$!
+    sleep 0.3
+    "$@"
+    sleep 0.3
+    rm -f "$run"
+    wait "$grabber" || fail "the grabber failed: $(cat "$E2E_TMP/grabs.log")"
+}
+
+# toggle L T W H L T W H: the frame switched 60 times between the two bounds, at random pauses
+# of 0 to 80 ms.
+toggle() {
+    local n
+    for n in $(seq 60); do
+        if [ $((n % 2)) = 1 ]; then qm frame "$5" "$6" "$7" "$8" >/dev/null; else qm frame "$1" "$2" "$3" "$4" >/dev/null; fi
+        sleep "0.0$((RANDOM % 9))"
+    done
+}
+
+# expect_whole WHAT MIN ODD% [BOX...]: at least MIN grabs, each with the frame; and no more than
+# ODD percent of them with a side missing or, where BOXes ("X0 Y0 X1 Y1") are given, whole but
+# at none of them; every BOX seen.
+expect_whole() {
+    local what=$1 min=$2 allowed=$3
+    shift 3
+    local total none broken elsewhere=0 box whole
+    total=$(wc -l <"$grabs")
+    none=$(grep -c '^none' "$grabs" || true)
+    broken=$(grep -c ' broken$' "$grabs" || true)
+    whole=$(awk '$6 == "whole" { print $2, $3, $4, $5 }' "$grabs")
+    if [ $# -gt 0 ]; then
+        for box in "$@"; do
+            grep -qx "$box" <<<"$whole" || fail "$what: the frame was never seen at $box"
+            whole=$(grep -vx "$box" <<<"$whole" || true)
+        done
+        [ -z "$whole" ] || elsewhere=$(wc -l <<<"$whole")
+    fi
+    echo "$what: $total grabs, $none without the frame, $broken with a side of it missing," \
+        "$elsewhere elsewhere"
+    [ "$total" -ge "$min" ] || fail "$what: only $total grabs"
+    [ "$none" = 0 ] || fail "$what: the frame was missing in $none of $total grabs"
+    [ $(((broken + elsewhere) * 100)) -le $((allowed * total)) ] ||
+        fail "$what: the frame was cut or elsewhere in $((broken + elsewhere)) of $total grabs:" \
+            "$(grep -m3 ' broken$' "$grabs" | tr '\n' ';') $(sort <<<"$whole" | uniq -c | head -3 | tr '\n' ';')"
+}
+
+# Both sizes about one middle: the overlay's window keeps its size, the shape and picture change.
+qm frame 440 200 400 400 >/dev/null
+grabbing toggle 440 200 400 400 340 100 600 600
+expect_whole "two sizes in one window" 100 0 "440 200 839 599" "340 100 939 699"
+
+# Sizes far apart: the window changes size and place with each change. Here kwin_x11 (software
+# OpenGL) may still show a change in two frames: in one of them the frame with a side cut off
+# along a row where the old or the new window ends, or the new picture at the window's old place
+# (it reads a window's picture as it is when it paints, and its place as it last heard of it).
+# Measured: 1-4 grabs in a hundred; without the window changing in one go (its size, place, shape
+# and picture together) 18, and before the shape held the old picture's lines as well, 25, with
+# the frame missing altogether in 3.
+qm frame 560 320 160 160 >/dev/null
+grabbing toggle 560 320 160 160 280 40 720 720
+expect_whole "two sizes in windows of their own" 100 8 "560 320 719 479" "280 40 999 759"
+
+# The green buttons clicked in quick succession: the frame grows step by step, and now and then
+# the window with it.
+clicks() {
+    local i
+    for i in $(seq 25); do
+        qm press "$1" >/dev/null
+        qm release "$1" >/dev/null
+    done
+}
+qm frame 440 200 200 200 >/dev/null
+grabbing clicks widerButton
+grabbing_wider=$(cat "$grabs")
+grabbing clicks tallerButton
+{ echo "$grabbing_wider"; cat "$grabs"; } >"$grabs.both" && mv "$grabs.both" "$grabs"
+[ "$(qm bounds)" != "440 200 200 200" ] || fail "the clicks did not resize the frame"
+echo "the clicked resizes end at $(qm bounds)"
+expect_whole "resize buttons clicked" 30 8
+
+expect_quiet_stderr
+qm quit >/dev/null
+wait "$QM_CHILD" || fail "program exited with status $?"
+echo "PASS: under $desktop the reticle is shown whole while it changes"
