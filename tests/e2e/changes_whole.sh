@@ -102,7 +102,7 @@ expect_whole "two sizes in one window" 100 0 "440 200 839 599" "340 100 939 699"
 # (it reads a window's picture as it is when it paints, and its place as it last heard of it).
 # Measured: 1-4 grabs in a hundred; without the window changing in one go (its size, place, shape
 # and picture together) 18, and before the shape held the old picture's lines as well, 25, with
-# the frame missing altogether in 3.
+# the frame missing altogether in 3. xcompmgr showed 30 then, and none since.
 qm frame 560 320 160 160 >/dev/null
 grabbing toggle 560 320 160 160 280 40 720 720
 expect_whole "two sizes in windows of their own" 100 8 "560 320 719 479" "280 40 999 759"
