@@ -8,7 +8,8 @@
 # window beneath there, and a held move button moves the reticle one device pixel per tick. Back
 # to the first. On KWin the second is chosen again and switched off while chosen: the overlay is
 # back on the first, the menu offers nothing, and the output switched on again is offered again.
-# On Sway an output plugged in is offered.
+# On Sway (1.9 and later) the second is chosen again and unplugged while chosen: the overlay is
+# back on the first; and an output plugged in is offered.
 # On GNOME Shell (headless, virtual monitors of 1280 x 800 and 960 x 1000 to its right) the shell
 # draws the overlay through Quellmark's extension, and the same is checked; the second monitor,
 # chosen, is then turned off through mutter's display configuration (the shell lists it no more):
@@ -263,14 +264,36 @@ if [ "$kind" = gnome ]; then
     [ -z "$(qm monitoritems)" ] || fail "with one monitor the menu still offers '$(qm monitoritems)'"
     /usr/bin/python3 "$WL_DBUS" gnome-monitors Meta-0 Meta-1 || fail "mutter did not turn $name1 on"
 elif [ "$kind" = sway ]; then
-    # An output plugged in while running is offered, the overlay staying where it is. (Removing
-    # one cannot be tried here: Sway 1.7 fails to commit a headless output's disabling, "Failed
-    # to commit output", and has no command that removes one.)
+    # Sway 1.9 and later unplug a headless output on request; Sway 1.7 fails to commit a
+    # headless output's disabling ("Failed to commit output") and has no command that removes
+    # one, so there only the plugging in is tried.
+    sway_version=$("${WL_AS[@]}" swaymsg -t get_version -r |
+        /usr/bin/python3 -c 'import json, sys; v = json.load(sys.stdin); print(v["major"] * 100 + v["minor"])')
+    if [ "$sway_version" -ge 109 ]; then
+        # The second chosen again and unplugged while chosen: the compositor closes the layer
+        # surface there; the overlay is back on the first, whole and drawn, nothing offered.
+        choose "$second"
+        wl_wait 20 "choosing $second again left the overlay on $(qm monitor)" -- on "$name2"
+        sway output "$name2" unplug
+        wl_wait 20 "with $name2 unplugged the overlay is on '$(qm monitor)'" -- on "$name1"
+        qm settle >/dev/null
+        [ "$(qm size)" = "$W $H" ] || fail "with $name2 unplugged the overlay is $(qm size)"
+        [ -z "$(qm monitoritems)" ] || fail "with one output the menu still offers '$(qm monitoritems)'"
+        qm frame 600 200 301 201 >/dev/null
+        qm settle >/dev/null
+        read -r ox _ <<<"$(qm pos)"
+        shows_frame() { output_shot "$name1" "$E2E_TMP/first.png" && [ "$(pixel $((ox + 600)) 250 "$E2E_TMP/first.png")" = $RED ]; }
+        wl_wait 20 "$name1 shows no frame after $name2 was unplugged" -- shows_frame
+        others="$first *"
+    else
+        others="$first *; $second"
+    fi
+    # An output plugged in while running is offered, the overlay staying where it is.
     sway create_output
     three() { [[ $(qm monitoritems) == *'; HEADLESS-3, '* ]]; }
     wl_wait 20 "the output plugged in is not offered: '$(qm monitoritems)'" -- three
     on "$name1" || fail "plugging in an output moved the overlay to $(qm monitor)"
-    case "$(qm monitoritems)" in "$first *; $second; HEADLESS-3, "*) ;; *) fail "the menu shows '$(qm monitoritems)'" ;; esac
+    case "$(qm monitoritems)" in "$others; HEADLESS-3, "*) ;; *) fail "the menu shows '$(qm monitoritems)'" ;; esac
 fi
 
 qm quit >/dev/null
