@@ -161,29 +161,27 @@ void ColourKey::sendIfReady() {
         watchCompositor(handle);
         using platform::KeyShape;
         const KeyShape kind = inputOnly_ ? KeyShape::Input : KeyShape::Bounding;
-        // Beside a compositor, while the picture changes, the bounding shape also holds what
-        // it held before, with room around it (see update()).
+        // Beside a compositor, while the picture changes, the bounding shape also holds the
+        // cover of the picture before, and room around both (see update()).
         const bool widen =
             kind == KeyShape::Input && sentTo_ == coverTo_ && (pictureFollows_ || coverToNarrow_);
+        std::vector<QRect> before;
         if (widen) {
+            before.reserve(newCover_.size());
             for (const QRect& r : newCover_)
-                widened_ |= r.adjusted(-kChangingCoverGrowth, -kChangingCoverGrowth,
-                                       kChangingCoverGrowth, kChangingCoverGrowth);
+                before.push_back(r.adjusted(-kChangingCoverGrowth, -kChangingCoverGrowth,
+                                            kChangingCoverGrowth, kChangingCoverGrowth));
         }
-        const std::vector<QRect> also =
-            widen ? std::vector<QRect>(widened_.begin(), widened_.end()) : std::vector<QRect>{};
         newCover_.clear();
-        token_ = platform::sendShapeMask(handle, mask_, kind, part_, also,
+        token_ = platform::sendShapeMask(handle, mask_, kind, part_, before,
                                          widen ? kChangingCoverGrowth : 0, &newCover_);
         coverTo_ = sentTo_;
         coverToNarrow_ = widen && token_ != 0;
         narrowDue_ = false;
-        if (coverToNarrow_) {
+        if (coverToNarrow_)
             narrowTimer_.start();
-        } else {
-            widened_ = QRegion();
+        else
             narrowTimer_.stop();
-        }
         // On a switch the new shape is set before the old one is lifted, so no keyed pixel is
         // ever shown opaque. The input key brings its own bounding shape (a cover of the shown
         // pixels) in place of the bounding key.
@@ -246,7 +244,6 @@ void ColourKey::narrowCover() {
         return;
     coverToNarrow_ = false;
     narrowDue_ = false;
-    widened_ = QRegion();
     QWindow* handle = window_->windowHandle();
     if (handle && handle->winId() == sentTo_)
         token_ = platform::sendCover(handle, newCover_, part_);

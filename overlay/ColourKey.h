@@ -19,7 +19,6 @@
 #include <QImage>
 #include <QObject>
 #include <QPointer>
-#include <QRegion>
 #include <QTimer>
 
 #include <vector>
@@ -49,7 +48,7 @@ public:
     // pictureFollows: the window's new picture goes out only after this call (the key is
     // computed while it is painted), and pictureSent() is called once it has. Beside a
     // compositor the window's bounding shape then shows more than the new key's cover for a
-    // while: the covers of the pictures before it as well, each grown by kChangingCoverGrowth,
+    // while: the cover of the picture before it as well, both grown by kChangingCoverGrowth,
     // until the picture has not changed for kCoverNarrowDelayMs. A compositor takes the shape
     // and the picture at different moments (kwin_x11 reads the picture as it is when it
     // paints, and the shape as it was when it last heard of a change), so a shape cut to one
@@ -76,7 +75,7 @@ public:
     const QImage& mask() const { return mask_; }
     // How many masks were handed to the window system so far.
     int sentCount() const { return sent_; }
-    // Whether a newer mask waits for the one in flight.
+    // Whether a newer mask waits for the one in flight, or the cover is yet to be narrowed.
     bool pending() const { return dirty_ || token_ != 0 || coverToNarrow_; }
     // Whether the key is only the input shape, beside transparent pixels (a compositor runs).
     bool inputOnly() const { return inputOnly_; }
@@ -110,11 +109,10 @@ private:
     QPointer<QWidget> window_;
     QImage mask_;
     QRect part_;
-    // Beside a compositor, while the picture changes (see update()): the cover of the newest key
-    // sent (scene pixels), and what the window's bounding shape shows beyond it until it is
-    // narrowed to that cover, once the picture has rested.
+    // Beside a compositor: the cover of the newest key sent (scene pixels). While the picture
+    // changes (see update()) the window's bounding shape shows more, until coverToNarrow_ is
+    // done once the picture has rested.
     std::vector<QRect> newCover_;
-    QRegion widened_;
     // The native window newCover_ was sent to.
     quintptr coverTo_ = 0;
     bool pictureFollows_ = false;
