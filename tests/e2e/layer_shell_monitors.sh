@@ -284,6 +284,7 @@ elif [ "$kind" = sway ]; then
         read -r ox _ <<<"$(qm pos)"
         shows_frame() { output_shot "$name1" "$E2E_TMP/first.png" && [ "$(pixel $((ox + 600)) 250 "$E2E_TMP/first.png")" = $RED ]; }
         wl_wait 20 "$name1 shows no frame after $name2 was unplugged" -- shows_frame
+        echo "$name2 unplugged while chosen: the overlay is back on $name1 and drawn"
         others="$first *"
     else
         others="$first *; $second"
