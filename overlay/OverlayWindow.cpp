@@ -330,6 +330,8 @@ bool OverlayWindow::refitShown() {
                        QImage::Format_ARGB32_Premultiplied);
     render(prepared_, true);
     platform::holdWindowSystem();
+    // A move in flight lands first: the mover would not send its place again.
+    mover_->flush();
     // Size and place in one request: kwin_x11 repaints too little of a window resized and then
     // moved, one frame with the frame's top cut off. The native move after it puts the window
     // on its device pixel where the logical place rounds (a scaled screen), and goes at once.
@@ -538,7 +540,10 @@ void OverlayWindow::paintEvent(QPaintEvent*) {
         // the loop).
         auto* image = static_cast<QImage*>(target);
         if (!prepared_.isNull() && prepared_.size() == image->size()) {
-            QPainter copy(image);
+            // Pixel for pixel: a painter on the store's image would scale by its ratio.
+            QImage device(image->bits(), image->width(), image->height(), image->bytesPerLine(),
+                          image->format());
+            QPainter copy(&device);
             copy.setCompositionMode(QPainter::CompositionMode_Source);
             copy.drawImage(0, 0, prepared_);
             return;

@@ -7,10 +7,13 @@
 # two that need another window size, and a resize button held down. A compositor that takes a
 # window's shape and its picture at different moments (kwin_x11) shows the window empty, or a
 # side of the frame cut off, where the shape is cut to the picture before or after.
-# Usage: changes_whole.sh kwin_x11|openbox+xcompmgr|openbox+picom HOOKED-PROGRAM
+# With a SCALE, Qt scales the program's windows by it (QT_SCALE_FACTOR): the overlay still works
+# in device pixels, the frames and grabs below are the same.
+# Usage: changes_whole.sh kwin_x11|openbox+xcompmgr|openbox+picom HOOKED-PROGRAM [SCALE]
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/screen.sh"
 desktop=$1 program=$2
+[ -z "${3:-}" ] || export QT_SCALE_FACTOR=$3
 here=$(cd "$(dirname "$0")" && pwd)
 
 x11_session
@@ -91,7 +94,9 @@ expect_whole() {
             "$(grep -m3 ' broken$' "$grabs" | tr '\n' ';') $(sort <<<"$whole" | uniq -c | head -3 | tr '\n' ';')"
 }
 
-# Both sizes about one middle: the overlay's window keeps its size, the shape and picture change.
+# Both sizes about one middle: the overlay's window keeps its size, the shape and picture change
+# (the window is fitted to the larger first).
+qm frame 340 100 600 600 >/dev/null
 qm frame 440 200 400 400 >/dev/null
 grabbing toggle 440 200 400 400 340 100 600 600
 expect_whole "two sizes in one window" 100 0 "440 200 839 599" "340 100 939 699"
@@ -102,7 +107,10 @@ expect_whole "two sizes in one window" 100 0 "440 200 839 599" "340 100 939 699"
 # (it reads a window's picture as it is when it paints, and its place as it last heard of it).
 # Measured: 1-4 grabs in a hundred; without the window changing in one go (its size, place, shape
 # and picture together) 18, and before the shape held the old picture's lines as well, 25, with
-# the frame missing altogether in 3. xcompmgr showed 30 then, and none since.
+# the frame missing altogether in 3. xcompmgr showed 30 then, and none since. On a screen Qt
+# scales by 1.5 a window's logical place is not every device place: the window takes the place
+# Qt rounds to and then, by a second request, its own, and a compositor may show the first for a
+# frame, the frame one pixel beside where it belongs.
 qm frame 560 320 160 160 >/dev/null
 grabbing toggle 560 320 160 160 280 40 720 720
 expect_whole "two sizes in windows of their own" 100 8 "560 320 719 479" "280 40 999 759"
@@ -128,4 +136,4 @@ expect_whole "resize buttons clicked" 30 8
 expect_quiet_stderr
 qm quit >/dev/null
 wait "$QM_CHILD" || fail "program exited with status $?"
-echo "PASS: under $desktop the reticle is shown whole while it changes"
+echo "PASS: under $desktop${3:+ at scale $3} the reticle is shown whole while it changes"
