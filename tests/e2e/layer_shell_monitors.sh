@@ -219,19 +219,16 @@ wl_wait 20 "choosing $first left the overlay on $(qm monitor)" -- on "$name1"
 qm settle >/dev/null
 [ "$(qm size)" = "$W $H" ] || fail "back on $name1 the overlay is $(qm size)"
 
-if [ "$kind" != sway ]; then
-    # The second chosen again and switched off while chosen: back on the first, nothing offered;
-    # switched on again: offered again, the overlay staying where it is.
+# second_goes COMMAND...: the second output chosen again and taken away by COMMAND while
+# chosen: the overlay is back on the first, the first's size, nothing offered, and the frame
+# drawn there.
+second_goes() {
     choose "$second"
     wl_wait 20 "choosing $second again left the overlay on $(qm monitor)" -- on "$name2"
-    if [ "$kind" = kwin ]; then
-        "$WL_TOOLS/wl_output_scale" off 1 >/dev/null || fail "KWin did not switch $name2 off"
-    else
-        /usr/bin/python3 "$WL_DBUS" gnome-monitors Meta-0 || fail "mutter did not turn $name2 off"
-    fi
-    wl_wait 20 "with $name2 off the overlay is on '$(qm monitor)'" -- on "$name1"
+    "$@"
+    wl_wait 20 "with $name2 gone the overlay is on '$(qm monitor)'" -- on "$name1"
     qm settle >/dev/null
-    [ "$(qm size)" = "$W $H" ] || fail "with $name2 off the overlay is $(qm size)"
+    [ "$(qm size)" = "$W $H" ] || fail "with $name2 gone the overlay is $(qm size)"
     [ -z "$(qm monitoritems)" ] || fail "with one output the menu still offers '$(qm monitoritems)'"
     # The frame's left edge where the scene stands now (the moves made on the second output
     # carried over).
@@ -240,6 +237,19 @@ if [ "$kind" != sway ]; then
     read -r ox _ <<<"$(qm pos)"
     shows_frame() { output_shot "$name1" "$E2E_TMP/first.png" && [ "$(pixel $((ox + 600)) 250 "$E2E_TMP/first.png")" = $RED ]; }
     wl_wait 20 "$name1 shows no frame after $name2 went" -- shows_frame
+}
+switch_second_off() {
+    if [ "$kind" = kwin ]; then
+        "$WL_TOOLS/wl_output_scale" off 1 >/dev/null || fail "KWin did not switch $name2 off"
+    else
+        /usr/bin/python3 "$WL_DBUS" gnome-monitors Meta-0 || fail "mutter did not turn $name2 off"
+    fi
+}
+
+if [ "$kind" != sway ]; then
+    # The second switched off while chosen; switched on again: offered again, the overlay
+    # staying where it is.
+    second_goes switch_second_off
     if [ "$kind" = kwin ]; then
         "$WL_TOOLS/wl_output_scale" on 1 >/dev/null || fail "KWin did not switch $name2 on"
     else
@@ -270,20 +280,8 @@ elif [ "$kind" = sway ]; then
     sway_version=$("${WL_AS[@]}" swaymsg -t get_version -r |
         /usr/bin/python3 -c 'import json, sys; v = json.load(sys.stdin); print(v["major"] * 100 + v["minor"])')
     if [ "$sway_version" -ge 109 ]; then
-        # The second chosen again and unplugged while chosen: the compositor closes the layer
-        # surface there; the overlay is back on the first, whole and drawn, nothing offered.
-        choose "$second"
-        wl_wait 20 "choosing $second again left the overlay on $(qm monitor)" -- on "$name2"
-        sway output "$name2" unplug
-        wl_wait 20 "with $name2 unplugged the overlay is on '$(qm monitor)'" -- on "$name1"
-        qm settle >/dev/null
-        [ "$(qm size)" = "$W $H" ] || fail "with $name2 unplugged the overlay is $(qm size)"
-        [ -z "$(qm monitoritems)" ] || fail "with one output the menu still offers '$(qm monitoritems)'"
-        qm frame 600 200 301 201 >/dev/null
-        qm settle >/dev/null
-        read -r ox _ <<<"$(qm pos)"
-        shows_frame() { output_shot "$name1" "$E2E_TMP/first.png" && [ "$(pixel $((ox + 600)) 250 "$E2E_TMP/first.png")" = $RED ]; }
-        wl_wait 20 "$name1 shows no frame after $name2 was unplugged" -- shows_frame
+        # The second unplugged while chosen: the compositor closes the layer surface there.
+        second_goes sway output "$name2" unplug
         echo "$name2 unplugged while chosen: the overlay is back on $name1 and drawn"
         others="$first *"
     else
