@@ -19,10 +19,7 @@ ColourKey::ColourKey(QWidget* window) : QObject(window), window_(window) {
     connect(&pollTimer_, &QTimer::timeout, this, &ColourKey::poll);
     narrowTimer_.setSingleShot(true);
     narrowTimer_.setInterval(kCoverNarrowDelayMs);
-    connect(&narrowTimer_, &QTimer::timeout, this, [this] {
-        narrowDue_ = true;
-        sendIfReady();
-    });
+    connect(&narrowTimer_, &QTimer::timeout, this, &ColourKey::sendIfReady);
 }
 
 QImage ColourKey::maskOf(const QImage& scene) {
@@ -177,7 +174,6 @@ void ColourKey::sendIfReady() {
                                          widen ? kChangingCoverGrowth : 0, &newCover_);
         coverTo_ = sentTo_;
         coverToNarrow_ = widen && token_ != 0;
-        narrowDue_ = false;
         if (coverToNarrow_)
             narrowTimer_.start();
         else
@@ -240,10 +236,9 @@ void ColourKey::compositorChanged(bool running) {
 }
 
 void ColourKey::narrowCover() {
-    if (!coverToNarrow_ || !narrowDue_ || pictureFollows_ || token_ != 0 || !window_)
+    if (!narrowDue() || pictureFollows_ || token_ != 0 || !window_)
         return;
     coverToNarrow_ = false;
-    narrowDue_ = false;
     QWindow* handle = window_->windowHandle();
     if (handle && handle->winId() == sentTo_)
         token_ = platform::sendCover(handle, newCover_, part_);
@@ -258,7 +253,7 @@ void ColourKey::poll() {
         return;
     token_ = 0;
     pollTimer_.stop();
-    if (dirty_ || (coverToNarrow_ && narrowDue_))
+    if (dirty_ || narrowDue())
         sendIfReady();
     else
         emit applied();
@@ -268,7 +263,6 @@ void ColourKey::flush() {
     // Whoever waits for the key has its picture out by now, and the key as it will rest.
     held_ = false;
     pictureFollows_ = false;
-    narrowDue_ = true;
     narrowTimer_.stop();
     if (!window_ || !window_->windowHandle())
         coverToNarrow_ = false;

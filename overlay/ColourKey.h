@@ -101,6 +101,8 @@ private:
     void sendIfReady();
     // Sets the bounding shape to the newest key's own cover once its picture is out.
     void narrowCover();
+    // Whether the cover waits to be narrowed and the picture has rested long enough.
+    bool narrowDue() const { return coverToNarrow_ && !narrowTimer_.isActive(); }
     void poll();
     void watchCompositor(QWindow* handle);
     void compositorChanged(bool running);
@@ -117,7 +119,6 @@ private:
     quintptr coverTo_ = 0;
     bool pictureFollows_ = false;
     bool coverToNarrow_ = false;
-    bool narrowDue_ = false;
     bool held_ = false;
     QTimer narrowTimer_;
     bool dirty_ = false;

@@ -76,6 +76,13 @@ QPoint screenOrigin(const platform::OverlaySurface* surface) {
     const QScreen* s = QGuiApplication::primaryScreen();
     return s ? s->geometry().topLeft() : QPoint();
 }
+
+// The image's own memory as an image without a device pixel ratio: a painter on an image that
+// carries a ratio would scale every coordinate by it.
+QImage devicePixels(QImage& image) {
+    return QImage(image.bits(), image.width(), image.height(), image.bytesPerLine(),
+                  image.format());
+}
 } // namespace
 
 OverlayWindow::OverlayWindow(ReticleModel& model, std::unique_ptr<platform::OverlaySurface> surface,
@@ -299,15 +306,21 @@ QRect OverlayWindow::drawnExtent() {
     return drawn;
 }
 
+bool OverlayWindow::partToTake(QRect& part, QSize& logical) {
+    part = windowPart(drawnExtent(), QSize(width_, height_), part_);
+    // Rounded up, as the whole scene's size is: what lies beyond the part is keyed.
+    logical = QSize(qCeil(part.width() / dpr()), qCeil(part.height() / dpr()));
+    return part != part_ || size() != logical;
+}
+
 void OverlayWindow::fitWindow() {
     if (!holdsPart()) {
         part_ = {};
         return;
     }
-    const QRect part = windowPart(drawnExtent(), QSize(width_, height_), part_);
-    // Rounded up, as the whole scene's size is: what lies beyond the part is keyed.
-    const QSize logical(qCeil(part.width() / dpr()), qCeil(part.height() / dpr()));
-    if (part == part_ && size() == logical)
+    QRect part;
+    QSize logical;
+    if (!partToTake(part, logical))
         return;
     part_ = part;
     resize(logical);
@@ -316,9 +329,9 @@ void OverlayWindow::fitWindow() {
 }
 
 bool OverlayWindow::refitShown() {
-    const QRect part = windowPart(drawnExtent(), QSize(width_, height_), part_);
-    const QSize logical(qCeil(part.width() / dpr()), qCeil(part.height() / dpr()));
-    if (part == part_ && size() == logical)
+    QRect part;
+    QSize logical;
+    if (!partToTake(part, logical))
         return false;
     part_ = part;
     // The slow work first, while the window still shows the old part whole: the new picture
@@ -418,10 +431,8 @@ void OverlayWindow::shapeAreaChanged(const QRect&) {
 }
 
 void OverlayWindow::render(QImage& target, bool pictureFollows) {
-    // The scene is drawn in device pixels, onto the target's own memory: a painter on an image
-    // that carries a ratio would scale every coordinate by it.
-    QImage device(target.bits(), target.width(), target.height(), target.bytesPerLine(),
-                  target.format());
+    // The scene is drawn in device pixels, onto the target's own memory.
+    QImage device = devicePixels(target);
     // The window holds the whole scene or a part of it; the target is the window's picture.
     const QRect part = shownPart();
     QRect area = QRect(QPoint(0, 0), part.size()) & device.rect();
@@ -481,9 +492,12 @@ void OverlayWindow::renderIfStale() {
         renderIntoSurface();
         return;
     }
-    if (testAttribute(Qt::WA_Mapped) && holdsPart() && refitShown())
-        return;
-    fitWindow();
+    if (testAttribute(Qt::WA_Mapped) && holdsPart()) {
+        if (refitShown())
+            return;
+    } else {
+        fitWindow();
+    }
     // Qt paints only a mapped window; before that the store is painted directly, so
     // the key is ready before the window first appears.
     if (testAttribute(Qt::WA_Mapped)) {
@@ -540,9 +554,7 @@ void OverlayWindow::paintEvent(QPaintEvent*) {
         // the loop).
         auto* image = static_cast<QImage*>(target);
         if (!prepared_.isNull() && prepared_.size() == image->size()) {
-            // Pixel for pixel: a painter on the store's image would scale by its ratio.
-            QImage device(image->bits(), image->width(), image->height(), image->bytesPerLine(),
-                          image->format());
+            QImage device = devicePixels(*image); // pixel for pixel
             QPainter copy(&device);
             copy.setCompositionMode(QPainter::CompositionMode_Source);
             copy.drawImage(0, 0, prepared_);

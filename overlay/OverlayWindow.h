@@ -144,6 +144,9 @@ private:
     // Gives the native window the part the current scene needs, when that differs from the one
     // it holds: resized, and placed so that the scene stays where it is.
     void fitWindow();
+    // The part the current scene needs and the window's logical size for it; whether the window
+    // lacks either.
+    bool partToTake(QRect& part, QSize& logical);
     // Where a shown window must hold another part: makes the part's picture and key, then
     // gives the window its size, place, key and picture while the window system is held, so
     // that a compositor sees the window change in one go. Returns whether it did.

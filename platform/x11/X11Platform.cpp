@@ -379,10 +379,7 @@ quint32 moveNative(QWindow* window, const QPoint& pos) {
     const uint32_t values[] = {uint32_t(int32_t(pos.x())), uint32_t(int32_t(pos.y()))};
     xcb_configure_window(c, xcb_window_t(window->winId()),
                          XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
-    // A cheap request with a reply marks the point up to which the server has worked.
-    const quint32 token = xcb_get_input_focus(c).sequence;
-    xcb_flush(c);
-    return token == 0 ? 1 : token;
+    return markDone(c);
 }
 
 } // namespace qm::platform

@@ -21,9 +21,7 @@ case "$desktop" in
 kwin_x11)
     command -v kwin_x11 >/dev/null || fail "kwin_x11 is not installed"
     start_display 1280x800 none
-    LIBGL_ALWAYS_SOFTWARE=1 KWIN_COMPOSE=O2 kwin_x11 --replace >"$E2E_TMP/kwin.log" 2>&1 &
-    E2E_PIDS+=($!)
-    wait_until 60 "kwin_x11 did not start compositing: $(tail -5 "$E2E_TMP/kwin.log")" composited
+    start_kwin_x11
     ;;
 openbox+picom)
     command -v picom >/dev/null || fail "picom is not installed"
@@ -117,18 +115,18 @@ expect_whole "two sizes in windows of their own" 100 8 "560 320 719 479" "280 40
 
 # The green buttons clicked in quick succession: the frame grows step by step, and now and then
 # the window with it.
+# clicks NAME...: each control pressed and released 25 times, one after the other.
 clicks() {
-    local i
-    for i in $(seq 25); do
-        qm press "$1" >/dev/null
-        qm release "$1" >/dev/null
+    local name i
+    for name in "$@"; do
+        for i in $(seq 25); do
+            qm press "$name" >/dev/null
+            qm release "$name" >/dev/null
+        done
     done
 }
 qm frame 440 200 200 200 >/dev/null
-grabbing clicks widerButton
-grabbing_wider=$(cat "$grabs")
-grabbing clicks tallerButton
-{ echo "$grabbing_wider"; cat "$grabs"; } >"$grabs.both" && mv "$grabs.both" "$grabs"
+grabbing clicks widerButton tallerButton
 [ "$(qm bounds)" != "440 200 200 200" ] || fail "the clicks did not resize the frame"
 echo "the clicked resizes end at $(qm bounds)"
 expect_whole "resize buttons clicked" 30 8

@@ -37,10 +37,8 @@ start_openbox_xcompmgr() {
     wait_until 30 "xcompmgr did not start" composited
 }
 start_kwin() {
-    LIBGL_ALWAYS_SOFTWARE=1 KWIN_COMPOSE=O2 kwin_x11 --replace >>"$E2E_TMP/kwin.log" 2>&1 &
-    desktop+=($!)
-    E2E_PIDS+=($!)
-    wait_until 60 "kwin_x11 did not start compositing: $(tail -5 "$E2E_TMP/kwin.log")" composited
+    start_kwin_x11
+    desktop+=($KWIN_PID)
 }
 
 # The most rectangles of the overlay's bounding shape in one band: the server keeps a shape as

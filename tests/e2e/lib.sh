@@ -128,6 +128,20 @@ print(d.get_selection_owner(d.intern_atom("_NET_WM_CM_S%d" % d.get_default_scree
 # composited: whether a compositing manager runs on DISPLAY.
 composited() { [ -n "$(cm_owner)" ] && [ "$(cm_owner)" != 0 ]; }
 
+# start_kwin_x11: kwin_x11 (software OpenGL) on DISPLAY as window manager and compositor, its
+# process in KWIN_PID, once it composites.
+start_kwin_x11() {
+    LIBGL_ALWAYS_SOFTWARE=1 KWIN_COMPOSE=O2 kwin_x11 --replace >>"$E2E_TMP/kwin.log" 2>&1 &
+    KWIN_PID=$!
+    E2E_PIDS+=($KWIN_PID)
+    local i
+    for i in $(seq 600); do
+        composited && return 0
+        sleep 0.1
+    done
+    fail "kwin_x11 did not start compositing: $(tail -5 "$E2E_TMP/kwin.log")"
+}
+
 # start_hooked BINARY: runs the program with its test command channel as coprocess QM, whose
 # process id QM_CHILD keeps (bash unsets QM_PID as soon as the coprocess has ended, so a test
 # that waits for its end must not read that).
