@@ -263,7 +263,6 @@ void ColourKey::flush() {
     // Whoever waits for the key has its picture out by now, and the key as it will rest.
     held_ = false;
     pictureFollows_ = false;
-    narrowTimer_.stop();
     if (!window_ || !window_->windowHandle())
         coverToNarrow_ = false;
     while (token_ != 0 || coverToNarrow_ || (dirty_ && window_ && window_->windowHandle())) {
@@ -274,6 +273,9 @@ void ColourKey::flush() {
             if (!dirty_ && !coverToNarrow_)
                 emit applied();
         }
+        // A key sent in here may widen the cover again and start the wait for its narrowing,
+        // which no timer ends while this loop runs.
+        narrowTimer_.stop();
         sendIfReady();
     }
 }
