@@ -19,10 +19,18 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # the pending call's watcher, never answered, to the end: the leak checker would report it.
 export QT_NO_XDG_DESKTOP_PORTAL=1
 unset DISPLAY WAYLAND_DISPLAY
+here=$PWD
 cd "$build"
+# A failure that stands ends the log with the end of each failed test's output.
+runlog=Testing/Temporary/LastRun.log
+stand() {
+    bash "$here/scripts/ctest-failures.sh" output "$runlog" 60
+    exit 1
+}
 if ctest --output-on-failure -j2 --timeout 600; then
     exit 0
 fi
+cp Testing/Temporary/LastTest.log "$runlog"
 
 # The end-to-end tests drive real X servers, window managers and compositors on a shared machine.
 # Those that failed (their output is above) run once more, alone; any other failure stands. A
@@ -31,8 +39,11 @@ mapfile -t failed < <(cut -d: -f2 Testing/Temporary/LastTestsFailed.log 2>/dev/n
 [ "${#failed[@]}" -gt 0 ] || exit 1 # ctest failed without naming a test
 e2e=$(ctest -N -L e2e | sed -n 's/^ *Test *#[0-9]*: //p')
 for t in "${failed[@]}"; do
-    grep -qx -- "$t" <<<"$e2e" || exit 1
+    grep -qx -- "$t" <<<"$e2e" || stand
 done
 echo "Running again, one at a time: ${failed[*]}"
-ctest --rerun-failed --output-on-failure --timeout 600 || exit 1
+ctest --rerun-failed --output-on-failure --timeout 600 || {
+    cp Testing/Temporary/LastTest.log "$runlog"
+    stand
+}
 echo "FLAKY: failed once, passed when run again: ${failed[*]}"

@@ -73,22 +73,26 @@ export DISPLAY=:$XVFB_NUM
 rc=0
 cd "$dir"
 ctest -j"${QM_CTEST_JOBS:-4}" --output-on-failure --timeout 600 || rc=$?
+runlog=Testing/Temporary/LastRun.log
+cp Testing/Temporary/LastTest.log "$runlog"
 # Nothing skips unannounced: every skipped test and skipped case, with the reason it gave. (The
 # X11, Wayland and Debian package tests are not part of this build; `make test` runs them.)
-skips=$(grep -h '^SKIP' Testing/Temporary/LastTest.log | sort -u || true)
+skips=$(grep -h '^SKIP' "$runlog" | sort -u || true)
 # As in scripts/test.sh: end-to-end tests that failed run once more, alone, and one that passes
-# then is named in a FLAKY line; any other failure stands.
+# then is named in a FLAKY line; so does a test program that Wine did not get to run (it printed
+# not even its first line). Any other failure stands.
 if [ $rc -ne 0 ]; then
     mapfile -t failed < <(cut -d: -f2 Testing/Temporary/LastTestsFailed.log 2>/dev/null)
-    e2e=$(ctest -N -L e2e | sed -n 's/^ *Test *#[0-9]*: //p')
+    again=$(bash "$here/scripts/ctest-failures.sh" unstarted "$runlog"; ctest -N -L e2e | sed -n 's/^ *Test *#[0-9]*: //p')
     rerun=${#failed[@]}
-    for t in "${failed[@]}"; do grep -qx -- "$t" <<<"$e2e" || rerun=0; done
+    for t in "${failed[@]}"; do grep -qx -- "$t" <<<"$again" || rerun=0; done
     if [ "$rerun" -gt 0 ]; then
         echo "Running again, one at a time: ${failed[*]}"
         if ctest --rerun-failed --output-on-failure --timeout 600; then
             rc=0
             echo "FLAKY: failed once, passed when run again: ${failed[*]}"
         fi
+        cp Testing/Temporary/LastTest.log "$runlog"
     fi
 fi
 step "tests under Wine"
@@ -97,4 +101,6 @@ if [ -n "$skips" ]; then
     sed 's/^/  /' <<<"$skips"
 fi
 cat "$dir/times.txt"
+# The end of a long log shows why a test failed.
+[ $rc -eq 0 ] || bash "$here/scripts/ctest-failures.sh" output "$runlog" 60
 exit $rc
