@@ -44,6 +44,9 @@ const QM_MOVE_ANSWER_MS = 100;
 // The answer to a request that waits for the next frame.
 const QM_AFTER_PAINT = Symbol('after paint');
 
+// A monitor is told as its corner in the shell's coordinates and its size in device pixels; a
+// place (Move) is a monitor's corner plus the scene's offset from it in device pixels, and a
+// picture's pixels are device pixels.
 const QM_INTERFACE_XML = `<node>
   <interface name="${QM_INTERFACE}">
     <method name="GetMonitor">
@@ -128,6 +131,33 @@ function qmInteger(v, low, high) {
 
 function qmSameArea(a, b) {
     return a.x === b.x && a.y === b.y && a.width === b.width && a.height === b.height;
+}
+
+// Device pixels per unit of the shell's coordinates on monitor m. Mutter lays the monitors out
+// in device pixels, every view of the stage drawn at scale 1 (the shell scales its own drawing),
+// unless fractional scaling is on: then in logical pixels, each monitor's view drawn at that
+// monitor's scale. The program's pictures and places are in device pixels, so that a line it
+// draws one pixel wide is one device pixel wide whichever layout the user has.
+function qmDeviceScale(m) {
+    try {
+        const logical = global.stage.peek_stage_views().some(v => v.get_scale() !== 1);
+        const scale = m.geometry_scale;
+        return logical && Number.isFinite(scale) && scale > 0 ? scale : 1;
+    } catch (e) {
+        return 1;
+    }
+}
+
+// Monitor m's size in device pixels.
+function qmDeviceSize(m) {
+    const scale = qmDeviceScale(m);
+    return [Math.round(m.width * scale), Math.round(m.height * scale)];
+}
+
+// Monitor m as the program is told it: its corner, and its size in device pixels.
+function qmToldArea(m) {
+    const [width, height] = qmDeviceSize(m);
+    return {x: m.x, y: m.y, width, height};
 }
 
 // The rectangles of a picture whose alpha is not 0, as {x1, y1, x2, y2}: each row's runs of
@@ -341,8 +371,26 @@ class QmReticle {
         this.setPicture(null, 0, 0, 0, 0, 0);
     }
 
+    // The monitor the scene lies on now: the chosen one, else the primary one.
+    shownOn() {
+        const layout = Main.layoutManager;
+        return this.monitor >= 0 ? layout.monitors[this.monitor] : layout.primaryMonitor;
+    }
+
+    // Places the actor anew where the shell's coordinates changed.
+    place() {
+        this._update();
+    }
+
     _update() {
-        this.actor.set_position(this._x + this._left, this._y + this._top);
+        // The place is the monitor's corner plus an offset in device pixels, and the actor shows
+        // one texel a device pixel: both go into the shell's units.
+        const m = this.shownOn();
+        const scale = m ? qmDeviceScale(m) : 1;
+        const [mx, my] = m ? [m.x, m.y] : [0, 0];
+        this.actor.set_position(mx + (this._x + this._left - mx) / scale,
+            my + (this._y + this._top - my) / scale);
+        this.actor.set_scale(1 / scale, 1 / scale);
         this.actor.set_size(this._width, this._height);
         this.actor.visible = this._shown && this._width > 0;
         this._service.raise();
@@ -393,18 +441,14 @@ class QmReticleService {
         const signal = GObject.signal_lookup('child-added', group.constructor.$gtype)
             ? 'child-added' : 'actor-added';
         this._childAdded = group.connect(signal, () => this.raise());
-        this._monitorsChanged = Main.layoutManager.connect('monitors-changed', () => {
-            try {
-                this._followMonitors();
-            } catch (e) {
-                logError(e, 'Quellmark: follow monitors');
-            }
-            try {
-                this._exported.emit_signal('MonitorsChanged', null);
-            } catch (e) {
-                logError(e, 'Quellmark: monitors changed');
-            }
-        });
+        // A monitor's scale in device pixels is known from the stage's views, which mutter drops
+        // and makes anew a moment after it tells the shell of new monitors: the reticles follow,
+        // and the clients are told, once the views are there. (Should they be made before the
+        // shell is told, the new monitors are followed at once and once more with the views.)
+        this._monitorsChanged = Main.layoutManager.connect('monitors-changed',
+            () => this._afterMonitors());
+        this._viewsChanged = global.stage.connect('stage-views-changed',
+            () => this._afterMonitors());
         this._name = Gio.bus_own_name_on_connection(this.connection, QM_BUS_NAME,
             Gio.BusNameOwnerFlags.NONE, null, null);
     }
@@ -426,6 +470,10 @@ class QmReticleService {
             Main.layoutManager.disconnect(this._monitorsChanged);
             this._monitorsChanged = 0;
         }
+        if (this._viewsChanged) {
+            global.stage.disconnect(this._viewsChanged);
+            this._viewsChanged = 0;
+        }
         if (this._reticles) {
             for (const reticle of this._reticles.values())
                 reticle.destroy();
@@ -442,6 +490,27 @@ class QmReticleService {
             this._answerMoves();
         this._raising = false;
         this.connection = null;
+    }
+
+    // The reticles follow the monitors as they are now, and the clients are told; not while
+    // the stage has monitors but no views, between mutter's dropping the views and making them.
+    _afterMonitors() {
+        try {
+            if (Main.layoutManager.monitors.length > 0 && global.stage.peek_stage_views().length === 0)
+                return;
+        } catch (e) {
+            logError(e, 'Quellmark: stage views');
+        }
+        try {
+            this._followMonitors();
+        } catch (e) {
+            logError(e, 'Quellmark: follow monitors');
+        }
+        try {
+            this._exported?.emit_signal('MonitorsChanged', null);
+        } catch (e) {
+            logError(e, 'Quellmark: monitors changed');
+        }
     }
 
     _answerAfterPaint(invocation) {
@@ -528,22 +597,26 @@ class QmReticleService {
     // no picture is larger than the monitor it is shown on.
     _monitorLimit(sender) {
         const reticle = this._reticles.get(sender);
-        const m = reticle && reticle.monitor >= 0
-            ? Main.layoutManager.monitors[reticle.monitor] : Main.layoutManager.primaryMonitor;
-        return m ? [m.width, m.height] : [0, 0];
+        const m = reticle ? reticle.shownOn() : Main.layoutManager.primaryMonitor;
+        return m ? qmDeviceSize(m) : [0, 0];
     }
 
-    // A reticle whose monitor went, or moved or changed its size, goes back to the primary
-    // monitor, and nothing of it stays shown: its client, told by MonitorsChanged, chooses again
-    // and sends the picture for the monitor it is on.
+    // A reticle whose monitor went, or moved or changed its size in device pixels, goes back to
+    // the primary monitor, and nothing of it stays shown: its client, told by MonitorsChanged,
+    // chooses again and sends the picture for the monitor it is on. Any other is placed anew,
+    // in the same device pixels: its monitor's scale may have changed, and with it the shell's
+    // coordinates.
     _followMonitors() {
         const monitors = Main.layoutManager.monitors;
         for (const reticle of this._reticles.values()) {
-            if (reticle.monitor < 0)
-                continue;
-            const m = monitors[reticle.monitor];
-            if (!m || !qmSameArea(m, reticle.monitorArea))
-                reticle.setMonitor(-1, null);
+            if (reticle.monitor >= 0) {
+                const m = monitors[reticle.monitor];
+                if (!m || !qmSameArea(qmToldArea(m), reticle.monitorArea)) {
+                    reticle.setMonitor(-1, null);
+                    continue;
+                }
+            }
+            reticle.place();
         }
     }
 
@@ -556,9 +629,9 @@ class QmReticleService {
         let reticle = this._reticles.get(sender);
         if (!reticle)
             reticle = this._newReticle(sender);
-        else if (reticle.monitor === index && qmSameArea(m, reticle.monitorArea))
+        else if (reticle.monitor === index && qmSameArea(qmToldArea(m), reticle.monitorArea))
             return;
-        reticle.setMonitor(index, {x: m.x, y: m.y, width: m.width, height: m.height});
+        reticle.setMonitor(index, qmToldArea(m));
     }
 
     _newReticle(sender) {
@@ -582,12 +655,12 @@ class QmReticleService {
             const m = Main.layoutManager.primaryMonitor;
             if (!m)
                 throw new QmRefusal('NoMonitor', 'No monitor is connected');
-            return new GLib.Variant('(iiiii)', [m.x, m.y, m.width, m.height,
+            return new GLib.Variant('(iiiii)', [m.x, m.y, ...qmDeviceSize(m),
                 Math.max(1, Math.round(m.geometry_scale || 1))]);
         }
         case 'GetMonitors': {
             const layout = Main.layoutManager;
-            const list = layout.monitors.map((m, i) => [m.x, m.y, m.width, m.height,
+            const list = layout.monitors.map((m, i) => [m.x, m.y, ...qmDeviceSize(m),
                 Math.max(1, Math.round(m.geometry_scale || 1)), i === layout.primaryIndex]);
             return new GLib.Variant('(a(iiiiib))', [list]);
         }

@@ -5,36 +5,47 @@
 # set it), over a full-screen native Wayland window: the shell's screenshot equals the program's
 # scene in device pixels with white replaced by the native window; a one-pixel move is one
 # device pixel, exact; a click on white reaches the native window at that place (in its logical
-# pixels), a click on a one-device-pixel line does not.
-# Usage: gnome_extension_scaled.sh HOOKED-PROGRAM WL-TOOLS-DIR EXTENSION-DIR
+# pixels), a click on a one-device-pixel line does not. The scale turned to 1 and back to 2 while
+# the program runs: the reticle is shown as before each time.
+# With "fractional", the display settings' fractional scaling is on: mutter then lays the monitor
+# out in logical pixels (1280 x 800 at scale 2), and all of the above holds the same; so does it
+# at 150 % (a fractional scale), clicks included.
+# Usage: gnome_extension_scaled.sh HOOKED-PROGRAM WL-TOOLS-DIR EXTENSION-DIR [fractional]
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/screen.sh"
 source "$(dirname "$0")/wayland_lib.sh"
 program=$1
 WL_TOOLS=$2
 WL_GNOME_EXTENSION=$3
+[ "${4:-}" != fractional ] || WL_GNOME_FRACTIONAL=1
 readonly W=2560 H=1600 BENEATH=c0c0c0 RED=ff0000
 
 screenshot() { wl_screenshot "${1:-$E2E_TMP/shot.png}"; }
 park() { wl_move $((W - 1)) $((H - 1)); }
 
 wl_start gnome $W $H
-# The monitor to scale 2, as the display settings would set it (for this session only).
-state=$(gdbus call --session -d org.gnome.Mutter.DisplayConfig -o /org/gnome/Mutter/DisplayConfig \
-    -m org.gnome.Mutter.DisplayConfig.GetCurrentState)
-serial=$(sed -n 's/^(uint32 \([0-9]*\),.*/\1/p' <<<"$state")
-connector=$(grep -o "(('[^']*'" <<<"$state" | head -n1 | tr -d "('")
-mode=$(grep -o "\[('[0-9]*x[0-9]*@[0-9.]*'" <<<"$state" | head -n1 | tr -d "[('")
-gdbus call --session -d org.gnome.Mutter.DisplayConfig -o /org/gnome/Mutter/DisplayConfig \
-    -m org.gnome.Mutter.DisplayConfig.ApplyMonitorsConfig "$serial" 1 \
-    "[(0, 0, 2.0, 0, true, [('$connector', '$mode', @a{sv} {})])]" "@a{sv} {}" >/dev/null ||
-    fail "mutter did not take scale 2 for $connector ($mode)"
+# set_scale SCALE [TOLD]: the monitor to that scale, as the display settings would set it (for
+# this session only); once the extension tells it (as TOLD, the scale rounded, if given).
+set_scale() {
+    local state serial connector mode
+    state=$(gdbus call --session -d org.gnome.Mutter.DisplayConfig -o /org/gnome/Mutter/DisplayConfig \
+        -m org.gnome.Mutter.DisplayConfig.GetCurrentState)
+    serial=$(sed -n 's/^(uint32 \([0-9]*\),.*/\1/p' <<<"$state")
+    connector=$(grep -o "(('[^']*'" <<<"$state" | head -n1 | tr -d "('")
+    mode=$(grep -o "\[('[0-9]*x[0-9]*@[0-9.]*'" <<<"$state" | head -n1 | tr -d "[('")
+    gdbus call --session -d org.gnome.Mutter.DisplayConfig -o /org/gnome/Mutter/DisplayConfig \
+        -m org.gnome.Mutter.DisplayConfig.ApplyMonitorsConfig "$serial" 1 \
+        "[(0, 0, $1, 0, true, [('$connector', '$mode', @a{sv} {})])]" "@a{sv} {}" >/dev/null ||
+        fail "mutter did not take scale $1 for $connector ($mode)"
+    # In device pixels, whichever way mutter lays the monitors out.
+    wl_wait 20 "the extension does not tell a monitor of $W x $H at scale $1" "$E2E_TMP/gnome.log" -- \
+        eval '[ "$(monitor)" = "(0, 0, $W, $H, '"${2:-$1}"')" ]'
+}
 monitor() {
     gdbus call --session -d org.quellmark.Quellmark.Shell -o /org/quellmark/Quellmark/Shell \
         -m org.quellmark.Quellmark.Shell1.GetMonitor
 }
-wl_wait 20 "the extension does not tell a monitor of $W x $H at scale 2" "$E2E_TMP/gnome.log" -- \
-    eval '[ "$(monitor)" = "(0, 0, $W, $H, 2)" ]'
+set_scale 2
 WL_NATIVE_MODE=fullscreen wl_native_window
 grep -qx "shown $((W / 2)) $((H / 2))" "$WL_PRESS_LOG" ||
     fail "the native window is not $((W / 2)) x $((H / 2)) logical pixels: $(grep shown "$WL_PRESS_LOG")"
@@ -58,7 +69,7 @@ exact() {
     local cut=(-fill black -draw "rectangle $((W - 40)),$((H - 40)) $W $H" -draw "rectangle 0,0 $W 200")
     wl_scene_over "$E2E_TMP/expected.png" "$scene" "$dx" 0 $BENEATH "${cut[@]}"
     wl_screen_matches "$E2E_TMP/expected.png" "/tmp/qm-e2e-gnome-scaled-$1.png" "${cut[@]}" &&
-        echo "exact at scale 2: $1" && return 0
+        echo "exact: $1" && return 0
     fail "$1: $WL_SHOT_DIFF device pixels differ from the scene (kept in /tmp/qm-e2e-gnome-scaled-$1.png)"
 }
 
@@ -84,36 +95,68 @@ read -r x y <<<"$(qm pos)"
 [ "$x $y" = "1 0" ] || fail "one step right put the overlay at $x $y"
 exact OneStep 1
 
-# dev_click X Y: a click a quarter pixel into device pixel X, Y. Mutter's relative pointer motion
-# counts logical pixels (two device pixels here), from the output's far corner where the pointer
-# helper starts each move.
+# dev_click X Y: a click a quarter pixel into device pixel X, Y at the monitor's scale SCALE.
+# Mutter's relative pointer motion counts logical pixels, from the monitor's far corner where the
+# pointer helper starts each move (W - 1, H - 1 in its terms): the last pixel of the shell's
+# coordinates, which are device pixels, or with fractional scaling logical ones.
+SCALE=2
 dev_click() {
     local lx ly
-    read -r lx ly <<<"$(awk -v x="$1" -v y="$2" -v w=$W -v h=$H \
-        'BEGIN { printf "%.3f %.3f", w - 1 + (x + 0.25 - (w - 1)) / 2, h - 1 + (y + 0.25 - (h - 1)) / 2 }')"
+    read -r lx ly <<<"$(awk -v x="$1" -v y="$2" -v w=$W -v h=$H -v f=$SCALE \
+        -v logical="${WL_GNOME_FRACTIONAL:-0}" 'BEGIN {
+            if (logical) {
+                lw = int(w / f + 0.5); lh = int(h / f + 0.5)
+                printf "%.3f %.3f", w - 1 + (x + 0.25) / f - (lw - 1), h - 1 + (y + 0.25) / f - (lh - 1)
+            } else
+                printf "%.3f %.3f", w - 1 + (x + 0.25 - (w - 1)) / f, h - 1 + (y + 0.25 - (h - 1)) / f
+        }')"
     wl_input move "$lx" "$ly"
     wl_input click
 }
 
-# Clicks: white beside the moved edge reaches the native window (at half the device place), the
-# one-device-pixel edge itself does not.
-park
-n=$(wl_presses)
-dev_click 1004 600
-wl_wait 5 "a click on white at scale 2 did not reach the native window" -- eval '[ "$(wl_presses)" -gt '"$n"' ]'
-got=$(grep '^press' "$WL_PRESS_LOG" | tail -n1)
-[ "$got" = "press 502 300 1" ] || fail "a click at device 1004, 600 reached the native window as '$got'"
-n=$(wl_presses)
-dev_click 1002 600
-sleep 0.5
-[ "$(wl_presses)" = "$n" ] || fail "a click on the one-device-pixel edge reached the native window"
-# The device columns either side of it are white and pass.
-for x in 1001 1003; do
-    dev_click $x 600
-    wl_wait 5 "a click on white at device column $x, beside the edge, did not reach the native window" \
-        -- eval '[ "$(wl_presses)" -gt '"$n"' ]'
+# clicks [PRESS]: white beside the moved edge reaches the native window (as PRESS, in its logical
+# pixels, when given), the one-device-pixel edge itself does not; the device columns either side
+# of it are white and pass.
+clicks() {
+    park
+    local n
     n=$(wl_presses)
-done
+    dev_click 1004 600
+    wl_wait 5 "a click on white at scale $SCALE did not reach the native window" -- \
+        eval '[ "$(wl_presses)" -gt '"$n"' ]'
+    local got
+    got=$(grep '^press' "$WL_PRESS_LOG" | tail -n1)
+    [ -z "${1:-}" ] || [ "$got" = "$1" ] ||
+        fail "a click at device 1004, 600 reached the native window as '$got'"
+    n=$(wl_presses)
+    dev_click 1002 600
+    sleep 0.5
+    [ "$(wl_presses)" = "$n" ] || fail "a click on the one-device-pixel edge at scale $SCALE reached the native window"
+    for x in 1001 1003; do
+        dev_click $x 600
+        wl_wait 5 "a click on white at device column $x, beside the edge, did not reach the native window" \
+            -- eval '[ "$(wl_presses)" -gt '"$n"' ]'
+        n=$(wl_presses)
+    done
+}
+clicks "press 502 300 1"
+
+# The scale changed while the program runs, as in the display settings, and back: shown as
+# before each time, in the same device pixels (only the shell's coordinates may have changed).
+# With fractional scaling a fractional scale too (mutter's 150 %), where clicks are checked again.
+set_scale 1
+qm settle >/dev/null
+exact AtScale1 1
+set_scale 2
+qm settle >/dev/null
+exact BackAtScale2 1
+if [ "${WL_GNOME_FRACTIONAL:-0}" = 1 ]; then
+    set_scale 1.502347469329834 2
+    qm settle >/dev/null
+    exact AtScale1.5 1
+    SCALE=1.502347469329834
+    clicks
+fi
 qm quit >/dev/null
 wait "$program_pid" || fail "program exited with status $?"
 echo "PASS gnome_extension_scaled"

@@ -317,6 +317,12 @@ wl_gnome_install_extension() {
         # top of the screen at its own time, and comparisons of screenshots would see it.
         echo '[org/gnome/desktop/notifications]'
         echo 'show-banners=false'
+        # WL_GNOME_FRACTIONAL=1: the display settings' "Fractional Scaling" turned on; mutter
+        # then lays the monitors out in logical pixels.
+        if [ "${WL_GNOME_FRACTIONAL:-0}" = 1 ]; then
+            echo '[org/gnome/mutter]'
+            echo "experimental-features=['scale-monitor-framebuffer']"
+        fi
     } >"$HOME/.config/glib-2.0/settings/keyfile"
 }
 
