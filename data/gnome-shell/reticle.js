@@ -148,6 +148,26 @@ function qmDeviceScale(m) {
     }
 }
 
+// The monitors as mutter has them now, in its order (the shell's, too): {x, y, width, height,
+// geometry_scale}. Read from the display rather than the shell's layout manager, which learns
+// of new monitors only after the stage has its new views (GNOME 48): at that moment the two
+// would tell of different monitors.
+function qmMonitors() {
+    const display = global.display;
+    const list = [];
+    for (let i = 0; i < display.get_n_monitors(); i++) {
+        const g = display.get_monitor_geometry(i);
+        list.push({x: g.x, y: g.y, width: g.width, height: g.height,
+            geometry_scale: display.get_monitor_scale(i)});
+    }
+    return list;
+}
+
+// The primary monitor now, or null.
+function qmPrimaryMonitor() {
+    return qmMonitors()[global.display.get_primary_monitor()] ?? null;
+}
+
 // Monitor m's size in device pixels.
 function qmDeviceSize(m) {
     const scale = qmDeviceScale(m);
@@ -373,8 +393,7 @@ class QmReticle {
 
     // The monitor the scene lies on now: the chosen one, else the primary one.
     shownOn() {
-        const layout = Main.layoutManager;
-        return this.monitor >= 0 ? layout.monitors[this.monitor] : layout.primaryMonitor;
+        return this.monitor >= 0 ? qmMonitors()[this.monitor] ?? null : qmPrimaryMonitor();
     }
 
     // Places the actor anew where the shell's coordinates changed.
@@ -442,9 +461,9 @@ class QmReticleService {
             ? 'child-added' : 'actor-added';
         this._childAdded = group.connect(signal, () => this.raise());
         // A monitor's scale in device pixels is known from the stage's views, which mutter drops
-        // and makes anew a moment after it tells the shell of new monitors: the reticles follow,
-        // and the clients are told, once the views are there. (Should they be made before the
-        // shell is told, the new monitors are followed at once and once more with the views.)
+        // and makes anew when the monitors change: before the shell's layout manager tells of
+        // the change (GNOME 48) or a moment after (GNOME 43). The reticles follow, and the
+        // clients are told, on either, once the views are there.
         this._monitorsChanged = Main.layoutManager.connect('monitors-changed',
             () => this._afterMonitors());
         this._viewsChanged = global.stage.connect('stage-views-changed',
@@ -496,7 +515,7 @@ class QmReticleService {
     // the stage has monitors but no views, between mutter's dropping the views and making them.
     _afterMonitors() {
         try {
-            if (Main.layoutManager.monitors.length > 0 && global.stage.peek_stage_views().length === 0)
+            if (global.display.get_n_monitors() > 0 && global.stage.peek_stage_views().length === 0)
                 return;
         } catch (e) {
             logError(e, 'Quellmark: stage views');
@@ -597,7 +616,7 @@ class QmReticleService {
     // no picture is larger than the monitor it is shown on.
     _monitorLimit(sender) {
         const reticle = this._reticles.get(sender);
-        const m = reticle ? reticle.shownOn() : Main.layoutManager.primaryMonitor;
+        const m = reticle ? reticle.shownOn() : qmPrimaryMonitor();
         return m ? qmDeviceSize(m) : [0, 0];
     }
 
@@ -607,7 +626,7 @@ class QmReticleService {
     // in the same device pixels: its monitor's scale may have changed, and with it the shell's
     // coordinates.
     _followMonitors() {
-        const monitors = Main.layoutManager.monitors;
+        const monitors = qmMonitors();
         for (const reticle of this._reticles.values()) {
             if (reticle.monitor >= 0) {
                 const m = monitors[reticle.monitor];
@@ -622,7 +641,7 @@ class QmReticleService {
 
     _setMonitor(sender, args) {
         const [index] = args;
-        const monitors = Main.layoutManager.monitors;
+        const monitors = qmMonitors();
         if (!qmInteger(index, 0, monitors.length - 1))
             throw new QmRefusal('OutOfRange', `There is no monitor ${index}: the shell has ${monitors.length}`);
         const m = monitors[index];
@@ -652,16 +671,16 @@ class QmReticleService {
     _handle(sender, method, args, invocation) {
         switch (method) {
         case 'GetMonitor': {
-            const m = Main.layoutManager.primaryMonitor;
+            const m = qmPrimaryMonitor();
             if (!m)
                 throw new QmRefusal('NoMonitor', 'No monitor is connected');
             return new GLib.Variant('(iiiii)', [m.x, m.y, ...qmDeviceSize(m),
                 Math.max(1, Math.round(m.geometry_scale || 1))]);
         }
         case 'GetMonitors': {
-            const layout = Main.layoutManager;
-            const list = layout.monitors.map((m, i) => [m.x, m.y, ...qmDeviceSize(m),
-                Math.max(1, Math.round(m.geometry_scale || 1)), i === layout.primaryIndex]);
+            const primary = global.display.get_primary_monitor();
+            const list = qmMonitors().map((m, i) => [m.x, m.y, ...qmDeviceSize(m),
+                Math.max(1, Math.round(m.geometry_scale || 1)), i === primary]);
             return new GLib.Variant('(a(iiiiib))', [list]);
         }
         case 'SetMonitor':

@@ -73,6 +73,29 @@ exact() {
     fail "$1: $WL_SHOT_DIFF device pixels differ from the scene (kept in /tmp/qm-e2e-gnome-scaled-$1.png)"
 }
 
+# drawn NAME DX: every drawn (not white) pixel of the scene, moved DX device pixels right, is on
+# the screen as in the scene, and the screen has no more pure red pixels than the scene: the
+# reticle shown once, exact, whatever shows beneath it (after a change of scale the native window
+# beneath takes its own time to fill the monitor anew; GNOME 48's keeps its old size a while).
+drawn() {
+    local dx=$2 scene=$E2E_TMP/scene.png shot=$E2E_TMP/shot.png red diff _
+    qm dump "$scene" >/dev/null
+    convert "$scene" -transparent white "$E2E_TMP/drawn.png"
+    red=$(reds "$scene")
+    for _ in $(seq 20); do
+        wl_screenshot "$shot"
+        convert "$shot" "$E2E_TMP/drawn.png" -geometry "+$dx+0" -composite "$E2E_TMP/expected.png"
+        diff=$(compare -metric AE "$shot" "$E2E_TMP/expected.png" null: 2>&1 || true)
+        [ "$diff" = 0 ] && [ "$(reds "$shot")" = "$red" ] && echo "drawn exact: $1" && return 0
+        sleep 0.2
+    done
+    cp "$shot" "/tmp/qm-e2e-gnome-scaled-$1.png" 2>/dev/null || true
+    fail "$1: $diff drawn device pixels differ from the scene, $(reds "$shot") red ones shown of $red (kept in /tmp/qm-e2e-gnome-scaled-$1.png)"
+}
+reds() {
+    convert "$1" -alpha off -fill black +opaque "#$RED" -fill white -opaque "#$RED" -format '%[fx:round(mean*w*h)]' info:
+}
+
 qm pen 1 >/dev/null
 qm frame 1001 401 801 801 >/dev/null
 qm circle 0 >/dev/null
@@ -146,14 +169,14 @@ clicks "press 502 300 1"
 # With fractional scaling a fractional scale too (mutter's 150 %), where clicks are checked again.
 set_scale 1
 qm settle >/dev/null
-exact AtScale1 1
+drawn AtScale1 1
 set_scale 2
 qm settle >/dev/null
-exact BackAtScale2 1
+drawn BackAtScale2 1
 if [ "${WL_GNOME_FRACTIONAL:-0}" = 1 ]; then
     set_scale 1.502347469329834 2
     qm settle >/dev/null
-    exact AtScale1.5 1
+    drawn AtScale1.5 1
     SCALE=1.502347469329834
     clicks
 fi
