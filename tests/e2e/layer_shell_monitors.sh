@@ -14,8 +14,12 @@
 # draws the overlay through Quellmark's extension, and the same is checked; the second monitor,
 # chosen, is then turned off through mutter's display configuration (the shell lists it no more):
 # the overlay is back on the first; turned on again, it is offered and shows nothing of the
-# reticle. The panel is framed late there, as on a busy machine.
-# Usage: layer_shell_monitors.sh sway|kwin|gnome HOOKED-PROGRAM WL-TOOLS-DIR [EXTENSION-DIR]
+# reticle. The panel is framed late there, as on a busy machine. With "fractional", fractional
+# scaling is on (mutter lays the monitors out in logical pixels) and the second monitor, 2560 x
+# 1600, is at scale 2 beside the first at 1, as a laptop's screen beside a plain monitor: the
+# same holds, in each monitor's device pixels.
+# Usage: layer_shell_monitors.sh sway|kwin|gnome HOOKED-PROGRAM WL-TOOLS-DIR [EXTENSION-DIR
+#        [fractional]]
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/screen.sh"
 source "$(dirname "$0")/wayland_lib.sh"
@@ -29,6 +33,9 @@ if [ "$kind" = sway ]; then
     W2=1600 H2=1200 scale2=2 name1=HEADLESS-1 name2=HEADLESS-2
     WL_SWAY_OUTPUT_COUNT=2
     WL_SWAY_OUTPUTS="output HEADLESS-2 resolution ${W2}x${H2} position $W 0 scale 2 background #000000 solid_color"
+elif [ "$kind" = gnome ] && [ "${5:-}" = fractional ]; then
+    W2=2560 H2=1600 scale2=2 name1=Meta-0 name2=Meta-1
+    WL_GNOME_MONITORS=${W2}x${H2} WL_GNOME_FRACTIONAL=1
 elif [ "$kind" = gnome ]; then
     # Smaller than the first in area, so that mutter keeps the first primary.
     W2=960 H2=1000 scale2=1 name1=Meta-0 name2=Meta-1
@@ -38,6 +45,14 @@ else
     WL_KWIN_OUTPUT_COUNT=2
 fi
 wl_start "$kind" $W $H
+# The monitors as the display settings would arrange them: the first primary, the second at its
+# scale to its right. The first alone before: the pointer helper starts from the first monitor,
+# where mutter puts the pointer when it is the only one (and keeps it when the second comes).
+both=(Meta-0 "Meta-1@$scale2")
+if [ "$kind" = gnome ]; then
+    /usr/bin/python3 "$WL_DBUS" gnome-monitors Meta-0 &&
+        /usr/bin/python3 "$WL_DBUS" gnome-monitors "${both[@]}" || fail "mutter did not arrange the monitors"
+fi
 # Under Sway as root the session runs as nobody: it starts a copy of the program it can reach.
 program=$(wl_reachable "$program")
 sway() { "${WL_AS[@]}" swaymsg -q "$@" || fail "swaymsg $* failed"; }
@@ -59,7 +74,7 @@ click() {
 # output it has focused, mutter on the monitor of the pointer, KWin is told by a script of its
 # own to send it there.
 [ "$kind" = sway ] && sway focus output "$name2"
-[ "$kind" = gnome ] && pointer $((W + W2 / 2)) $((H2 / 2))
+[ "$kind" = gnome ] && pointer $((W + W2 / scale2 / 2)) $((H2 / scale2 / 2))
 WL_PRESS_LOG=$WL_DIR/out/presses.log
 "${WL_AS[@]}" touch "$WL_PRESS_LOG"
 mode=maximized
@@ -94,10 +109,18 @@ output_shot() {
         ;;
     kwin) /usr/bin/python3 "$WL_DBUS" kwin-shot "$2" "$1" 2>>"$E2E_TMP/shot.log" ;;
     gnome)
-        # The shell's screenshot holds every monitor: the one asked for cut out of it.
-        local area="${W}x${H}+0+0"
+        # The shell's screenshot holds every monitor: the one asked for cut out of it. Laid out
+        # in logical pixels (both monitors are H logical pixels high), it is drawn at the largest
+        # scale of those on: the first monitor is taken back to its own device pixels.
+        local area="${W}x${H}+0+0" to=() k=1
         [ "$1" = "$name1" ] || area="${W2}x${H2}+${W}+0"
-        wl_shot_try "$E2E_TMP/whole.png" && convert "$E2E_TMP/whole.png" -crop "$area" +repage "$2"
+        wl_shot_try "$E2E_TMP/whole.png" || return 1
+        if [ "${WL_GNOME_FRACTIONAL:-0}" = 1 ]; then
+            k=$(($(identify -format '%h' "$E2E_TMP/whole.png") / H))
+            area="$((k * W))x$((k * H))+0+0" to=(-sample $((100 / k))%)
+            [ "$1" = "$name1" ] || area="${W2}x${H2}+$((k * W))+0" to=()
+        fi
+        convert "$E2E_TMP/whole.png" -crop "$area" +repage "${to[@]}" "$2"
         ;;
     esac
 }
@@ -204,9 +227,10 @@ wl_hold_right
 pointer $((W + W2 / 2 - 1)) $((H2 / 2 - 1))
 wl_wait 20 "$name2 does not show the moved scene pixel for pixel" -- expect_scene "$name2"
 if [ "$kind" = gnome ]; then
-    # Taller than the primary monitor, the reticle is whole on the taller second one.
+    # Taller than the primary monitor, the reticle is whole on the taller second one (its top
+    # 50 logical pixels down, clear of the edge of the maximised window beneath).
     read -r bl bt _ _ <<<"$(qm bounds)"
-    qm frame "$bl" 50 301 900 >/dev/null
+    qm frame "$bl" $((50 * scale2)) 301 900 >/dev/null
     qm settle >/dev/null
     wl_wait 20 "a reticle 900 high is not shown on $name2 pixel for pixel" -- expect_scene "$name2"
     qm frame "$bl" "$bt" 301 201 >/dev/null
@@ -253,7 +277,7 @@ if [ "$kind" != sway ]; then
     if [ "$kind" = kwin ]; then
         "$WL_TOOLS/wl_output_scale" on 1 >/dev/null || fail "KWin did not switch $name2 on"
     else
-        /usr/bin/python3 "$WL_DBUS" gnome-monitors Meta-0 Meta-1 || fail "mutter did not turn $name2 on"
+        /usr/bin/python3 "$WL_DBUS" gnome-monitors "${both[@]}" || fail "mutter did not turn $name2 on"
     fi
     offered() { [ "$(qm monitoritems)" = "$first *; $second" ]; }
     wl_wait 20 "the output switched on again is not offered: '$(qm monitoritems)'" -- offered
@@ -267,12 +291,12 @@ fi
 if [ "$kind" = gnome ]; then
     # The primary monitor turned off while chosen: the overlay goes to the other one, the only
     # monitor left.
-    /usr/bin/python3 "$WL_DBUS" gnome-monitors Meta-1 || fail "mutter did not turn $name1 off"
+    /usr/bin/python3 "$WL_DBUS" gnome-monitors "${both[1]}" || fail "mutter did not turn $name1 off"
     wl_wait 20 "with the primary monitor off the overlay is $(qm size)" -- \
         eval '[ "$(qm size)" = "$W2 $H2" ]'
     on "$name2" || fail "with the primary monitor off the overlay is on $(qm monitor)"
     [ -z "$(qm monitoritems)" ] || fail "with one monitor the menu still offers '$(qm monitoritems)'"
-    /usr/bin/python3 "$WL_DBUS" gnome-monitors Meta-0 Meta-1 || fail "mutter did not turn $name1 on"
+    /usr/bin/python3 "$WL_DBUS" gnome-monitors "${both[@]}" || fail "mutter did not turn $name1 on"
 elif [ "$kind" = sway ]; then
     # Sway 1.9 and later unplug a headless output on request; Sway 1.7 fails to commit a
     # headless output's disabling ("Failed to commit output") and has no command that removes
@@ -297,9 +321,10 @@ fi
 
 qm quit >/dev/null
 wait "$program_pid" || fail "program exited with status $?"
-if [ "$kind" = gnome ]; then
+if [ "$kind" = gnome ] && [ "${WL_GNOME_FRACTIONAL:-0}" = 0 ]; then
     # The extension's own side, told straight: a picture checked against the monitor its client
-    # chose, and nothing of it left on that monitor once it went.
+    # chose, and nothing of it left on that monitor once it went. (Its figures are those of the
+    # monitors without fractional scaling.)
     /usr/bin/python3 "$(dirname "$0")/../tools/shell_requests.py" monitors "$WL_DIR/out" ||
         fail "the extension's monitor requests failed"
 fi

@@ -6,11 +6,11 @@
 #   kwin-shot FILE NAME the same of KWin's output of that name (e.g. Virtual-1)
 #   gnome-shot FILE     the whole output through GNOME Shell's screenshot interface, as PNG
 #   gnome-overview 0|1  hides or shows GNOME Shell's overview
-#   gnome-monitors CONNECTOR...
-#                       mutter's monitors of those connectors (e.g. Meta-0 Meta-1) in use, side by
-#                       side in that order at their current (else preferred) modes and scale 1,
-#                       the first primary; the others turned off (as if unplugged: the shell lists
-#                       them no more)
+#   gnome-monitors CONNECTOR[@SCALE]...
+#                       mutter's monitors of those connectors (e.g. Meta-0 Meta-1@2) in use, side
+#                       by side in that order at their current (else preferred) modes and at
+#                       SCALE (default 1), the first primary; the others turned off (as if
+#                       unplugged: the shell lists them no more)
 #   input W H [track]   pointer input through mutter's remote desktop interface, driven by line
 #                       commands on standard input as wl_input is: move X Y, press, release,
 #                       click, key KEYSYM, quit; each answered "ok" or "error ...". W x H is the
@@ -126,8 +126,11 @@ def gnome_monitors(connectors):
     bus = session_bus()
     name, path, iface = ("org.gnome.Mutter.DisplayConfig", "/org/gnome/Mutter/DisplayConfig",
                          "org.gnome.Mutter.DisplayConfig")
-    serial, monitors, _, _ = call(bus, name, path, iface, "GetCurrentState", None,
-                                  "(ua((ssss)a(siiddada{sv})a{sv})a(iiduba(ssss)a{sv})a{sv})").unpack()
+    serial, monitors, _, props = call(bus, name, path, iface, "GetCurrentState", None,
+                                      "(ua((ssss)a(siiddada{sv})a{sv})a(iiduba(ssss)a{sv})a{sv})").unpack()
+    # Laid out in logical pixels (fractional scaling on: layout mode 1), a monitor is as wide as
+    # its mode over its scale; else as its mode.
+    logical_layout = props.get("layout-mode") == 1
     # The current mode, or the preferred one of a monitor turned off.
     modes = {}
     for (connector, _, _, _), monitor_modes, _ in monitors:
@@ -135,12 +138,14 @@ def gnome_monitors(connectors):
             if props.get("is-current") or (props.get("is-preferred") and connector not in modes):
                 modes[connector] = (mode_id, width)
     logical, x = [], 0
-    for i, connector in enumerate(connectors):
+    for i, spec in enumerate(connectors):
+        connector, _, scale = spec.partition("@")
+        scale = float(scale or 1)
         if connector not in modes:
             raise RuntimeError(f"mutter has no monitor {connector} in use")
         mode_id, width = modes[connector]
-        logical.append((x, 0, 1.0, 0, i == 0, [(connector, mode_id, {})]))
-        x += width
+        logical.append((x, 0, scale, 0, i == 0, [(connector, mode_id, {})]))
+        x += round(width / scale) if logical_layout else width
     # Method 1: temporary, not written to the user's monitors.xml.
     call(bus, name, path, iface, "ApplyMonitorsConfig",
          GLib.Variant("(uua(iiduba(ssa{sv}))a{sv})", (serial, 1, logical, {})))
