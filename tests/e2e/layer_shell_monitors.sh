@@ -284,7 +284,7 @@ if [ "$kind" != sway ]; then
     on "$name1" || fail "switching an output on moved the overlay to $(qm monitor)"
     # Nothing of the reticle came back with the monitor.
     output_shot "$name2" "$E2E_TMP/second.png" || fail "no screenshot of $name2"
-    red=$(convert "$E2E_TMP/second.png" -fill black +opaque "#$RED" -fill white -opaque "#$RED" \
+    red=$(convert "$E2E_TMP/second.png" -alpha off -fill black +opaque "#$RED" -fill white -opaque "#$RED" \
         -format '%[fx:round(mean*w*h)]' info:)
     [ "$red" = 0 ] || fail "$name2, switched on again, shows $red red pixels"
 fi
