@@ -81,19 +81,16 @@ drawn() {
     local dx=$2 scene=$E2E_TMP/scene.png shot=$E2E_TMP/shot.png red diff _
     qm dump "$scene" >/dev/null
     convert "$scene" -transparent white "$E2E_TMP/drawn.png"
-    red=$(reds "$scene")
+    red=$(colour_count "$scene" $RED)
     for _ in $(seq 20); do
         wl_screenshot "$shot"
         convert "$shot" "$E2E_TMP/drawn.png" -geometry "+$dx+0" -composite "$E2E_TMP/expected.png"
         diff=$(compare -metric AE "$shot" "$E2E_TMP/expected.png" null: 2>&1 || true)
-        [ "$diff" = 0 ] && [ "$(reds "$shot")" = "$red" ] && echo "drawn exact: $1" && return 0
+        [ "$diff" = 0 ] && [ "$(colour_count "$shot" $RED)" = "$red" ] && echo "drawn exact: $1" && return 0
         sleep 0.2
     done
     cp "$shot" "/tmp/qm-e2e-gnome-scaled-$1.png" 2>/dev/null || true
-    fail "$1: $diff drawn device pixels differ from the scene, $(reds "$shot") red ones shown of $red (kept in /tmp/qm-e2e-gnome-scaled-$1.png)"
-}
-reds() {
-    convert "$1" -alpha off -fill black +opaque "#$RED" -fill white -opaque "#$RED" -format '%[fx:round(mean*w*h)]' info:
+    fail "$1: $diff drawn device pixels differ from the scene, $(colour_count "$shot" $RED) red ones shown of $red (kept in /tmp/qm-e2e-gnome-scaled-$1.png)"
 }
 
 qm pen 1 >/dev/null

@@ -48,8 +48,8 @@ wl_start "$kind" $W $H
 # The monitors as the display settings would arrange them: the first primary, the second at its
 # scale to its right. The first alone before: the pointer helper starts from the first monitor,
 # where mutter puts the pointer when it is the only one (and keeps it when the second comes).
-both=(Meta-0 "Meta-1@$scale2")
 if [ "$kind" = gnome ]; then
+    both=(Meta-0 "Meta-1@$scale2")
     /usr/bin/python3 "$WL_DBUS" gnome-monitors Meta-0 &&
         /usr/bin/python3 "$WL_DBUS" gnome-monitors "${both[@]}" || fail "mutter did not arrange the monitors"
 fi
@@ -284,8 +284,7 @@ if [ "$kind" != sway ]; then
     on "$name1" || fail "switching an output on moved the overlay to $(qm monitor)"
     # Nothing of the reticle came back with the monitor.
     output_shot "$name2" "$E2E_TMP/second.png" || fail "no screenshot of $name2"
-    red=$(convert "$E2E_TMP/second.png" -alpha off -fill black +opaque "#$RED" -fill white -opaque "#$RED" \
-        -format '%[fx:round(mean*w*h)]' info:)
+    red=$(colour_count "$E2E_TMP/second.png" $RED)
     [ "$red" = 0 ] || fail "$name2, switched on again, shows $red red pixels"
 fi
 if [ "$kind" = gnome ]; then

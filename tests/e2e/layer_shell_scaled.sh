@@ -69,7 +69,7 @@ wl_start_program
 # light face covers scale x scale times as many output pixels as it has pixels in X.
 panel=$(xdotool search --sync --onlyvisible --name '^Quellmark$' | head -n1)
 qm visible 0 >/dev/null
-face_pixels() { convert "$1" -alpha off -fill black +opaque '#efefef' -fill white -opaque '#efefef' -format '%[fx:int(mean*w*h)]' info:; }
+face_pixels() { colour_count "$1" efefef; }
 panel_shown() {
     screenshot "$E2E_TMP/panel-shot.png" && import -window "$panel" "$E2E_TMP/panel-x.png" &&
         awk -v o="$(face_pixels "$E2E_TMP/panel-shot.png")" -v x="$(face_pixels "$E2E_TMP/panel-x.png")" \

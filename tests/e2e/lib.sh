@@ -170,6 +170,13 @@ pixel() {
     convert "${3:-$E2E_TMP/shot.png}" -format '%[hex:p{'"$1,$2"'}]' info: | cut -c1-6 | tr 'A-F' 'a-f'
 }
 
+# colour_count FILE RRGGBB: how many pixels of the picture have exactly that colour (its alpha,
+# which some compositors' screenshots carry, left out).
+colour_count() {
+    convert "$1" -alpha off -fill black +opaque "#$2" -fill white -opaque "#$2" \
+        -format '%[fx:round(mean*w*h)]' info:
+}
+
 screenshot() {
     import -window root "${1:-$E2E_TMP/shot.png}"
 }

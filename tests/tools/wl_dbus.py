@@ -126,11 +126,11 @@ def gnome_monitors(connectors):
     bus = session_bus()
     name, path, iface = ("org.gnome.Mutter.DisplayConfig", "/org/gnome/Mutter/DisplayConfig",
                          "org.gnome.Mutter.DisplayConfig")
-    serial, monitors, _, props = call(bus, name, path, iface, "GetCurrentState", None,
+    serial, monitors, _, state = call(bus, name, path, iface, "GetCurrentState", None,
                                       "(ua((ssss)a(siiddada{sv})a{sv})a(iiduba(ssss)a{sv})a{sv})").unpack()
     # Laid out in logical pixels (fractional scaling on: layout mode 1), a monitor is as wide as
     # its mode over its scale; else as its mode.
-    logical_layout = props.get("layout-mode") == 1
+    logical_layout = state.get("layout-mode") == 1
     # The current mode, or the preferred one of a monitor turned off.
     modes = {}
     for (connector, _, _, _), monitor_modes, _ in monitors:
