@@ -226,6 +226,12 @@ xcompmgr | picom | mutter | kwin_x11)
     # this for the reticle's moves however little of the part it draws.
     floor "window-${P}x${P},-all-shown" env QT_QPA_PLATFORM=xcb "$bench/bare_window" --translucent --size "${P}x${P}"
     floor "window-${P}x${P},-all-shown,-moved-60-times-a-second" env QT_QPA_PLATFORM=xcb "$bench/bare_window" --translucent --size "${P}x${P}" --moves 60
+    # The part split into windows of their own, one over each span of columns where a circle and
+    # a cross are drawn in each band of 32 rows (a tenth of its area, about a hundred windows),
+    # still and all moved 60 times a second together: what windows only where something is drawn
+    # would cost a compositor that pays for a window's area and for all a moved window covered.
+    floor "windows-over-the-drawn-spans-of-${P}x${P}" "$bench/span_windows" "$P" 32 0
+    floor "windows-over-the-drawn-spans-of-${P}x${P},-moved-60-times-a-second" "$bench/span_windows" "$P" 32 60
     # mutter repaints the screen for each move of a window: what moving the bare window as the
     # reticle's moves at "Fast" (16 pixels, 60 times a second) costs there, beside the held rows.
     if [ "$desktop" = mutter ]; then

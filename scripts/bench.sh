@@ -32,10 +32,10 @@ if [ "$parts" = motion ]; then
     cmake --build "$build" --target bench_motion
 elif [ "$parts" = frames ]; then
     cmake --build "$build" --target quellmark_hooked wl_input wl_frame_client wl_layer_floor \
-        x11_frame_client bare_window
+        x11_frame_client bare_window span_windows
 else
     cmake --build "$build" --target bench_overlay bench_motion bare_window quellmark_hooked quellmark \
-        wl_input wl_frame_client wl_layer_floor x11_frame_client
+        wl_input wl_frame_client wl_layer_floor x11_frame_client span_windows
 fi
 
 echo "load before the run: $(cut -d' ' -f1-3 /proc/loadavg) (1, 5, 15 min; $(nproc) cores)"
