@@ -342,7 +342,7 @@ bool OverlayWindow::refitShown() {
     prepared_ = QImage(qRound(logical.width() * dpr()), qRound(logical.height() * dpr()),
                        QImage::Format_ARGB32_Premultiplied);
     render(prepared_, true);
-    platform::holdWindowSystem();
+    platform::holdWindowSystem(windowHandle());
     // A move in flight lands first: the mover would not send its place again.
     mover_->flush();
     // Size and place in one request: kwin_x11 repaints too little of a window resized and then
@@ -354,7 +354,7 @@ bool OverlayWindow::refitShown() {
     mover_->flush();
     colourKey_->release();
     repaint(); // copies the picture made above
-    platform::releaseWindowSystem();
+    platform::releaseWindowSystem(windowHandle());
     prepared_ = QImage();
     colourKey_->pictureSent();
     return true;

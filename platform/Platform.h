@@ -107,12 +107,14 @@ bool setStayOnTop(QWindow* window, bool on);
 // Raises the window to the top of the stack without activating it.
 void raiseNative(QWindow* window);
 
-// Holds the window system still while a window is given a new size, place, shape and picture,
-// so that no compositor takes some of them without the others (X11: a server grab; nothing
-// elsewhere). Each hold is ended by releaseWindowSystem(); keep it short, every other program's
-// requests wait meanwhile.
-void holdWindowSystem();
-void releaseWindowSystem();
+// Holds the window system still while the window is given a new size, place, shape and picture,
+// so that no compositor takes some of them without the others (X11: a server grab, and for a
+// compositor that follows the window manager hints' frame synchronisation, mutter's, a frame
+// begun, so that it shows none of them until the frame is complete; nothing elsewhere). Each
+// hold is ended by releaseWindowSystem() for the same window; keep it short, every other
+// program's requests wait meanwhile.
+void holdWindowSystem(QWindow* window);
+void releaseWindowSystem(QWindow* window);
 
 // Asks the window manager to stack a managed top-level window above all others, as a pager asks
 // on the user's behalf (EWMH _NET_RESTACK_WINDOW, source "pager"), without giving it the keyboard

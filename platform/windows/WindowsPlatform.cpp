@@ -126,8 +126,8 @@ bool raiseAsPager(QWindow*) {
     return false;
 }
 
-void holdWindowSystem() {}
-void releaseWindowSystem() {}
+void holdWindowSystem(QWindow*) {}
+void releaseWindowSystem(QWindow*) {}
 
 void raiseNative(QWindow* window) {
     if (const HWND hwnd = hwndOf(window))

@@ -4,6 +4,7 @@
 #include "platform/Platform.h"
 #include "platform/ShapeCover.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
 #include <QImage>
 #include <QScreen>
@@ -12,6 +13,7 @@
 #include "platform/x11/X11Connection.h"
 
 #include <xcb/shape.h>
+#include <xcb/sync.h>
 #include <xcb/xcbext.h>
 
 #include <algorithm>
@@ -310,16 +312,129 @@ void waitShapeApplied(quint32 token) {
     free(xcb_get_input_focus_reply(c, cookie, nullptr));
 }
 
-void holdWindowSystem() {
-    if (xcb_connection_t* c = connection())
-        xcb_grab_server(c);
+namespace {
+// Frame synchronisation with the compositing window manager (the extended counter of EWMH's
+// _NET_WM_SYNC_REQUEST_COUNTER, which mutter follows for override-redirect windows too): while
+// the counter is odd the compositor keeps showing the window's last complete frame, and it takes
+// the new place, size, shape and picture together once the counter is even. Without it mutter
+// showed a window that changed size and place now and then with its new picture at the new
+// place but cut to the old size, although every change was made under one server grab: it
+// takes the window's place as soon as it hears of it and its picture at its next repaint.
+// A compositor that does not follow the hints ignores the counter.
+class FrameSync final : public QAbstractNativeEventFilter {
+public:
+    // The counter of the window, set up on the first call (nullptr where the server lacks SYNC).
+    // The window's first change is not covered: the compositor reads the counter once it hears
+    // of the property, after that change.
+    struct Counter {
+        xcb_window_t window = XCB_WINDOW_NONE;
+        xcb_sync_counter_t counter = XCB_NONE;
+        uint64_t value = 0; // even: the last frame is complete
+    };
+    Counter* counterOf(xcb_connection_t* c, xcb_window_t window) {
+        if (connection_ != c) {
+            // Another display connection: counters of the old one mean nothing on it.
+            connection_ = c;
+            counters_.clear();
+            const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c, &xcb_sync_id);
+            hasSync_ = ext && ext->present;
+            if (hasSync_) {
+                free(xcb_sync_initialize_reply(c, xcb_sync_initialize(c, 3, 1), nullptr));
+                counterAtom_ = x11::atom(c, "_NET_WM_SYNC_REQUEST_COUNTER");
+                frameDrawn_ = x11::atom(c, "_NET_WM_FRAME_DRAWN");
+                frameTimings_ = x11::atom(c, "_NET_WM_FRAME_TIMINGS");
+            }
+            if (!filtering_) {
+                qApp->installNativeEventFilter(this);
+                filtering_ = true;
+            }
+        }
+        if (!hasSync_)
+            return nullptr;
+        for (Counter& known : counters_)
+            if (known.window == window)
+                return &known;
+        // Qt may have given the window a basic counter of its own, for the window manager's
+        // resizes; it stays first, the extended counter second.
+        xcb_sync_counter_t basic = XCB_NONE;
+        auto* r = xcb_get_property_reply(
+            c, xcb_get_property(c, 0, window, counterAtom_, XCB_ATOM_CARDINAL, 0, 2), nullptr);
+        if (r && r->format == 32 && xcb_get_property_value_length(r) >= 4)
+            basic = *static_cast<const uint32_t*>(xcb_get_property_value(r));
+        free(r);
+        const xcb_sync_int64_t zero{0, 0};
+        if (basic == XCB_NONE) {
+            basic = xcb_generate_id(c);
+            xcb_sync_create_counter(c, basic, zero);
+        }
+        Counter made{window, xcb_generate_id(c), 0};
+        xcb_sync_create_counter(c, made.counter, zero);
+        const uint32_t both[2] = {basic, made.counter};
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, counterAtom_, XCB_ATOM_CARDINAL, 32,
+                            2, both);
+        counters_.push_back(made);
+        return &counters_.back();
+    }
+    // Sets the counter one on: odd begins a frame, even completes it.
+    static void step(xcb_connection_t* c, Counter& counter) {
+        ++counter.value;
+        const xcb_sync_int64_t v{int32_t(counter.value >> 32), uint32_t(counter.value)};
+        xcb_sync_set_counter(c, counter.counter, v);
+    }
+
+protected:
+    // The compositor's reports of frames drawn and their timings, which Qt does not know and
+    // would warn of: nothing here waits for them.
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t" || !hasSync_)
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) != XCB_CLIENT_MESSAGE)
+            return false;
+        const auto* m = static_cast<const xcb_client_message_event_t*>(message);
+        if (m->type != frameDrawn_ && m->type != frameTimings_)
+            return false;
+        for (const Counter& known : counters_)
+            if (known.window == m->window)
+                return true;
+        return false;
+    }
+
+private:
+    xcb_connection_t* connection_ = nullptr;
+    bool hasSync_ = false, filtering_ = false;
+    xcb_atom_t counterAtom_ = XCB_ATOM_NONE, frameDrawn_ = XCB_ATOM_NONE,
+               frameTimings_ = XCB_ATOM_NONE;
+    std::vector<Counter> counters_;
+};
+
+FrameSync& frameSync() {
+    static FrameSync sync;
+    return sync;
+}
+} // namespace
+
+void holdWindowSystem(QWindow* window) {
+    xcb_connection_t* c = connection();
+    if (!c)
+        return;
+    xcb_grab_server(c);
+    if (window && window->handle())
+        if (FrameSync::Counter* counter = frameSync().counterOf(c, xcb_window_t(window->winId())))
+            if (counter->value % 2 == 0)
+                FrameSync::step(c, *counter);
 }
 
-void releaseWindowSystem() {
-    if (xcb_connection_t* c = connection()) {
-        xcb_ungrab_server(c);
-        xcb_flush(c);
-    }
+void releaseWindowSystem(QWindow* window) {
+    xcb_connection_t* c = connection();
+    if (!c)
+        return;
+    if (window && window->handle())
+        if (FrameSync::Counter* counter = frameSync().counterOf(c, xcb_window_t(window->winId())))
+            if (counter->value % 2 == 1)
+                FrameSync::step(c, *counter);
+    xcb_ungrab_server(c);
+    xcb_flush(c);
 }
 
 void raiseNative(QWindow* window) {

@@ -9,13 +9,16 @@
 # side of the frame cut off, where the shape is cut to the picture before or after.
 # With a SCALE, Qt scales the program's windows by it (QT_SCALE_FACTOR): the overlay still works
 # in device pixels, the frames and grabs below are the same.
-# Usage: changes_whole.sh kwin_x11|openbox+xcompmgr|openbox+picom HOOKED-PROGRAM [SCALE]
+# Usage: changes_whole.sh kwin_x11|mutter|openbox+xcompmgr|openbox+picom HOOKED-PROGRAM [SCALE]
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/screen.sh"
 desktop=$1 program=$2
 [ -z "${3:-}" ] || export QT_SCALE_FACTOR=$3
 here=$(cd "$(dirname "$0")" && pwd)
 
+# The share of grabs, in per cent, that may show the frame cut or elsewhere where the window
+# changes size and place (below).
+cut=8
 x11_session
 case "$desktop" in
 kwin_x11)
@@ -29,6 +32,18 @@ openbox+picom)
     picom --backend xrender >"$E2E_TMP/picom.log" 2>&1 &
     E2E_PIDS+=($!)
     wait_until 30 "picom did not start compositing: $(tail -5 "$E2E_TMP/picom.log")" composited
+    ;;
+mutter)
+    command -v mutter >/dev/null || fail "mutter is not installed"
+    start_display 1280x800 none
+    LIBGL_ALWAYS_SOFTWARE=1 mutter --x11 --replace >"$E2E_TMP/mutter.log" 2>&1 &
+    E2E_PIDS+=($!)
+    wait_until 30 "mutter did not start compositing: $(tail -5 "$E2E_TMP/mutter.log")" composited
+    sleep 1 # the window manager that has just taken the selection may still be starting up
+    # mutter follows the frame synchronisation the overlay takes part in while it changes: it
+    # shows none of a change until all of it is there. Without it, 85 of 1125 grabs (7.6 %)
+    # showed the new picture at the new place cut to the old size; with it none of 389.
+    cut=1
     ;;
 *) start_display 1280x800 "$desktop" ;;
 esac
@@ -111,7 +126,7 @@ expect_whole "two sizes in one window" 100 0 "440 200 839 599" "340 100 939 699"
 # frame, the frame one pixel beside where it belongs.
 qm frame 560 320 160 160 >/dev/null
 grabbing toggle 560 320 160 160 280 40 720 720
-expect_whole "two sizes in windows of their own" 100 8 "560 320 719 479" "280 40 999 759"
+expect_whole "two sizes in windows of their own" 100 "$cut" "560 320 719 479" "280 40 999 759"
 
 # The green buttons clicked in quick succession: the frame grows step by step, and now and then
 # the window with it.
@@ -129,7 +144,7 @@ qm frame 440 200 200 200 >/dev/null
 grabbing clicks widerButton tallerButton
 [ "$(qm bounds)" != "440 200 200 200" ] || fail "the clicks did not resize the frame"
 echo "the clicked resizes end at $(qm bounds)"
-expect_whole "resize buttons clicked" 30 8
+expect_whole "resize buttons clicked" 30 "$cut"
 
 expect_quiet_stderr
 qm quit >/dev/null
