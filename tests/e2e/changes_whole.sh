@@ -41,8 +41,8 @@ mutter)
     wait_until 30 "mutter did not start compositing: $(tail -5 "$E2E_TMP/mutter.log")" composited
     sleep 1 # the window manager that has just taken the selection may still be starting up
     # mutter follows the frame synchronisation the overlay takes part in while it changes: it
-    # shows none of a change until all of it is there. Without it, 85 of 1125 grabs (7.6 %)
-    # showed the new picture at the new place cut to the old size; with it none of 389.
+    # shows none of a change until all of it is there. Without it, 145 of 1850 grabs (7.8 %)
+    # showed the new picture at the new place cut to the old size; with it none of 1181.
     cut=1
     ;;
 *) start_display 1280x800 "$desktop" ;;
