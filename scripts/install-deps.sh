@@ -11,7 +11,7 @@ test_pkgs=(xvfb xauth xdotool x11-utils imagemagick openbox xcompmgr time
            weston xwayland qt6-wayland dbus fonts-liberation2 fonts-croscore fonts-dejavu-extra at-spi2-core python3-pyatspi desktop-file-utils appstream dpkg-dev file
            librsvg2-bin xserver-xephyr x11-xserver-utils python3
            sway grim kwin-wayland gnome-shell gjs python3-gi gir1.2-glib-2.0 libglib2.0-bin procps
-           kwin-x11 mutter breeze python3-xlib man-db)
+           kwin-x11 breeze python3-xlib man-db)
 
 want=("${build_pkgs[@]}")
 case "${1:-all}" in

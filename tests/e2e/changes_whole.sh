@@ -42,7 +42,10 @@ mutter)
     sleep 1 # the window manager that has just taken the selection may still be starting up
     # mutter follows the frame synchronisation the overlay takes part in while it changes: it
     # shows none of a change until all of it is there. Without it, 145 of 1850 grabs (7.8 %)
-    # showed the new picture at the new place cut to the old size; with it none of 1181.
+    # showed the new picture at the new place cut to the old size; with it none of 1181. (Not
+    # among the suite's tests: on a busy machine mutter at times shows no frame at all for a
+    # fraction of a second, the program before this as well, and in one run it cut the frame in
+    # 24 of 298 grabs while the green buttons were clicked, not looked into.)
     cut=1
     ;;
 *) start_display 1280x800 "$desktop" ;;
