@@ -128,6 +128,21 @@ void ColourKey::setCarriedByScene(bool on) {
 
 void ColourKey::hold() {
     held_ = true;
+    // A key still in flight would keep the next one back past the release, until the server
+    // has answered: the window would by then have its new size and place, and a compositor
+    // could show it under the key cut for the old ones. The hold waits for it, so that the key
+    // goes out with the window's change.
+    awaitKeyInFlight();
+}
+
+void ColourKey::awaitKeyInFlight() {
+    if (token_ == 0)
+        return;
+    platform::waitShapeApplied(token_);
+    token_ = 0;
+    pollTimer_.stop();
+    if (!dirty_ && !coverToNarrow_)
+        emit applied();
 }
 
 void ColourKey::release() {
@@ -266,13 +281,7 @@ void ColourKey::flush() {
     if (!window_ || !window_->windowHandle())
         coverToNarrow_ = false;
     while (token_ != 0 || coverToNarrow_ || (dirty_ && window_ && window_->windowHandle())) {
-        if (token_ != 0) {
-            platform::waitShapeApplied(token_);
-            token_ = 0;
-            pollTimer_.stop();
-            if (!dirty_ && !coverToNarrow_)
-                emit applied();
-        }
+        awaitKeyInFlight();
         // A key sent in here may widen the cover again and start the wait for its narrowing,
         // which no timer ends while this loop runs.
         narrowTimer_.stop();

@@ -58,7 +58,8 @@ public:
     // The picture the newest key was computed from has gone out to the window system.
     void pictureSent();
     // While held, no key goes out (the window is about to change size and place, and the key
-    // is cut for where it will be); release sends what waited.
+    // is cut for where it will be); release sends what waited. A key in flight is waited for
+    // first, so that nothing keeps the release's back.
     void hold();
     void release();
     // Applies the current key again, e.g. after the native window was re-created (and perhaps
@@ -99,6 +100,8 @@ signals:
 
 private:
     void sendIfReady();
+    // Blocks until the key in flight, if any, has reached the display server.
+    void awaitKeyInFlight();
     // Sets the bounding shape to the newest key's own cover once its picture is out.
     void narrowCover();
     // Whether the cover waits to be narrowed and the picture has rested long enough.

@@ -115,6 +115,9 @@ OverlayWindow::OverlayWindow(ReticleModel& model, std::unique_ptr<platform::Over
         connect(surface_.get(), &platform::OverlaySurface::outputChanged, this,
                 &OverlayWindow::followSurfaceOutput);
     }
+    partRest_.setSingleShot(true);
+    partRest_.setInterval(kWindowPartRestMs);
+    connect(&partRest_, &QTimer::timeout, this, &OverlayWindow::fitRestingPart);
     colourKey_ = new ColourKey(this);
     // Where the window system lets clicks through transparent pixels, the translucent scene is
     // the key as well, just as on an overlay surface.
@@ -306,8 +309,8 @@ QRect OverlayWindow::drawnExtent() {
     return drawn;
 }
 
-bool OverlayWindow::partToTake(QRect& part, QSize& logical) {
-    part = windowPart(drawnExtent(), QSize(width_, height_), part_);
+bool OverlayWindow::partToTake(QRect& part, QSize& logical, PartFit fit) {
+    part = windowPart(drawnExtent(), QSize(width_, height_), part_, fit);
     // Rounded up, as the whole scene's size is: what lies beyond the part is keyed.
     logical = QSize(qCeil(part.width() / dpr()), qCeil(part.height() / dpr()));
     return part != part_ || size() != logical;
@@ -320,7 +323,7 @@ void OverlayWindow::fitWindow() {
     }
     QRect part;
     QSize logical;
-    if (!partToTake(part, logical))
+    if (!partToTake(part, logical, PartFit::Resting))
         return;
     part_ = part;
     resize(logical);
@@ -328,10 +331,10 @@ void OverlayWindow::fitWindow() {
     stale_ = true;
 }
 
-bool OverlayWindow::refitShown() {
+bool OverlayWindow::refitShown(PartFit fit) {
     QRect part;
     QSize logical;
-    if (!partToTake(part, logical))
+    if (!partToTake(part, logical, fit))
         return false;
     part_ = part;
     // The slow work first, while the window still shows the old part whole: the new picture
@@ -358,6 +361,24 @@ bool OverlayWindow::refitShown() {
     prepared_ = QImage();
     colourKey_->pictureSent();
     return true;
+}
+
+void OverlayWindow::awaitRest() {
+    if (windowPart(drawnExtent(), QSize(width_, height_), part_, PartFit::Resting) != part_)
+        partRest_.start(); // counts from the newest picture
+    else
+        partRest_.stop();
+}
+
+void OverlayWindow::fitRestingPart() {
+    partRest_.stop();
+    if (!holdsPart())
+        return;
+    // A window hidden meanwhile takes its part now, not when it is shown.
+    if (testAttribute(Qt::WA_Mapped))
+        refitShown(PartFit::Resting);
+    else
+        fitWindow();
 }
 
 void OverlayWindow::setSize(int w, int h) {
@@ -493,7 +514,12 @@ void OverlayWindow::renderIfStale() {
         return;
     }
     if (testAttribute(Qt::WA_Mapped) && holdsPart()) {
-        if (refitShown())
+        // While the picture changes the window only grows: each change of its size is a
+        // moment where a compositor may show it cut, and changes back and forth would make one
+        // each time.
+        const bool refitted = refitShown(PartFit::Changing);
+        awaitRest();
+        if (refitted)
             return;
     } else {
         fitWindow();

@@ -15,7 +15,10 @@
 #include "model/ReticleModel.h"
 #include "designs/Painter.h"
 
+#include "overlay/WindowPart.h"
+
 #include <QImage>
+#include <QTimer>
 #include <QWidget>
 
 #include <array>
@@ -78,6 +81,9 @@ public:
     QImage scene() const;
     // Renders now if anything changed since the last render (tests and benchmarks).
     void renderIfStale();
+    // Gives the window the part its picture needs at rest now, rather than once the picture
+    // has rested (tests: what the screen shows then is the resting reticle).
+    void fitRestingPart();
     ColourKey& colourKey() { return *colourKey_; }
     // Carries the window's moves to the display server, one at a time.
     MoveCoalescer& mover() { return *mover_; }
@@ -146,11 +152,14 @@ private:
     void fitWindow();
     // The part the current scene needs and the window's logical size for it; whether the window
     // lacks either.
-    bool partToTake(QRect& part, QSize& logical);
+    bool partToTake(QRect& part, QSize& logical, PartFit fit);
     // Where a shown window must hold another part: makes the part's picture and key, then
     // gives the window its size, place, key and picture while the window system is held, so
     // that a compositor sees the window change in one go. Returns whether it did.
-    bool refitShown();
+    bool refitShown(PartFit fit);
+    // After a change of the picture: the wait for its rest starts again where the part held is
+    // larger than the resting picture needs, and stops where it is not.
+    void awaitRest();
     // Every pixel the current scene may draw, scene pixels; the shapes are put in place first.
     QRect drawnExtent();
     // The monitor changed (another one chosen, or the one covered changed size or place): cover
@@ -185,6 +194,8 @@ private:
     QPoint origin_;
     // The part of the scene the native window holds where it holds a part (holdsPart()).
     QRect part_;
+    // Runs from the newest picture while the part held waits to shrink.
+    QTimer partRest_;
     bool stale_ = true;
     // Set while the native window is made anew (showing it then does not place it again).
     bool remaking_ = false;

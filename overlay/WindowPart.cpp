@@ -22,7 +22,7 @@ qint64 areaOf(const QRect& r) {
 }
 } // namespace
 
-QRect windowPart(const QRect& drawn, const QSize& area, const QRect& current) {
+QRect windowPart(const QRect& drawn, const QSize& area, const QRect& current, PartFit fit) {
     const QRect scene(QPoint(0, 0), area);
     if (scene.isEmpty())
         return {};
@@ -38,10 +38,14 @@ QRect windowPart(const QRect& drawn, const QSize& area, const QRect& current) {
     const QRect needed = onGrid(shown.adjusted(-m, -m, m, m)) & scene;
     const int s = kWindowPartSlack;
     const QRect roomy = onGrid(needed.adjusted(-s, -s, s, s)) & scene;
-    // Measured against the part a change would make, so a part made for a frame is kept while
-    // that frame shrinks to half its area.
-    if (held && current.contains(needed) && areaOf(current) <= 2 * areaOf(roomy))
-        return current;
+    if (held && current.contains(needed)) {
+        // Measured against the part a change would make, so a part made for a frame is kept
+        // while that frame shrinks to half its area.
+        if (fit == PartFit::Changing || areaOf(current) <= 2 * areaOf(roomy))
+            return current;
+    }
+    if (fit == PartFit::Changing && held)
+        return roomy | current;
     return roomy;
 }
 

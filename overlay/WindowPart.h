@@ -10,8 +10,10 @@
 //
 // The part changes as seldom as it can: a resize of the native window cannot be made in one
 // step with its new picture and shape, so it stands on a grid, keeps a slack around what is
-// drawn, and shrinks only once it is much larger than needed. Moves of the reticle move the
-// window and never change the part.
+// drawn, and shrinks only once it is much larger than needed, and only once the picture has
+// rested: while the frame changes (a button clicked again and again, sizes switched back and
+// forth) the window keeps every part it grew to. Moves of the reticle move the window and never
+// change the part.
 
 #include <QRect>
 #include <QSize>
@@ -28,11 +30,25 @@ constexpr int kWindowPartMargin = 16;
 // the next small change of the frame still fits.
 constexpr int kWindowPartSlack = 64;
 
+// How long the picture must have rested before the part may shrink, ms: longer than the pause
+// between clicks of a button clicked again and again.
+constexpr int kWindowPartRestMs = 300;
+
+// How the part may change.
+enum class PartFit {
+    // The picture has rested: a part far larger than needed gives way to a smaller one.
+    Resting,
+    // The picture is changing: the part held is kept while it holds what is drawn, however
+    // large, and a new one holds the old one as well, so that the next change back fits.
+    Changing,
+};
+
 // The part of a scene of the given area that holds drawn (every pixel the scene may draw, in
 // scene pixels; empty when it draws nothing), given the part held now (empty at first): the
-// current part while it holds drawn and is not more than twice as large as a new one, else a
-// new one: on the grid around drawn with the margin and the slack. Always inside the area and never
-// empty unless the area is.
-QRect windowPart(const QRect& drawn, const QSize& area, const QRect& current);
+// current part while it holds drawn (resting: and is not more than twice as large as a new
+// one), else a new one: on the grid around drawn (changing: and the current part) with the
+// margin and the slack. Always inside the area and never empty unless the area is.
+QRect windowPart(const QRect& drawn, const QSize& area, const QRect& current,
+                 PartFit fit = PartFit::Resting);
 
 } // namespace qm

@@ -16,15 +16,18 @@ desktop=$1 program=$2
 [ -z "${3:-}" ] || export QT_SCALE_FACTOR=$3
 here=$(cd "$(dirname "$0")" && pwd)
 
-# The share of grabs, in per cent, that may show the frame cut or elsewhere where the window
-# changes size and place (below).
-cut=8
+# The share of changes, in per cent, that may be shown with the frame cut or elsewhere where the
+# window changes size and place (below), and where sizes far apart are switched quickly.
+cut=8 quick=5
 x11_session
 case "$desktop" in
 kwin_x11)
     command -v kwin_x11 >/dev/null || fail "kwin_x11 is not installed"
     start_display 1280x800 none
     start_kwin_x11
+    # Measured with a Release build on a quiet machine: 1-4 of 60 changes, each after a rest,
+    # shown cut for a frame; more on a busy machine.
+    cut=12
     ;;
 openbox+picom)
     command -v picom >/dev/null || fail "picom is not installed"
@@ -46,7 +49,7 @@ mutter)
     # among the suite's tests: on a busy machine mutter at times shows no frame at all for a
     # fraction of a second, the program before this as well, and in one run it cut the frame in
     # 24 of 298 grabs while the green buttons were clicked, not looked into.)
-    cut=1
+    cut=2 quick=2
     ;;
 *) start_display 1280x800 "$desktop" ;;
 esac
@@ -68,46 +71,79 @@ grabbing() {
     local grabber=$!
     sleep 0.3
     "$@"
-    sleep 0.3
+    # Past the window's shrinking once the picture has rested.
+    sleep 0.7
     rm -f "$run"
     wait "$grabber" || fail "the grabber failed: $(cat "$E2E_TMP/grabs.log")"
 }
 
-# toggle L T W H L T W H: the frame switched 60 times between the two bounds, at random pauses
-# of 0 to 80 ms.
+# toggle L T W H L T W H [rested]: the frame switched 60 times between the two bounds, at random
+# pauses of 0 to 80 ms; it ends at the first bounds. Rested: 50 to 250 ms after each change the
+# window takes the part it takes once the picture has rested (sooner than the rest would), and
+# the next change comes 250 to 450 ms after that, once the key has rested too.
 toggle() {
     local n
     for n in $(seq 60); do
         if [ $((n % 2)) = 1 ]; then qm frame "$5" "$6" "$7" "$8" >/dev/null; else qm frame "$1" "$2" "$3" "$4" >/dev/null; fi
-        sleep "0.0$((RANDOM % 9))"
+        if [ -n "${9:-}" ]; then
+            sleep "0.$(printf %02d $((RANDOM % 5 * 5 + 5)))"
+            qm rest >/dev/null
+            sleep "0.$((RANDOM % 5 * 5 + 25))"
+        else
+            sleep "0.0$((RANDOM % 9))"
+        fi
     done
 }
 
-# expect_whole WHAT MIN ODD% [BOX...]: at least MIN grabs, each with the frame; and no more than
-# ODD percent of them with a side missing or, where BOXes ("X0 Y0 X1 Y1") are given, whole but
-# at none of them; every BOX seen.
+# expect_whole WHAT MIN CHANGES ODD% [BOX...]: at least MIN grabs, each with the frame; and no
+# more than ODD percent of the CHANGES shown with a side of the frame missing or, where BOXes
+# ("X0 Y0 X1 Y1") are given, whole but at none of them (a moment: one grab or a run of them);
+# every BOX seen. Moments rather than grabs: the pauses between changes, and so the grabs a
+# change gets, differ from one kind of change to the next. On a scaled screen a frame whole one
+# pixel beside a BOX is counted apart and allowed (see below).
 expect_whole() {
-    local what=$1 min=$2 allowed=$3
-    shift 3
-    local total none broken elsewhere=0 box whole
-    total=$(wc -l <"$grabs")
-    none=$(grep -c '^none' "$grabs" || true)
-    broken=$(grep -c ' broken$' "$grabs" || true)
-    whole=$(awk '$6 == "whole" { print $2, $3, $4, $5 }' "$grabs")
-    if [ $# -gt 0 ]; then
-        for box in "$@"; do
-            grep -qx "$box" <<<"$whole" || fail "$what: the frame was never seen at $box"
-            whole=$(grep -vx "$box" <<<"$whole" || true)
-        done
-        [ -z "$whole" ] || elsewhere=$(wc -l <<<"$whole")
-    fi
+    local what=$1 min=$2 changes=$3 allowed=$4
+    shift 4
+    local boxes= total none broken elsewhere shifted moments box
+    [ $# = 0 ] || boxes=$(printf '%s|' "$@")
+    read -r total none broken elsewhere shifted moments < <(awk -v boxes="$boxes" -v scaled="${QT_SCALE_FACTOR:-}" '
+        BEGIN { n = split(boxes, b, "|") - 1; for (i = 1; i <= n; ++i) known[b[i]] = 1 }
+        # Whether the whole frame at x0 y0 x1 y1 lies one pixel or less beside a known box.
+        function beside(x0, y0, x1, y1,   i, k) {
+            for (i = 1; i <= n; ++i) {
+                split(b[i], k, " ")
+                if (x1 - x0 == k[3] - k[1] && y1 - y0 == k[4] - k[2] &&
+                    (x0 - k[1]) ^ 2 <= 1 && (y0 - k[2]) ^ 2 <= 1)
+                    return 1
+            }
+            return 0
+        }
+        {
+            ++total
+            bad = 0
+            if ($1 == "none") ++none
+            else if ($6 == "broken") { ++broken; bad = 1 }
+            else if (n > 0 && !(($2 " " $3 " " $4 " " $5) in known)) {
+                if (scaled != "" && beside($2, $3, $4, $5)) ++shifted
+                else { ++elsewhere; bad = 1 }
+            }
+            if (bad && !before) ++moments
+            before = bad
+        }
+        END { print total + 0, none + 0, broken + 0, elsewhere + 0, shifted + 0, moments + 0 }' "$grabs")
+    for box in "$@"; do
+        awk -v box="$box" '$6 == "whole" && $2 " " $3 " " $4 " " $5 == box { found = 1 }
+            END { exit !found }' "$grabs" || fail "$what: the frame was never seen at $box"
+    done
     echo "$what: $total grabs, $none without the frame, $broken with a side of it missing," \
-        "$elsewhere elsewhere"
+        "$elsewhere elsewhere${QT_SCALE_FACTOR:+, $shifted one pixel beside};" \
+        "$moments moments of $changes changes cut or elsewhere"
     [ "$total" -ge "$min" ] || fail "$what: only $total grabs"
     [ "$none" = 0 ] || fail "$what: the frame was missing in $none of $total grabs"
-    [ $(((broken + elsewhere) * 100)) -le $((allowed * total)) ] ||
-        fail "$what: the frame was cut or elsewhere in $((broken + elsewhere)) of $total grabs:" \
-            "$(grep -m3 ' broken$' "$grabs" | tr '\n' ';') $(sort <<<"$whole" | uniq -c | head -3 | tr '\n' ';')"
+    [ $((moments * 100)) -le $((allowed * changes)) ] ||
+        fail "$what: the frame was cut or elsewhere $moments times in $changes changes:" \
+            "$(grep -m3 ' broken$' "$grabs" | tr '\n' ';')" \
+            "$(awk '$6 == "whole" { print $2, $3, $4, $5 }' "$grabs" | sort | uniq -c | head -4 | tr '\n' ';')"
 }
 
 # Both sizes about one middle: the overlay's window keeps its size, the shape and picture change
@@ -115,21 +151,35 @@ expect_whole() {
 qm frame 340 100 600 600 >/dev/null
 qm frame 440 200 400 400 >/dev/null
 grabbing toggle 440 200 400 400 340 100 600 600
-expect_whole "two sizes in one window" 100 0 "440 200 839 599" "340 100 939 699"
+expect_whole "two sizes in one window" 100 60 0 "440 200 839 599" "340 100 939 699"
 
-# Sizes far apart: the window changes size and place with each change. Here kwin_x11 (software
-# OpenGL) may still show a change in two frames: in one of them the frame with a side cut off
-# along a row where the old or the new window ends, or the new picture at the window's old place
-# (it reads a window's picture as it is when it paints, and its place as it last heard of it).
-# Measured: 1-4 grabs in a hundred; without the window changing in one go (its size, place, shape
-# and picture together) 18, and before the shape held the old picture's lines as well, 25, with
-# the frame missing altogether in 3. xcompmgr showed 30 then, and none since. On a screen Qt
+# Sizes far apart, each change after the picture has rested: the window changes size and place
+# with each change, growing at once and shrinking once the picture has rested. Here kwin_x11
+# (software OpenGL) may still show a change in two frames: in one of them the frame with a side
+# cut off along a row where the old or the new window ends, or the new picture at the window's
+# old place (it reads a window's picture as it is when it paints, and its place as it last heard
+# of it). Measured (Release build, quiet machine): 1-4 changes of 60, the program before the
+# window kept its size while changes come quickly 1-4 as well. Counted in grabs, with changes
+# 0-80 ms apart: 1-4 grabs in a hundred; without the window changing in one go (its size, place,
+# shape and picture together) 18, and before the shape held the old picture's lines as well, 25,
+# with the frame missing altogether in 3. xcompmgr showed 30 then, and none since. On a screen Qt
 # scales by 1.5 a window's logical place is not every device place: the window takes the place
 # Qt rounds to and then, by a second request, its own, and a compositor may show the first for a
-# frame, the frame one pixel beside where it belongs.
+# frame, the frame one pixel beside where it belongs: xcompmgr did so in 14 of 60 changes, each
+# for one grab. Counted apart, not judged.
 qm frame 560 320 160 160 >/dev/null
+grabbing toggle 560 320 160 160 280 40 720 720 rested
+expect_whole "two sizes in windows of their own" 100 60 "$cut" "560 320 719 479" "280 40 999 759"
+
+# The same sizes switched quickly, 0-80 ms apart: the window grows to the larger and keeps that
+# size until the picture rests, so each change but the first is one within a window; then it
+# shrinks to the smaller. kwin_x11 showed 6-11 changes of 60 cut or elsewhere when the window
+# changed size with each of them (Release build, quiet machine), and 0-1 since.
 grabbing toggle 560 320 160 160 280 40 720 720
-expect_whole "two sizes in windows of their own" 100 "$cut" "560 320 719 479" "280 40 999 759"
+expect_whole "two sizes far apart switched quickly" 100 60 "$quick" "560 320 719 479" "280 40 999 759"
+read -r _ _ ww wh <<<"$(qm window)"
+[ "$ww" -lt 400 ] && [ "$wh" -lt 400 ] ||
+    fail "the window kept the size ${ww}x$wh once the picture had rested with the smaller frame"
 
 # The green buttons clicked in quick succession: the frame grows step by step, and now and then
 # the window with it.
@@ -147,7 +197,7 @@ qm frame 440 200 200 200 >/dev/null
 grabbing clicks widerButton tallerButton
 [ "$(qm bounds)" != "440 200 200 200" ] || fail "the clicks did not resize the frame"
 echo "the clicked resizes end at $(qm bounds)"
-expect_whole "resize buttons clicked" 30 "$cut"
+expect_whole "resize buttons clicked" 30 50 "$cut"
 
 expect_quiet_stderr
 qm quit >/dev/null

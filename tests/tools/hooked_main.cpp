@@ -18,6 +18,8 @@
 //   rescale                    the slider's position, lastAppliedSliderValue, BaseWidth, BaseHeight
 //   timerstate                 the motion timer's interval and whether it is enabled
 //   settle                     wait until painting has come to rest and the key is applied
+//   rest                       the overlay's window takes the part it takes once the picture
+//                              has rested, at once (the key left to its own timing)
 //   dump PATH                  write the current scene as PNG
 //   interval MS                the motion timer's interval
 //   paints                     how many times the design has been rendered
@@ -102,6 +104,8 @@ void settle() {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         overlay->renderIfStale();
     }
+    // The window's part as it rests, without waiting for the rest.
+    overlay->fitRestingPart();
     overlay->colourKey().flush();
     overlay->mover().flush();
     QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
@@ -171,6 +175,10 @@ void handle(const QString& line) {
         reply(QStringLiteral("ok %1 %2").arg(t->interval()).arg(t->enabled() ? 1 : 0));
     } else if (cmd == QLatin1String("settle")) {
         settle();
+        reply(QStringLiteral("ok"));
+    } else if (cmd == QLatin1String("rest")) {
+        overlay->renderIfStale();
+        overlay->fitRestingPart();
         reply(QStringLiteral("ok"));
     } else if (cmd == QLatin1String("dump") && w.size() == 2) {
         settle();
