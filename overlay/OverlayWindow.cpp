@@ -22,6 +22,7 @@
 #include <QtMath>
 
 #include <algorithm>
+#include <iterator>
 
 namespace qm {
 
@@ -115,6 +116,8 @@ OverlayWindow::OverlayWindow(ReticleModel& model, std::unique_ptr<platform::Over
         connect(surface_.get(), &platform::OverlaySurface::outputChanged, this,
                 &OverlayWindow::followSurfaceOutput);
     }
+    resend_.setSingleShot(true);
+    connect(&resend_, &QTimer::timeout, this, &OverlayWindow::resendPicture);
     partRest_.setSingleShot(true);
     partRest_.setInterval(kWindowPartRestMs);
     connect(&partRest_, &QTimer::timeout, this, &OverlayWindow::fitRestingPart);
@@ -360,7 +363,19 @@ bool OverlayWindow::refitShown(PartFit fit) {
     platform::releaseWindowSystem(windowHandle());
     prepared_ = QImage();
     colourKey_->pictureSent();
+    // The same picture again a few times soon after (see kResendAfterRefitMs).
+    resends_ = 0;
+    resend_.start(kResendAfterRefitMs[0]);
     return true;
+}
+
+void OverlayWindow::resendPicture() {
+    QBackingStore* store = backingStore();
+    if (!store || !testAttribute(Qt::WA_Mapped) || !windowHandle() || !windowHandle()->handle())
+        return;
+    store->flush(QRegion(rect()), windowHandle());
+    if (++resends_ < int(std::size(kResendAfterRefitMs)))
+        resend_.start(kResendAfterRefitMs[resends_] - kResendAfterRefitMs[resends_ - 1]);
 }
 
 void OverlayWindow::awaitRest() {

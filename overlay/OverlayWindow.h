@@ -160,6 +160,8 @@ private:
     // After a change of the picture: the wait for its rest starts again where the part held is
     // larger than the resting picture needs, and stops where it is not.
     void awaitRest();
+    // Sends the backing store's picture to the window again (see kResendAfterRefitMs).
+    void resendPicture();
     // Every pixel the current scene may draw, scene pixels; the shapes are put in place first.
     QRect drawnExtent();
     // The monitor changed (another one chosen, or the one covered changed size or place): cover
@@ -196,6 +198,13 @@ private:
     QRect part_;
     // Runs from the newest picture while the part held waits to shrink.
     QTimer partRest_;
+    // After a refit the window's picture goes to the window system again, as it is, at these
+    // times (ms after the refit): mutter (X11), when busy, at times shows a window that changed
+    // size only from a picture that comes after it has taken in the change, and until then
+    // nothing of it.
+    static constexpr int kResendAfterRefitMs[] = {30, 100, 300};
+    QTimer resend_;
+    int resends_ = 0;
     bool stale_ = true;
     // Set while the native window is made anew (showing it then does not place it again).
     bool remaking_ = false;
