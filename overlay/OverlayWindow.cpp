@@ -312,8 +312,8 @@ QRect OverlayWindow::drawnExtent() {
     return drawn;
 }
 
-bool OverlayWindow::partToTake(QRect& part, QSize& logical, PartFit fit) {
-    part = windowPart(drawnExtent(), QSize(width_, height_), part_, fit);
+bool OverlayWindow::partToTake(const QRect& drawn, PartFit fit, QRect& part, QSize& logical) {
+    part = windowPart(drawn, QSize(width_, height_), part_, fit);
     // Rounded up, as the whole scene's size is: what lies beyond the part is keyed.
     logical = QSize(qCeil(part.width() / dpr()), qCeil(part.height() / dpr()));
     return part != part_ || size() != logical;
@@ -326,7 +326,7 @@ void OverlayWindow::fitWindow() {
     }
     QRect part;
     QSize logical;
-    if (!partToTake(part, logical, PartFit::Resting))
+    if (!partToTake(drawnExtent(), PartFit::Resting, part, logical))
         return;
     part_ = part;
     resize(logical);
@@ -334,10 +334,10 @@ void OverlayWindow::fitWindow() {
     stale_ = true;
 }
 
-bool OverlayWindow::refitShown(PartFit fit) {
+bool OverlayWindow::refitShown(const QRect& drawn, PartFit fit) {
     QRect part;
     QSize logical;
-    if (!partToTake(part, logical, fit))
+    if (!partToTake(drawn, fit, part, logical))
         return false;
     part_ = part;
     // The slow work first, while the window still shows the old part whole: the new picture
@@ -378,8 +378,8 @@ void OverlayWindow::resendPicture() {
         resend_.start(kResendAfterRefitMs[resends_] - kResendAfterRefitMs[resends_ - 1]);
 }
 
-void OverlayWindow::awaitRest() {
-    if (windowPart(drawnExtent(), QSize(width_, height_), part_, PartFit::Resting) != part_)
+void OverlayWindow::awaitRest(const QRect& drawn) {
+    if (windowPart(drawn, QSize(width_, height_), part_, PartFit::Resting) != part_)
         partRest_.start(); // counts from the newest picture
     else
         partRest_.stop();
@@ -391,7 +391,7 @@ void OverlayWindow::fitRestingPart() {
         return;
     // A window hidden meanwhile takes its part now, not when it is shown.
     if (testAttribute(Qt::WA_Mapped))
-        refitShown(PartFit::Resting);
+        refitShown(drawnExtent(), PartFit::Resting);
     else
         fitWindow();
 }
@@ -532,8 +532,9 @@ void OverlayWindow::renderIfStale() {
         // While the picture changes the window only grows: each change of its size is a
         // moment where a compositor may show it cut, and changes back and forth would make one
         // each time.
-        const bool refitted = refitShown(PartFit::Changing);
-        awaitRest();
+        const QRect drawn = drawnExtent();
+        const bool refitted = refitShown(drawn, PartFit::Changing);
+        awaitRest(drawn);
         if (refitted)
             return;
     } else {

@@ -14,7 +14,6 @@
 #include "widgets/ShapeControl.h"
 #include "model/ReticleModel.h"
 #include "designs/Painter.h"
-
 #include "overlay/WindowPart.h"
 
 #include <QImage>
@@ -81,8 +80,8 @@ public:
     QImage scene() const;
     // Renders now if anything changed since the last render (tests and benchmarks).
     void renderIfStale();
-    // Gives the window the part its picture needs at rest now, rather than once the picture
-    // has rested (tests: what the screen shows then is the resting reticle).
+    // Gives the window the part its picture needs at rest: once the picture has rested, or at
+    // once where a test is to see the resting reticle.
     void fitRestingPart();
     ColourKey& colourKey() { return *colourKey_; }
     // Carries the window's moves to the display server, one at a time.
@@ -150,16 +149,16 @@ private:
     // Gives the native window the part the current scene needs, when that differs from the one
     // it holds: resized, and placed so that the scene stays where it is.
     void fitWindow();
-    // The part the current scene needs and the window's logical size for it; whether the window
-    // lacks either.
-    bool partToTake(QRect& part, QSize& logical, PartFit fit);
+    // The part a scene drawing drawn (see drawnExtent()) needs and the window's logical size
+    // for it; whether the window lacks either.
+    bool partToTake(const QRect& drawn, PartFit fit, QRect& part, QSize& logical);
     // Where a shown window must hold another part: makes the part's picture and key, then
     // gives the window its size, place, key and picture while the window system is held, so
     // that a compositor sees the window change in one go. Returns whether it did.
-    bool refitShown(PartFit fit);
-    // After a change of the picture: the wait for its rest starts again where the part held is
-    // larger than the resting picture needs, and stops where it is not.
-    void awaitRest();
+    bool refitShown(const QRect& drawn, PartFit fit);
+    // After a change of the picture, which draws drawn: the wait for its rest starts again
+    // where the part held is larger than the resting picture needs, and stops where it is not.
+    void awaitRest(const QRect& drawn);
     // Sends the backing store's picture to the window again (see kResendAfterRefitMs).
     void resendPicture();
     // Every pixel the current scene may draw, scene pixels; the shapes are put in place first.

@@ -160,8 +160,8 @@ expect_whole "two sizes in one window" 100 60 0 "440 200 839 599" "340 100 939 6
 # (software OpenGL) may still show a change in two frames: in one of them the frame with a side
 # cut off along a row where the old or the new window ends, or the new picture at the window's
 # old place (it reads a window's picture as it is when it paints, and its place as it last heard
-# of it). Measured (Release build, quiet machine): 1-4 changes of 60, the program before the
-# window kept its size while changes come quickly 1-4 as well. Counted in grabs, with changes
+# of it). Measured (Release build, quiet machine): 1-4 changes of 60, as many as before the
+# window kept its size while changes come quickly. Counted in grabs, with changes
 # 0-80 ms apart: 1-4 grabs in a hundred; without the window changing in one go (its size, place,
 # shape and picture together) 18, and before the shape held the old picture's lines as well, 25,
 # with the frame missing altogether in 3. xcompmgr showed 30 then, and none since. On a screen Qt
