@@ -314,6 +314,8 @@ for design in Default GoldenMeanLeft; do
     qm design "$design" >/dev/null
     qm settle >/dev/null
     gaps[$design]=$(steady)
+    # The parts of the output the design's surfaces give the compositor, for its floor below.
+    case "$desktop" in sway | kwin) qm parts >"$E2E_TMP/parts.$design" ;; esac
     for ((r = 0; r < reps; ++r)); do
         sleep 0.5
         got["$design rest"]+="$(sample "$design rest") "
@@ -345,6 +347,20 @@ load=$(cut -d' ' -f1-3 /proc/loadavg)
 [ -n "${QM_BENCH_KEEP:-}" ] && cp "$E2E_TMP"/*.log "$QM_BENCH_KEEP"/ 2>/dev/null
 qm quit >/dev/null
 wait "$prog_pid" 2>/dev/null || true
+# Each design's own floor: bare transparent subsurfaces of the very sizes and places its
+# surfaces had at rest, still and stepped one pixel each frame (as a held button moves them).
+# What the reticle costs beyond it is the program's; up to it, the compositor's.
+case "$desktop" in
+sway | kwin)
+    for design in Default GoldenMeanLeft; do
+        parts=$E2E_TMP/parts.$design
+        [ -s "$parts" ] || continue
+        n=$(($(wc -w <"$parts") / 4))
+        floor "$design's-$n-parts" "${WL_AS[@]}" "$(wl_reachable "$bench/wl_layer_floor")" --parts "$parts"
+        floor "$design's-$n-parts,-stepped-each-frame" "${WL_AS[@]}" "$(wl_reachable "$bench/wl_layer_floor")" --parts "$parts" moving
+    done
+    ;;
+esac
 # Alone again, the program gone: alone is the median of the samples before and after it.
 sleep 1
 alone_samples+=($(samples "$reps" alone))

@@ -12,7 +12,11 @@
 // With "nested" (or "nested-moving") they are the children of parent subsurfaces of the layer
 // surface, K to a parent (all N when K is not given), each parent showing one transparent pixel:
 // a step then places the parents only, and the children follow.
+// With --parts FILE they are subsurfaces of the sizes and at the places FILE lists instead,
+// "X Y W H" each (whitespace between; logical pixels from the output's corner, as the
+// overlay's "parts" hook tells its own): the reticle's own parts, bare.
 // Usage: wl_layer_floor WxH [N [moving|nested|nested-moving [K]]]
+//        wl_layer_floor --parts FILE [moving]
 #define _GNU_SOURCE
 #include "wlr-layer-shell-unstable-v1-client-protocol.h"
 
@@ -35,10 +39,16 @@ struct floor_client {
     struct wl_subsurface** subs;           // each moved with a step: the children or their parents
     int count, width, height, step, group; // subsurfaces, their size, the step, children a parent
     int output_height;
+    int* parts; // with --parts: x, y, width and height of each subsurface
 };
 
 // Where subsurface i stands on the output, the step aside.
 static void place(const struct floor_client* c, int i, int* x, int* y) {
+    if (c->parts) {
+        *x = c->parts[4 * i];
+        *y = c->parts[4 * i + 1];
+        return;
+    }
     const int per_column = c->output_height > c->height ? c->output_height / c->height : 1;
     *x = i / per_column * 2 * c->width;
     *y = i % per_column * c->height;
@@ -101,15 +111,65 @@ static void layer_closed(void* data, struct zwlr_layer_surface_v1* surface) {
 
 static const struct zwlr_layer_surface_v1_listener layer_listener = {layer_configure, layer_closed};
 
+// Reads the parts FILE lists into *parts (4 ints each); their count, or -1 where FILE cannot
+// be read or holds anything but whole groups of four numbers, a width or height under 1 or
+// over 16384, or no part at all. The largest area is left in *largest.
+static int read_parts(const char* path, int** parts, size_t* largest) {
+    FILE* f = fopen(path, "r");
+    if (!f)
+        return -1;
+    int n = 0, cap = 0, v[4];
+    *parts = NULL;
+    *largest = 0;
+    for (;;) {
+        int got = fscanf(f, "%d %d %d %d", &v[0], &v[1], &v[2], &v[3]);
+        if (got == EOF)
+            break;
+        if (got != 4 || v[2] < 1 || v[3] < 1 || v[2] > 16384 || v[3] > 16384) {
+            n = -1;
+            break;
+        }
+        if (n == cap) {
+            cap = cap ? 2 * cap : 64;
+            int* grown = realloc(*parts, (size_t)cap * 4 * sizeof **parts);
+            if (!grown) {
+                n = -1;
+                break;
+            }
+            *parts = grown;
+        }
+        memcpy(*parts + 4 * n, v, sizeof v);
+        const size_t area = (size_t)v[2] * (size_t)v[3];
+        if (area > *largest)
+            *largest = area;
+        ++n;
+    }
+    fclose(f);
+    return n > 0 ? n : -1;
+}
+
 int main(int argc, char** argv) {
     int width = 0, height = 0, count = 0, group = 0;
+    int* parts = NULL;
+    size_t largest = 0;
+    if (argc >= 3 && strcmp(argv[1], "--parts") == 0) {
+        if (argc > 4 || (argc == 4 && strcmp(argv[3], "moving") != 0) ||
+            (count = read_parts(argv[2], &parts, &largest)) < 0) {
+            fprintf(stderr, "usage: %s --parts FILE [moving] (FILE: X Y W H ...)\n", argv[0]);
+            return 2;
+        }
+        // One buffer as large as the largest part holds each part's transparent pixels.
+        width = (int)largest;
+        height = 1;
+    }
     const char* mode = argc >= 4 ? argv[3] : "";
-    if (argc < 2 || argc > 5 || sscanf(argv[1], "%dx%d", &width, &height) != 2 || width <= 0 ||
-        height <= 0 || (argc >= 3 && (sscanf(argv[2], "%d", &count) != 1 || count <= 0)) ||
-        (argc >= 4 && strcmp(mode, "moving") != 0 && strcmp(mode, "nested") != 0 &&
-         strcmp(mode, "nested-moving") != 0) ||
-        (argc == 5 &&
-         (strncmp(mode, "nested", 6) != 0 || sscanf(argv[4], "%d", &group) != 1 || group <= 0))) {
+    if (!parts &&
+        (argc < 2 || argc > 5 || sscanf(argv[1], "%dx%d", &width, &height) != 2 || width <= 0 ||
+         height <= 0 || (argc >= 3 && (sscanf(argv[2], "%d", &count) != 1 || count <= 0)) ||
+         (argc >= 4 && strcmp(mode, "moving") != 0 && strcmp(mode, "nested") != 0 &&
+          strcmp(mode, "nested-moving") != 0) ||
+         (argc == 5 &&
+          (strncmp(mode, "nested", 6) != 0 || sscanf(argv[4], "%d", &group) != 1 || group <= 0)))) {
         fprintf(stderr, "usage: %s WxH [N [moving|nested|nested-moving [K]]]\n", argv[0]);
         return 2;
     }
@@ -160,17 +220,19 @@ int main(int argc, char** argv) {
         return 1;
     }
     struct wl_shm_pool* pool = wl_shm_create_pool(c.shm, fd, (int32_t)size);
-    struct wl_buffer* buffer =
-        wl_shm_pool_create_buffer(pool, 0, width, height, width * 4, WL_SHM_FORMAT_ARGB8888);
+    struct wl_buffer* buffer = parts ? NULL
+                                     : wl_shm_pool_create_buffer(pool, 0, width, height, width * 4,
+                                                                 WL_SHM_FORMAT_ARGB8888);
     c.surface = surface;
     c.count = count;
     c.width = width;
     c.height = height;
     c.group = group;
+    c.parts = parts;
     c.subs = calloc((size_t)count + 1, sizeof *c.subs);
     if (count) {
-        // The subsurfaces share one buffer; the layer surface and the parents show the pixel
-        // after it.
+        // The subsurfaces share one buffer (with parts, one of each part's size over the same
+        // memory); the layer surface and the parents show the pixel after it.
         struct wl_buffer* pixel =
             wl_shm_pool_create_buffer(pool, (int32_t)(size - 4), 1, 1, 4, WL_SHM_FORMAT_ARGB8888);
         struct wl_surface* parent = surface;
@@ -203,8 +265,16 @@ int main(int argc, char** argv) {
             struct wl_region* nothing = wl_compositor_create_region(c.compositor);
             wl_surface_set_input_region(s, nothing);
             wl_region_destroy(nothing);
-            wl_surface_attach(s, buffer, 0, 0);
-            wl_surface_damage(s, 0, 0, width, height);
+            if (parts) {
+                const int w = parts[4 * i + 2], h = parts[4 * i + 3];
+                struct wl_buffer* own =
+                    wl_shm_pool_create_buffer(pool, 0, w, h, w * 4, WL_SHM_FORMAT_ARGB8888);
+                wl_surface_attach(s, own, 0, 0);
+                wl_surface_damage(s, 0, 0, w, h);
+            } else {
+                wl_surface_attach(s, buffer, 0, 0);
+                wl_surface_damage(s, 0, 0, width, height);
+            }
             wl_surface_commit(s);
         }
         if (parent != surface)

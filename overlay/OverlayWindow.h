@@ -49,6 +49,8 @@ public:
     // Where the native window lies on the desktop, device pixels: the whole scene's area at
     // (left, top), or beside an X11 compositor only the part of it around what is drawn.
     QRect windowArea() const;
+    // The overlay surface the scene goes to, where the window system gives one (else null).
+    const platform::OverlaySurface* surface() const { return surface_.get(); }
 
     // The primary screen's size in device pixels: every overlay coordinate is a device pixel.
     // On an overlay surface, the size of its output.

@@ -12,10 +12,12 @@
 #include <QImage>
 #include <QObject>
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 namespace qm::platform {
 
@@ -54,6 +56,11 @@ public:
     virtual void setOutput(const QString& name) = 0;
     // The name of the output the surface is on (empty while the compositor has not said).
     virtual QString outputName() const = 0;
+
+    // The parts of the output the compositor is given a buffer for (logical pixels from the
+    // output's corner; none while hidden): what it blends over whatever lies beneath, for every
+    // frame of that, and so what the overlay costs the program beneath it.
+    virtual std::vector<QRect> shownParts() const = 0;
 
 signals:
     // The output changed size (or scale): deviceSize() says the new size.

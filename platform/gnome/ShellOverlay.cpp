@@ -97,6 +97,12 @@ public:
     void waitMoveDone(quint32 token) override;
     void setOutput(const QString& name) override;
     QString outputName() const override { return output_; }
+    // The picture's place on the monitor: the shell draws it in the scene's own pixels.
+    std::vector<QRect> shownParts() const override {
+        if (!shown_ || pictureBounds_.isEmpty())
+            return {};
+        return {pictureBounds_.translated(place_)};
+    }
 
     // The monitors, for the caller to keep; the overlay goes on using them.
     std::unique_ptr<ShellMonitors> handOverMonitors() { return std::move(ownMonitors_); }

@@ -302,6 +302,7 @@ public:
     void waitMoveDone(quint32 token) override;
     void setOutput(const QString& name) override;
     QString outputName() const override;
+    std::vector<QRect> shownParts() const override;
 
     // What the compositor tells (libwayland calls these).
     static void configure(void* data, zwlr_layer_surface_v1*, uint32_t serial, uint32_t width,
@@ -839,6 +840,18 @@ void LayerOverlay::setShown(bool shown) {
         return;
     shown_ = shown;
     attachStrips();
+}
+
+std::vector<QRect> LayerOverlay::shownParts() const {
+    std::vector<QRect> parts;
+    if (!shown_ || !shownFrame_)
+        return parts;
+    const Layout& l = layout_;
+    for (size_t i = 0; i < strips_.size(); ++i)
+        for (const StripPiece& p : shownFrame_->stripPieces(i))
+            parts.emplace_back(l.piecePosition(int(i), p, pos_),
+                               QSize(l.logical(p.width), l.logical(l.stripRows)));
+    return parts;
 }
 
 void LayerOverlay::placeStrips(bool attach) {

@@ -37,6 +37,8 @@
 //   visible 0|1                hide or show the reticle, as Options > Reticle visible does
 //   moves                      how many moves the overlay has sent to the window system (each
 //                              one waits until the one before has been shown)
+//   parts                      on an overlay surface, the parts of the output the compositor is
+//                              given a buffer for, "X Y W H" each in logical pixels; none else
 //   inflight                   how many of them the window system has taken, and the time
 //                              they were in flight, summed, in ns
 //   item CAPTION               chooses the panel's one menu item of that caption as a click on
@@ -240,6 +242,17 @@ void handle(const QString& line) {
     } else if (cmd == QLatin1String("visible") && w.size() == 2) {
         model->setVisible(w[1] == QLatin1String("1"));
         reply(QStringLiteral("ok"));
+    } else if (cmd == QLatin1String("parts")) {
+        // The parts of the output an overlay surface gives the compositor, "x y w h" each.
+        QString parts;
+        if (const qm::platform::OverlaySurface* surface = overlay->surface())
+            for (const QRect& r : surface->shownParts())
+                parts += QStringLiteral(" %1 %2 %3 %4")
+                             .arg(r.x())
+                             .arg(r.y())
+                             .arg(r.width())
+                             .arg(r.height());
+        reply(QStringLiteral("ok") + parts);
     } else if (cmd == QLatin1String("moves")) {
         reply(QStringLiteral("ok %1").arg(overlay->mover().sentCount()));
     } else if (cmd == QLatin1String("inflight")) {
