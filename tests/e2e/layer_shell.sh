@@ -100,6 +100,26 @@ exact() {
     fail "$1: $WL_SHOT_DIFF pixels differ from the scene (screenshot kept in /tmp/qm-e2e-layer-$1.png)"
 }
 
+# parts_hold NAME: every drawn (not white) pixel of the scene, where it stands, lies in one of
+# the parts of the output the overlay tells it gives the compositor (the frames bench copies
+# those parts as the design's floor); none is told while the reticle is hidden.
+parts_hold() {
+    local name=$1 scene=$WL_DIR/out/scene.png parts draw=() x y
+    read -r x y <<<"$(qm pos)"
+    read -r -a parts <<<"$(qm parts)"
+    [ "${#parts[@]}" -gt 0 ] && [ $((${#parts[@]} % 4)) = 0 ] ||
+        fail "$name: the overlay tells parts '${parts[*]}'"
+    for ((i = 0; i < ${#parts[@]}; i += 4)); do
+        draw+=(-draw "rectangle ${parts[i]},${parts[i + 1]} $((parts[i] + parts[i + 2] - 1)),$((parts[i + 1] + parts[i + 3] - 1))")
+    done
+    local outside
+    outside=$(convert -size "${W}x$H" xc:white "$scene" -geometry "+$x+$y" -composite -fill white \
+        "${draw[@]}" -alpha off -fill black +opaque '#ffffff' -precision 16 \
+        -format '%[fx:round((1-mean)*w*h)]' info:)
+    [ "$outside" = 0 ] || fail "$name: $outside drawn pixels lie outside the $((${#parts[@]} / 4)) parts told"
+    echo "parts hold the scene: $name ($((${#parts[@]} / 4)) parts)"
+}
+
 # The designs test's frame and points (on an output of the same size).
 square="710 290 500 500"
 show Default "$square"
@@ -109,6 +129,7 @@ expect_screen layer-Default \
     960,540=$BENEATH 951,540=$BENEATH \
     955,371=$RED 955,484=$RED 1016,545=$RED 1129,545=$RED
 exact Default
+parts_hold Default
 
 wide="100 50 400 200"
 show GoldenMeanLeft "$wide"
@@ -117,6 +138,7 @@ expect_screen layer-GoldenMeanLeft \
     200,100=$BENEATH \
     425,150=$BLACK 499,150=$BLACK
 exact GoldenMeanLeft
+parts_hold GoldenMeanLeft
 
 # A frame against the output's far edges: the overlay covers the output to its last pixel.
 show SimpleCross "780 300 500 500"
@@ -179,6 +201,7 @@ expect_screen layer-on-top-after-move $edge,400=$RED
 qm settle >/dev/null
 convert -size ${W}x$H xc:white "$E2E_TMP/blank.png"
 exact Hidden 0 "$E2E_TMP/blank.png"
+[ -z "$(qm parts)" ] || fail "hidden, the overlay still tells parts: $(qm parts)"
 before=$(wl_presses)
 reached=0
 # The moved frame's edge and its vertical centre line; the frame where it started.

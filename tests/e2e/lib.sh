@@ -174,7 +174,7 @@ pixel() {
 # which some compositors' screenshots carry, left out).
 colour_count() {
     convert "$1" -alpha off -fill black +opaque "#$2" -fill white -opaque "#$2" \
-        -format '%[fx:round(mean*w*h)]' info:
+        -precision 16 -format '%[fx:round(mean*w*h)]' info:
 }
 
 screenshot() {
