@@ -97,7 +97,7 @@ public:
     void waitMoveDone(quint32 token) override;
     void setOutput(const QString& name) override;
     QString outputName() const override { return output_; }
-    // The picture's place on the monitor: the shell draws it in the scene's own pixels.
+    // One part: the picture the extension holds, where it stands on the monitor.
     std::vector<QRect> shownParts() const override {
         if (!shown_ || pictureBounds_.isEmpty())
             return {};

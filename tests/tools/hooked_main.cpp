@@ -37,10 +37,10 @@
 //   visible 0|1                hide or show the reticle, as Options > Reticle visible does
 //   moves                      how many moves the overlay has sent to the window system (each
 //                              one waits until the one before has been shown)
-//   parts                      on an overlay surface, the parts of the output the compositor is
-//                              given a buffer for, "X Y W H" each in logical pixels; none else
 //   inflight                   how many of them the window system has taken, and the time
 //                              they were in flight, summed, in ns
+//   parts                      on an overlay surface, the parts of the output the compositor is
+//                              given a buffer for, "X Y W H" each in logical pixels; none else
 //   item CAPTION               chooses the panel's one menu item of that caption as a click on
 //                              it does (e.g. "item Reticle visible"); answers its mark, 0 or 1
 //   colour RRGGBB              Colour > Select, the colour dialog accepting that colour
