@@ -102,9 +102,10 @@ exact() {
 
 # parts_hold NAME: every drawn (not white) pixel of the scene, where it stands, lies in one of
 # the parts of the output the overlay tells it gives the compositor (the frames bench copies
-# those parts as the design's floor); none is told while the reticle is hidden.
+# those parts as the design's floor).
 parts_hold() {
-    local name=$1 scene=$WL_DIR/out/scene.png parts draw=() x y
+    local name=$1 scene=$WL_DIR/out/scene.png parts draw=() x y i
+    qm dump "$scene" >/dev/null
     read -r x y <<<"$(qm pos)"
     read -r -a parts <<<"$(qm parts)"
     [ "${#parts[@]}" -gt 0 ] && [ $((${#parts[@]} % 4)) = 0 ] ||
@@ -112,10 +113,9 @@ parts_hold() {
     for ((i = 0; i < ${#parts[@]}; i += 4)); do
         draw+=(-draw "rectangle ${parts[i]},${parts[i + 1]} $((parts[i] + parts[i + 2] - 1)),$((parts[i + 1] + parts[i + 3] - 1))")
     done
-    local outside
-    outside=$(convert -size "${W}x$H" xc:white "$scene" -geometry "+$x+$y" -composite -fill white \
-        "${draw[@]}" -alpha off -fill black +opaque '#ffffff' -precision 16 \
-        -format '%[fx:round((1-mean)*w*h)]' info:)
+    convert -size "${W}x$H" xc:white "$scene" -geometry "+$x+$y" -composite -fill white \
+        "${draw[@]}" "$E2E_TMP/outside-parts.png"
+    local outside=$((W * H - $(colour_count "$E2E_TMP/outside-parts.png" ffffff)))
     [ "$outside" = 0 ] || fail "$name: $outside drawn pixels lie outside the $((${#parts[@]} / 4)) parts told"
     echo "parts hold the scene: $name ($((${#parts[@]} / 4)) parts)"
 }
