@@ -25,9 +25,6 @@ kwin_x11)
     command -v kwin_x11 >/dev/null || fail "kwin_x11 is not installed"
     start_display 1280x800 none
     start_kwin_x11
-    # Measured with a Release build on a quiet machine: 1-4 of 60 changes, each after a rest,
-    # shown cut for a frame; more on a busy machine.
-    cut=12
     ;;
 openbox+picom)
     command -v picom >/dev/null || fail "picom is not installed"
@@ -102,13 +99,15 @@ toggle() {
 # ("X0 Y0 X1 Y1") are given, whole but at none of them (a moment: one grab or a run of them);
 # every BOX seen. Moments rather than grabs: the pauses between changes, and so the grabs a
 # change gets, differ from one kind of change to the next. On a scaled screen a frame whole one
-# pixel beside a BOX is counted apart and allowed (see below).
+# pixel beside a BOX is counted apart and allowed (see below), and so is a grab taken while the
+# compositor was writing its next frame over the last ("torn", see frame_grabs.py): each of
+# its pixels is as in one of two whole frames.
 expect_whole() {
     local what=$1 min=$2 changes=$3 allowed=$4
     shift 4
-    local boxes= total none broken elsewhere shifted moments box
+    local boxes= total none broken elsewhere shifted torn moments box
     [ $# = 0 ] || boxes=$(printf '%s|' "$@")
-    read -r total none broken elsewhere shifted moments < <(awk -v boxes="$boxes" -v scaled="${QT_SCALE_FACTOR:-}" '
+    read -r total none broken elsewhere shifted torn moments < <(awk -v boxes="$boxes" -v scaled="${QT_SCALE_FACTOR:-}" '
         BEGIN { n = split(boxes, b, "|") - 1; for (i = 1; i <= n; ++i) known[b[i]] = 1 }
         # Whether the whole frame at x0 y0 x1 y1 lies one pixel or less beside a known box.
         function beside(x0, y0, x1, y1,   i, k) {
@@ -125,6 +124,7 @@ expect_whole() {
             bad = 0
             if ($1 == "none") ++none
             else if ($6 == "broken") { ++broken; bad = 1 }
+            else if ($6 == "torn") ++torn
             else if (n > 0 && !(($2 " " $3 " " $4 " " $5) in known)) {
                 if (scaled != "" && beside($2, $3, $4, $5)) ++shifted
                 else { ++elsewhere; bad = 1 }
@@ -132,13 +132,13 @@ expect_whole() {
             if (bad && !before) ++moments
             before = bad
         }
-        END { print total + 0, none + 0, broken + 0, elsewhere + 0, shifted + 0, moments + 0 }' "$grabs")
+        END { print total + 0, none + 0, broken + 0, elsewhere + 0, shifted + 0, torn + 0, moments + 0 }' "$grabs")
     for box in "$@"; do
         awk -v box="$box" '$6 == "whole" && $2 " " $3 " " $4 " " $5 == box { found = 1 }
             END { exit !found }' "$grabs" || fail "$what: the frame was never seen at $box"
     done
     echo "$what: $total grabs, $none without the frame, $broken with a side of it missing," \
-        "$elsewhere elsewhere${QT_SCALE_FACTOR:+, $shifted one pixel beside};" \
+        "$elsewhere elsewhere${QT_SCALE_FACTOR:+, $shifted one pixel beside}, $torn torn;" \
         "$moments moments of $changes changes cut or elsewhere"
     [ "$total" -ge "$min" ] || fail "$what: only $total grabs"
     [ "$none" = 0 ] || fail "$what: the frame was missing in $none of $total grabs"
@@ -157,18 +157,17 @@ expect_whole "two sizes in one window" 100 60 0 "440 200 839 599" "340 100 939 6
 
 # Sizes far apart, each change after the picture has rested: the window changes size and place
 # with each change, growing at once and shrinking once the picture has rested. Here kwin_x11
-# (software OpenGL) may still show a change in two frames: in one of them the frame with a side
-# cut off along a row where the old or the new window ends, or the new picture at the window's
-# old place (it reads a window's picture as it is when it paints, and its place as it last heard
-# of it). Measured (Release build, quiet machine): 1-4 changes of 60, as many as before the
-# window kept its size while changes come quickly. Counted in grabs, with changes
-# 0-80 ms apart: 1-4 grabs in a hundred; without the window changing in one go (its size, place,
-# shape and picture together) 18, and before the shape held the old picture's lines as well, 25,
-# with the frame missing altogether in 3. xcompmgr showed 30 then, and none since. On a screen Qt
-# scales by 1.5 a window's logical place is not every device place: the window takes the place
-# Qt rounds to and then, by a second request, its own, and a compositor may show the first for a
-# frame, the frame one pixel beside where it belongs: xcompmgr did so in 14 of 60 changes, each
-# for one grab. Counted apart, not judged.
+# 5.27 (software OpenGL, no buffer age) writes each frame to the screen a damaged rectangle at a
+# time, and 1-8 grabs a run fall between two of its copies: the new frame above a row, the old
+# one below it (torn, counted apart); none of its frames was cut (ten runs, nine of them three
+# at a time on a busy machine). Counted in grabs, before the window changed in one go (its
+# size, place, shape and picture together) 18 in a hundred were cut or elsewhere, and before the
+# shape held the old picture's lines as well, 25, with the frame missing altogether in 3.
+# xcompmgr showed 30 then, and none since. On a screen Qt scales by 1.5 a window's logical place
+# is not every device place: the window takes the place Qt rounds to and then, by a second
+# request, its own, and a compositor may show the first for a frame, the frame one pixel beside
+# where it belongs: xcompmgr did so in 14 of 60 changes, each for one grab. Counted apart, not
+# judged.
 qm frame 560 320 160 160 >/dev/null
 grabbing toggle 560 320 160 160 280 40 720 720 rested
 expect_whole "two sizes in windows of their own" 100 60 "$cut" "560 320 719 479" "280 40 999 759"
