@@ -185,9 +185,16 @@ void ColourKey::sendIfReady() {
                                             kChangingCoverGrowth, kChangingCoverGrowth));
         }
         newCover_.clear();
+        // Where the window takes another part with this key, a compositor may read the key's
+        // shape while it still holds the window's old size and place: kwin_x11 reads a shape
+        // when it paints after hearing of a change, and a shape changed just before (the
+        // cover narrowed, say) has it read this one, which the server hands out once the
+        // window is released. The old picture, as it stood, then stays covered.
         token_ = platform::sendShapeMask(handle, mask_, kind, part_, before,
-                                         widen ? kChangingCoverGrowth : 0, &newCover_);
+                                         widen ? kChangingCoverGrowth : 0, &newCover_,
+                                         widen ? coverPart_ : QRect());
         coverTo_ = sentTo_;
+        coverPart_ = part_;
         coverToNarrow_ = widen && token_ != 0;
         if (coverToNarrow_)
             narrowTimer_.start();

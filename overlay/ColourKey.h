@@ -118,8 +118,9 @@ private:
     // changes (see update()) the window's bounding shape shows more, until coverToNarrow_ is
     // done once the picture has rested.
     std::vector<QRect> newCover_;
-    // The native window newCover_ was sent to.
+    // The native window newCover_ was sent to, and the part of the scene it held then.
     quintptr coverTo_ = 0;
+    QRect coverPart_;
     bool pictureFollows_ = false;
     bool coverToNarrow_ = false;
     bool held_ = false;

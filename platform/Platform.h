@@ -60,11 +60,13 @@ enum class KeyShape {
 //
 // Beside an input key the bounding shape is the cover of the shown pixels. While the picture
 // changes it may be made larger: each of its rectangles grown by `grow` pixels on every side, and
-// alsoCover (rectangles in the mask's pixels) shown as well. coverSent, where given, receives
-// the cover of the mask alone, in the mask's pixels, for sendCover().
+// alsoCover (rectangles in the mask's pixels) shown as well, and where the window held another
+// part before (partBefore), shown as that part held them too (changingCover()). coverSent, where
+// given, receives the cover of the mask alone, in the mask's pixels, for sendCover().
 quint32 sendShapeMask(QWindow* window, const QImage& mask, KeyShape kind = KeyShape::Bounding,
                       const QRect& part = {}, const std::vector<QRect>& alsoCover = {},
-                      int grow = 0, std::vector<QRect>* coverSent = nullptr);
+                      int grow = 0, std::vector<QRect>* coverSent = nullptr,
+                      const QRect& partBefore = {});
 
 // Sets only the bounding shape beside an input key: the given cover (in the mask's pixels), of
 // which the window holds part. Returns a token for shapeApplied(), or 0 when nothing was sent.

@@ -83,4 +83,27 @@ std::vector<QRect> shapeCover(const QImage& mask, int bandRows, int gapColumns, 
     return cover;
 }
 
+std::vector<QRect> changingCover(const std::vector<QRect>& own, int grow,
+                                 const std::vector<QRect>& alsoCover, const QRect& part,
+                                 const QRect& partBefore) {
+    const QRect window(QPoint(0, 0), part.size());
+    const bool moved = !partBefore.isEmpty() && partBefore != part;
+    std::vector<QRect> shown;
+    shown.reserve(own.size() + alsoCover.size() * (moved ? 2 : 1));
+    const auto add = [&shown](const QRect& r) {
+        if (!r.isEmpty())
+            shown.push_back(r);
+    };
+    for (const QRect& r : own)
+        add(r.adjusted(-grow, -grow, grow, grow) & window);
+    for (const QRect& r : alsoCover)
+        add(r.translated(-part.topLeft()) & window);
+    if (moved) {
+        const QRect before(QPoint(0, 0), partBefore.size());
+        for (const QRect& r : alsoCover)
+            add(r.translated(-partBefore.topLeft()) & before);
+    }
+    return shown;
+}
+
 } // namespace qm::platform

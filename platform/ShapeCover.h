@@ -39,4 +39,15 @@ constexpr int kCoverSpansOnKWin = 1;
 std::vector<QRect> shapeCover(const QImage& mask, int bandRows = kCoverBandRows,
                               int gapColumns = kCoverGapColumns, int maxSpans = kCoverSpans);
 
+// The bounding shape beside an input key while the picture changes, in the window's pixels: each
+// rectangle of own (the new key's cover, in the window's pixels) grown by grow on every side, and
+// each of alsoCover (in the mask's pixels) where the window's part (part, in the mask's pixels)
+// holds it; all cut to the window. Where the window held another part before (partBefore, not
+// empty), alsoCover is also given as that part held it, cut to that part's size: a compositor
+// that reads the new shape before it has taken in the window's new size and place shows the
+// old picture through it, as it stood, and not a cover meant for the new one.
+std::vector<QRect> changingCover(const std::vector<QRect>& own, int grow,
+                                 const std::vector<QRect>& alsoCover, const QRect& part,
+                                 const QRect& partBefore = {});
+
 } // namespace qm::platform

@@ -84,7 +84,7 @@ bool remapsToChangeMonitor(QWindow*) {
 }
 
 quint32 sendShapeMask(QWindow*, const QImage&, KeyShape, const QRect&, const std::vector<QRect>&,
-                      int, std::vector<QRect>*) {
+                      int, std::vector<QRect>*, const QRect&) {
     return 0; // the scene's transparent pixels are the key (see above)
 }
 

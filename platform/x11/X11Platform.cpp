@@ -198,8 +198,8 @@ quint32 markDone(xcb_connection_t* c) {
 } // namespace
 
 quint32 sendShapeMask(QWindow* window, const QImage& mask, KeyShape kind, const QRect& part,
-                      const std::vector<QRect>& alsoCover, int grow,
-                      std::vector<QRect>* coverSent) {
+                      const std::vector<QRect>& alsoCover, int grow, std::vector<QRect>* coverSent,
+                      const QRect& partBefore) {
     xcb_connection_t* c = connection();
     if (!c || !window || mask.isNull() || !hasShape(c))
         return 0;
@@ -251,19 +251,10 @@ quint32 sendShapeMask(QWindow* window, const QImage& mask, KeyShape kind, const 
             for (const QRect& r : own)
                 coverSent->push_back(r.translated(held.topLeft()));
         }
-        if (grow <= 0 && alsoCover.empty()) {
+        if (grow <= 0 && alsoCover.empty())
             setCover(c, win, own, true);
-        } else {
-            const QRect window(0, 0, w, h);
-            std::vector<QRect> shown;
-            shown.reserve(own.size() + alsoCover.size());
-            for (const QRect& r : own)
-                shown.push_back(r.adjusted(-grow, -grow, grow, grow) & window);
-            for (const QRect& r : alsoCover)
-                if (const QRect in = r.translated(-held.topLeft()) & window; !in.isEmpty())
-                    shown.push_back(in);
-            setCover(c, win, shown, false);
-        }
+        else
+            setCover(c, win, changingCover(own, grow, alsoCover, held, partBefore), false);
     }
     xcb_free_gc(c, gc);
     xcb_free_pixmap(c, pixmap);

@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The bounding shape's cover of a colour key: every shown pixel inside it, a few spans of
 // columns per band of rows at most, each no larger than the band's shown rows and its own shown
-// columns, and no shown pixel between two spans.
+// columns, and no shown pixel between two spans; and the wider shape while the picture changes,
+// which keeps the picture before covered where the window held it.
 #include "platform/ShapeCover.h"
 
 #include <QRandomGenerator>
 #include <QRegion>
 #include <QTest>
 
+using qm::platform::changingCover;
 using qm::platform::kCoverGapColumns;
 using qm::platform::shapeCover;
 
@@ -209,6 +211,52 @@ private slots:
                 }
             }
         }
+    }
+
+    // The bounding shape while the picture changes, in the window's pixels. The window's part
+    // (in the scene's pixels) is 100,100 200x100; before, where it had another, 300,200
+    // 100x100. The old picture's cover (alsoCover, scene pixels) at 320,220 20x20: in the new
+    // part at 220,120, outside its 200x100, so only as the old part held it (20,20).
+    void changing_data() {
+        QTest::addColumn<QList<QRect>>("own");
+        QTest::addColumn<int>("grow");
+        QTest::addColumn<QList<QRect>>("also");
+        QTest::addColumn<QRect>("before");
+        QTest::addColumn<QList<QRect>>("expected");
+        QTest::newRow("own cover grown, cut to the window")
+            << QList<QRect>{QRect(0, 10, 50, 20), QRect(180, 90, 20, 10)} << 5 << QList<QRect>{}
+            << QRect() << QList<QRect>{QRect(0, 5, 55, 30), QRect(175, 85, 25, 15)};
+        QTest::newRow("the old cover where the same part holds it")
+            << QList<QRect>{QRect(10, 10, 5, 5)} << 0 << QList<QRect>{QRect(150, 150, 10, 10)}
+            << QRect() << QList<QRect>{QRect(10, 10, 5, 5), QRect(50, 50, 10, 10)};
+        QTest::newRow("same part before: nothing twice")
+            << QList<QRect>{} << 0 << QList<QRect>{QRect(150, 150, 10, 10)}
+            << QRect(100, 100, 200, 100) << QList<QRect>{QRect(50, 50, 10, 10)};
+        // Shrunk and moved: the old picture's lines lie beyond the new window, and still stand
+        // as the old window held them, not cut to the new one's size.
+        QTest::newRow("another part before")
+            << QList<QRect>{QRect(10, 10, 5, 5)} << 0 << QList<QRect>{QRect(320, 220, 20, 20)}
+            << QRect(300, 200, 100, 100)
+            << QList<QRect>{QRect(10, 10, 5, 5), QRect(20, 20, 20, 20)};
+        QTest::newRow("the old cover cut to the old part")
+            << QList<QRect>{} << 0 << QList<QRect>{QRect(390, 190, 30, 20)}
+            << QRect(300, 200, 100, 100) << QList<QRect>{QRect(90, 0, 10, 10)};
+        // Grown: the old picture, at its place in the new window and as the old one held it.
+        QTest::newRow("grown from a part inside")
+            << QList<QRect>{} << 0 << QList<QRect>{QRect(150, 150, 10, 10)}
+            << QRect(140, 120, 40, 60)
+            << QList<QRect>{QRect(50, 50, 10, 10), QRect(10, 30, 10, 10)};
+    }
+    void changing() {
+        QFETCH(QList<QRect>, own);
+        QFETCH(int, grow);
+        QFETCH(QList<QRect>, also);
+        QFETCH(QRect, before);
+        QFETCH(QList<QRect>, expected);
+        const std::vector<QRect> got = changingCover(
+            std::vector<QRect>(own.begin(), own.end()), grow,
+            std::vector<QRect>(also.begin(), also.end()), QRect(100, 100, 200, 100), before);
+        QCOMPARE(QList<QRect>(got.begin(), got.end()), expected);
     }
 };
 
