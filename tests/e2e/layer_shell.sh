@@ -28,7 +28,14 @@ readonly RED=ff0000 BENEATH=c0c0c0 BLACK=000000
 # Screenshots through the compositor (screen.sh's checks take them with this).
 screenshot() { wl_screenshot "${1:-$E2E_TMP/shot.png}"; }
 
+# Where the desktop takes no screenshots (KWin 6 without OpenGL) what the screen shows goes
+# unchecked, and each such check says so; every click, move, part and the key are still checked.
+WL_SHOTS_OPTIONAL=1
 wl_start "$kind" $W $H
+if [ -n "$WL_NO_SHOTS" ]; then
+    echo "no screenshot ($WL_NO_SHOTS): the clicks alone tell where the reticle is"
+    expect_screen() { echo "not seen (no screenshot): $1"; }
+fi
 # Full-screen, the native window also covers the control panel (an XWayland window), so that the
 # screenshots hold only the reticle and what lies beneath it; the layer surface stays above it.
 WL_NATIVE_MODE=fullscreen wl_native_window
@@ -86,6 +93,8 @@ fi
 # white pixels, and whatever of the output it leaves uncovered, showing the native window; the
 # scene is the one the program holds, or the picture SCENE.
 exact() {
+    # (The time the comparison would take waiting for the screen: input regions follow a rest.)
+    [ -z "$WL_NO_SHOTS" ] || { echo "not compared (no screenshot): $1" && sleep 0.5 && return 0; }
     local dx=${2:-0} scene=${3:-}
     if [ -z "$scene" ]; then
         # The program runs as the session's user, who writes only in the session's folder.
@@ -269,4 +278,4 @@ read -r -t 30 line <&"${QM[0]}" || fail "program did not start on X11: $(cat "$E
 [ "$(qm platform)" = xcb ] || fail "QT_QPA_PLATFORM=xcb ran on $(qm platform)"
 wl_wait 20 "QT_QPA_PLATFORM=xcb shows no X overlay window" -- mapped_named ReticleDisplay
 qm quit >/dev/null
-echo "PASS layer_shell ($kind)"
+echo "PASS layer_shell ($kind${WL_NO_SHOTS:+, clicks only: no screenshot})"

@@ -44,7 +44,12 @@ else
     W2=$W H2=$H scale2=1 name1=Virtual-0 name2=Virtual-1
     WL_KWIN_OUTPUT_COUNT=2
 fi
+# Where the desktop takes no screenshots (KWin 6 without OpenGL) what the outputs show goes
+# unchecked, and each such check says so; the menu, the overlay's output and every click are
+# still checked.
+WL_SHOTS_OPTIONAL=1
 wl_start "$kind" $W $H
+[ -z "$WL_NO_SHOTS" ] || echo "no screenshot ($WL_NO_SHOTS): the clicks alone tell where the reticle is"
 # The monitors as the display settings would arrange them: the first primary, the second at its
 # scale to its right. The first alone before: the pointer helper starts from the first monitor,
 # where mutter puts the pointer when it is the only one (and keeps it when the second comes).
@@ -88,11 +93,12 @@ elif [ "$kind" = gnome ]; then
     # The control panel opens on the monitor of the pointer too.
     pointer $((W / 2)) $((H - 1))
 else
+    # (KWin 6 lists windows and outputs where KWin 5 lists clients and numbers screens.)
     cat >"$E2E_TMP/second.js" <<'EOF'
-const windows = workspace.clientList();
+const windows = workspace.windowList ? workspace.windowList() : workspace.clientList();
 for (let i = 0; i < windows.length; ++i)
     if (String(windows[i].resourceClass).indexOf("beneath") >= 0)
-        workspace.sendClientToScreen(windows[i], 1);
+        workspace.sendClientToScreen(windows[i], workspace.screens ? workspace.screens[1] : 1);
 EOF
     gdbus call --session --dest org.kde.KWin --object-path /Scripting \
         --method org.kde.kwin.Scripting.loadScript "$E2E_TMP/second.js" qmsecond >/dev/null &&
@@ -148,6 +154,25 @@ wl_start_program
 first="$name1, $W x $H" second="$name2, $W2 x $H2"
 # Only GNOME Shell tells which monitor is the primary one.
 [ "$kind" != gnome ] || first="$first (primary)"
+
+# choose CAPTION: Options opened with the desktop's pointer and the item clicked with it (the
+# panel is an XWayland window, whose X pixels are the layout's).
+choose() {
+    local item=$1 x y
+    read -r x y <<<"$(qm place Options)"
+    click "$x" "$y"
+    wl_wait 10 "Options did not open" -- eval 'read -r x y <<<"$(qm place "$item")" && [ -n "$y" ]'
+    click "$x" "$y"
+}
+# KWin 6 opens the panel and puts a layer surface that names no output on its active output, by
+# default the output of the active window: the native window on the second. There the first is
+# chosen before anything else (KWin 5.27 gives the first).
+if [ "$kind" = kwin ] && [ "$(qm monitoritems)" = "$first; $second *" ]; then
+    echo "KWin put the overlay on $name2, the active window's output: $first chosen"
+    choose "$first"
+    wl_wait 20 "choosing $first left the overlay on $(qm monitor)" -- eval '[ "$(qm monitor)" = "$name1" ]'
+    qm settle >/dev/null
+fi
 [ "$(qm monitoritems)" = "$first *; $second" ] || fail "the menu offers '$(qm monitoritems)'"
 [ "$(qm size)" = "$W $H" ] || fail "at start the overlay is $(qm size)"
 on() { [ "$(qm monitor)" = "$1" ]; }
@@ -164,15 +189,6 @@ qm pen 1 >/dev/null
 qm frame $((W / 2 - 150 + dx)) $((H / 2 - 100 - 40)) 301 201 >/dev/null
 qm settle >/dev/null
 
-# choose CAPTION: Options opened with the desktop's pointer and the item clicked with it (the
-# panel is an XWayland window on the first output, whose X pixels are the layout's there).
-choose() {
-    local item=$1 x y
-    read -r x y <<<"$(qm place Options)"
-    click "$x" "$y"
-    wl_wait 10 "Options did not open" -- eval 'read -r x y <<<"$(qm place "$item")" && [ -n "$y" ]'
-    click "$x" "$y"
-}
 choose "$second"
 wl_wait 20 "choosing $second left the overlay on $(qm monitor)" -- on "$name2"
 qm settle >/dev/null
@@ -185,6 +201,7 @@ fx=$((W2 / 2 - 150 + dx)) fy=$((H2 / 2 - 100 - 40))
 # expect_scene OUTPUT: the scene around the frame is what the output shows, in device pixels,
 # the keyed pixels showing the native window beneath.
 expect_scene() {
+    [ -z "$WL_NO_SHOTS" ] || { echo "not compared (no screenshot): the scene on $1" && sleep 0.5 && return 0; }
     local m=8 bl bt bw bh ox oy area
     # The program runs as the session's user: it writes where that user can.
     qm dump "$WL_DIR/out/scene.png" >/dev/null
@@ -208,9 +225,11 @@ expect_scene() {
 pointer $((W + W2 / 2 - 1)) $((H2 / 2 - 1)) # out of the pictures
 wl_wait 20 "$name2 does not show the scene pixel for pixel" -- expect_scene "$name2"
 # The first output shows the overlay no more (its black background only where the panel is not).
-output_shot "$name1" "$E2E_TMP/first.png"
-[ "$(pixel $((W / 2 - 150 + dx)) $((H / 2 - 100 - 40)) "$E2E_TMP/first.png")" != $RED ] ||
-    fail "the frame is still shown on $name1"
+if [ -z "$WL_NO_SHOTS" ]; then
+    output_shot "$name1" "$E2E_TMP/first.png"
+    [ "$(pixel $((W / 2 - 150 + dx)) $((H / 2 - 100 - 40)) "$E2E_TMP/first.png")" != $RED ] ||
+        fail "the frame is still shown on $name1"
+fi
 
 # A click on a see-through pixel inside the frame reaches the native window; on a line, not.
 presses=$(wl_presses)
@@ -260,7 +279,7 @@ second_goes() {
     qm settle >/dev/null
     read -r ox _ <<<"$(qm pos)"
     shows_frame() { output_shot "$name1" "$E2E_TMP/first.png" && [ "$(pixel $((ox + 600)) 250 "$E2E_TMP/first.png")" = $RED ]; }
-    wl_wait 20 "$name1 shows no frame after $name2 went" -- shows_frame
+    [ -n "$WL_NO_SHOTS" ] || wl_wait 20 "$name1 shows no frame after $name2 went" -- shows_frame
 }
 switch_second_off() {
     if [ "$kind" = kwin ]; then
@@ -283,9 +302,11 @@ if [ "$kind" != sway ]; then
     wl_wait 20 "the output switched on again is not offered: '$(qm monitoritems)'" -- offered
     on "$name1" || fail "switching an output on moved the overlay to $(qm monitor)"
     # Nothing of the reticle came back with the monitor.
-    output_shot "$name2" "$E2E_TMP/second.png" || fail "no screenshot of $name2"
-    red=$(colour_count "$E2E_TMP/second.png" $RED)
-    [ "$red" = 0 ] || fail "$name2, switched on again, shows $red red pixels"
+    if [ -z "$WL_NO_SHOTS" ]; then
+        output_shot "$name2" "$E2E_TMP/second.png" || fail "no screenshot of $name2"
+        red=$(colour_count "$E2E_TMP/second.png" $RED)
+        [ "$red" = 0 ] || fail "$name2, switched on again, shows $red red pixels"
+    fi
 fi
 if [ "$kind" = gnome ]; then
     # The primary monitor turned off while chosen: the overlay goes to the other one, the only
@@ -327,4 +348,4 @@ if [ "$kind" = gnome ] && [ "${WL_GNOME_FRACTIONAL:-0}" = 0 ]; then
     /usr/bin/python3 "$(dirname "$0")/../tools/shell_requests.py" monitors "$WL_DIR/out" ||
         fail "the extension's monitor requests failed"
 fi
-echo "PASS layer_shell_monitors"
+echo "PASS layer_shell_monitors${WL_NO_SHOTS:+ (clicks only: no screenshot)}"

@@ -50,7 +50,14 @@ wait "$QM_CHILD" || fail "the program on X11 exited with status $?"
 
 # ---- The same on the scaled Wayland output.
 screenshot() { wl_screenshot "${1:-$E2E_TMP/shot.png}"; }
+# Where the desktop takes no screenshots (KWin 6 without OpenGL) what the screen shows goes
+# unchecked, and each such check says so; every click and move is still checked.
+WL_SHOTS_OPTIONAL=1
 wl_start "$kind" $W $H "$scale"
+if [ -n "$WL_NO_SHOTS" ]; then
+    echo "no screenshot ($WL_NO_SHOTS): the clicks alone tell where the reticle is"
+    expect_screen() { echo "not seen (no screenshot): $1"; }
+fi
 # At a fractional scale the desktop must say it (wp_fractional_scale_v1); one that does not
 # (Sway 1.7) tells programs only the next whole scale and resizes their picture.
 if [[ "$scale" == *.* ]] && ! wl_offers wp_fractional_scale_manager_v1; then
@@ -75,9 +82,11 @@ panel_shown() {
         awk -v o="$(face_pixels "$E2E_TMP/panel-shot.png")" -v x="$(face_pixels "$E2E_TMP/panel-x.png")" \
             -v s="$scale" 'BEGIN{r = o / (x * s * s); print "panel face: " x " X pixels, " o " output pixels, " r " of scale squared" >"/dev/stderr"; exit !(x > 10000 && r > 0.85 && r < 1.15)}'
 }
-wl_wait 20 "the panel is not shown at scale $scale" "$E2E_TMP/panel.log" -- eval 'panel_shown 2>>"$E2E_TMP/panel.log"'
-tail -1 "$E2E_TMP/panel.log"
-cp "$E2E_TMP/panel-shot.png" "/tmp/qm-e2e-scaled-$kind-panel.png" 2>/dev/null || true
+if [ -z "$WL_NO_SHOTS" ]; then
+    wl_wait 20 "the panel is not shown at scale $scale" "$E2E_TMP/panel.log" -- eval 'panel_shown 2>>"$E2E_TMP/panel.log"'
+    tail -1 "$E2E_TMP/panel.log"
+    cp "$E2E_TMP/panel-shot.png" "/tmp/qm-e2e-scaled-$kind-panel.png" 2>/dev/null || true
+fi
 qm visible 1 >/dev/null
 # The native window, full-screen and started last, covers the panel: the screenshots hold only
 # the reticle and what lies beneath it.
@@ -88,6 +97,8 @@ park
 # its white showing the native window. The far corner, where the pointer is parked, is left out.
 # The output is WL_W x WL_H device pixels.
 exact() {
+    # (The time the comparison would take waiting for the screen: input regions follow a rest.)
+    [ -z "$WL_NO_SHOTS" ] || { echo "not compared (no screenshot): $1" && sleep 0.5 && return 0; }
     local dx=${3:-0} dy=${4:-0} W=$WL_W H=$WL_H
     local corner=(-fill black -draw "rectangle $((W - 48)),$((H - 48)) $W $H")
     wl_scene_over "$E2E_TMP/expected.png" "$2" "$dx" "$dy" $BENEATH "${corner[@]}"
@@ -233,4 +244,4 @@ fi
 
 qm quit >/dev/null
 wait "$program_pid" || fail "program exited with status $?"
-echo "PASS layer_shell_scaled ($kind $scale)"
+echo "PASS layer_shell_scaled ($kind $scale${WL_NO_SHOTS:+, clicks only: no screenshot})"

@@ -236,6 +236,10 @@ wl_start_kwin() {
     # exec; a plain copy runs without it. (It composites with software OpenGL: its screenshot
     # interface exists only with OpenGL compositing.)
     cp /usr/bin/kwin_wayland "$E2E_TMP/kwin_wayland"
+    # KWin 6 holds the pointer at the edge between two outputs for the first 100 pixels of a move
+    # across it (its edge barrier), absolute moves too: the tests' pointer jumps straight across.
+    mkdir -p "$HOME/.config"
+    printf '[EdgeBarrier]\nEdgeBarrier=0\nCornerBarrier=false\n' >>"$HOME/.config/kwinrc"
     export WAYLAND_DISPLAY=wayland-qm
     # KWin hands its X display (and the X authority file, where it makes one) to the programs it
     # starts: KWin 6 starts Xwayland only when the first X client connects, so there is no
@@ -251,6 +255,11 @@ wl_start_kwin() {
     wl_wait 30 "kwin_wayland did not start" "$E2E_TMP/kwin.log" -- wl_socket_up
     wl_wait 30 "kwin_wayland offers no X display" "$E2E_TMP/kwin.log" -- grep -q '^:' "$WL_DIR/out/display"
     wl_kwin_screenshots_or_skip
+    # KWin 6 makes its virtual output the size asked times the scale, but leaves it at scale 1
+    # (KWin 5.27 sets the scale): there the scale is set as the display settings set it.
+    if [ "$WL_SCALE" != 1 ] && [[ "$("$E2E_TMP/kwin_wayland" --version 2>/dev/null)" == "kwin "[6-9]* ]]; then
+        "$WL_TOOLS/wl_output_scale" "$WL_SCALE" >/dev/null || fail "KWin did not take the scale $WL_SCALE"
+    fi
     export DISPLAY
     DISPLAY=$(cat "$WL_DIR/out/display")
     if [ -s "$WL_DIR/out/xauthority" ]; then

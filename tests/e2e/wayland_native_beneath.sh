@@ -10,11 +10,17 @@ source "$(dirname "$0")/wayland_lib.sh"
 WL_TOOLS=$2
 w=1280 h=800
 
+# Where the desktop takes no screenshots (KWin 6 without OpenGL) the clicks alone are checked.
+WL_SHOTS_OPTIONAL=1
 wl_start "$1" $w $h
 [ -n "$WAYLAND_DISPLAY" ] && [ -n "$DISPLAY" ] || fail "the session offers no Wayland or no X display"
 wl_native_window
-read -r sw sh <<<"$(convert "$E2E_TMP/beneath.png" -format '%w %h' info:)"
-[ "$sw $sh" = "$w $h" ] || fail "the screenshot is ${sw}x$sh, not the output's ${w}x$h"
+if [ -z "$WL_NO_SHOTS" ]; then
+    read -r sw sh <<<"$(convert "$E2E_TMP/beneath.png" -format '%w %h' info:)"
+    [ "$sw $sh" = "$w $h" ] || fail "the screenshot is ${sw}x$sh, not the output's ${w}x$h"
+else
+    echo "no screenshot ($WL_NO_SHOTS): the clicks alone are checked"
+fi
 grep -qx "shown $w $h" "$WL_PRESS_LOG" || fail "the native window does not fill the output: $(grep shown "$WL_PRESS_LOG")"
 
 # Clicks near each corner, the middle and odd places: each logged once, where it was aimed.
@@ -36,6 +42,7 @@ wl_release
 [ "$(grep '^press' "$WL_PRESS_LOG" | tail -n1)" = "press 640 400 1" ] || fail "the held press was logged as $(tail -n1 "$WL_PRESS_LOG")"
 
 # The screenshot follows what is on the screen: the window gone, its grey is gone too.
+[ -n "$WL_NO_SHOTS" ] && echo "PASS: $1 with XWayland on $DISPLAY: the native window given every click (no screenshot)" && exit 0
 kill "$WL_NATIVE_PID"
 wl_wait 20 "the screenshot still shows the native window after it ended" -- \
     eval '! { wl_shot_try "$E2E_TMP/after.png" && wl_shows_grey "$E2E_TMP/after.png"; }'
