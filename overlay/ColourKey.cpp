@@ -264,10 +264,12 @@ void ColourKey::narrowCover() {
     QWindow* handle = window_->windowHandle();
     if (handle && handle->winId() == sentTo_)
         token_ = platform::sendCover(handle, newCover_, part_);
-    if (token_ != 0)
+    if (token_ != 0) {
         pollTimer_.start();
-    else
+        emit coverNarrowed();
+    } else {
         emit applied();
+    }
 }
 
 void ColourKey::poll() {

@@ -93,6 +93,9 @@ public:
 signals:
     // The newest mask has been processed by the display server.
     void applied();
+    // The bounding shape went out cut to the resting picture's cover, the picture itself
+    // unchanged.
+    void coverNarrowed();
     // A compositor runs, but the window has no alpha channel to draw the keyed pixels
     // transparent: until it gets one, the key stays the (costly to move) bounding shape. May
     // come while a window-system event is being handed out: connect it queued.

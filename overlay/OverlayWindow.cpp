@@ -129,6 +129,7 @@ OverlayWindow::OverlayWindow(ReticleModel& model, std::unique_ptr<platform::Over
     // window is not to be destroyed under it.
     connect(colourKey_, &ColourKey::alphaWanted, this, &OverlayWindow::becomeTranslucent,
             Qt::QueuedConnection);
+    connect(colourKey_, &ColourKey::coverNarrowed, this, &OverlayWindow::resendSoon);
     mover_ = new MoveCoalescer(surface_ ? MoveCoalescer::surfaceLink(surface_.get())
                                         : MoveCoalescer::windowLink(this),
                                this);
@@ -363,10 +364,13 @@ bool OverlayWindow::refitShown(const QRect& drawn, PartFit fit) {
     platform::releaseWindowSystem(windowHandle());
     prepared_ = QImage();
     colourKey_->pictureSent();
-    // The same picture again a few times soon after (see kResendAfterRefitMs).
-    resends_ = 0;
-    resend_.start(kResendAfterRefitMs[0]);
+    resendSoon();
     return true;
+}
+
+void OverlayWindow::resendSoon() {
+    resends_ = 0;
+    resend_.start(kResendAfterChangeMs[0]);
 }
 
 void OverlayWindow::resendPicture() {
@@ -374,8 +378,8 @@ void OverlayWindow::resendPicture() {
     if (!store || !testAttribute(Qt::WA_Mapped) || !windowHandle() || !windowHandle()->handle())
         return;
     store->flush(QRegion(rect()), windowHandle());
-    if (++resends_ < int(std::size(kResendAfterRefitMs)))
-        resend_.start(kResendAfterRefitMs[resends_] - kResendAfterRefitMs[resends_ - 1]);
+    if (++resends_ < int(std::size(kResendAfterChangeMs)))
+        resend_.start(kResendAfterChangeMs[resends_] - kResendAfterChangeMs[resends_ - 1]);
 }
 
 void OverlayWindow::awaitRest(const QRect& drawn) {

@@ -161,8 +161,10 @@ private:
     // After a change of the picture, which draws drawn: the wait for its rest starts again
     // where the part held is larger than the resting picture needs, and stops where it is not.
     void awaitRest(const QRect& drawn);
-    // Sends the backing store's picture to the window again (see kResendAfterRefitMs).
+    // Sends the backing store's picture to the window again (see kResendAfterChangeMs).
     void resendPicture();
+    // Has the picture sent again at each of kResendAfterChangeMs from now.
+    void resendSoon();
     // Every pixel the current scene may draw, scene pixels; the shapes are put in place first.
     QRect drawnExtent();
     // The monitor changed (another one chosen, or the one covered changed size or place): cover
@@ -199,11 +201,14 @@ private:
     QRect part_;
     // Runs from the newest picture while the part held waits to shrink.
     QTimer partRest_;
-    // After a refit the window's picture goes to the window system again, as it is, at these
-    // times (ms after the refit): mutter (X11), when busy, at times shows a window that changed
-    // size only from a picture that comes after it has taken in the change, and until then
-    // nothing of it.
-    static constexpr int kResendAfterRefitMs[] = {30, 100, 300};
+    // After a refit, and after the bounding shape alone was cut to the resting picture, the
+    // window's picture goes to the window system again, as it is, at these times (ms after; 0:
+    // once the event loop runs again, the change sent): mutter (X11), when busy, at times shows
+    // a window whose size or shape changed only from a picture that comes after it has taken in
+    // the change, and until then nothing of it (after the shape alone, up to the next change:
+    // in 4 of 12 runs of the grab test four at a time; 2 of 12 and under 30 ms with the resends
+    // from 30 ms on, none with the one at once).
+    static constexpr int kResendAfterChangeMs[] = {0, 30, 100, 300};
     QTimer resend_;
     int resends_ = 0;
     bool stale_ = true;

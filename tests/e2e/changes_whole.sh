@@ -43,10 +43,10 @@ mutter)
     # mutter follows the frame synchronisation the overlay takes part in while it changes: it
     # shows none of a change until all of it is there. Without it, 145 of 1850 grabs (7.8 %)
     # showed the new picture at the new place cut to the old size; with it none of 1181. (Not
-    # among the suite's tests: on a busy machine mutter at times shows no frame at all for a
-    # fraction of a second after the window changed size, the program before this as well: 2 of
-    # 12 runs four at a time, since the picture goes out again after each change of size, 3-4
-    # of 12 before. In one run it cut the frame in 24 of 298 grabs while the green buttons were
+    # among the suite's tests: on a busy machine mutter showed no frame at all for a fraction of
+    # a second after the window's size or shape changed, 3-4 of 12 runs four at a time; none of
+    # 12 since the picture goes out again after the shape alone changes too, not yet enough
+    # runs. In one run it cut the frame in 24 of 298 grabs while the green buttons were
     # clicked, not looked into.)
     cut=2 quick=2
     ;;
