@@ -32,10 +32,6 @@ screenshot() { wl_screenshot "${1:-$E2E_TMP/shot.png}"; }
 # unchecked, and each such check says so; every click, move, part and the key are still checked.
 WL_SHOTS_OPTIONAL=1
 wl_start "$kind" $W $H
-if [ -n "$WL_NO_SHOTS" ]; then
-    echo "no screenshot ($WL_NO_SHOTS): the clicks alone tell where the reticle is"
-    expect_screen() { echo "not seen (no screenshot): $1"; }
-fi
 # Full-screen, the native window also covers the control panel (an XWayland window), so that the
 # screenshots hold only the reticle and what lies beneath it; the layer surface stays above it.
 WL_NATIVE_MODE=fullscreen wl_native_window
@@ -93,8 +89,7 @@ fi
 # white pixels, and whatever of the output it leaves uncovered, showing the native window; the
 # scene is the one the program holds, or the picture SCENE.
 exact() {
-    # (The time the comparison would take waiting for the screen: input regions follow a rest.)
-    [ -z "$WL_NO_SHOTS" ] || { echo "not compared (no screenshot): $1" && sleep 0.5 && return 0; }
+    ! wl_unseen "$1" || return 0
     local dx=${2:-0} scene=${3:-}
     if [ -z "$scene" ]; then
         # The program runs as the session's user, who writes only in the session's folder.

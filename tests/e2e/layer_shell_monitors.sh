@@ -49,7 +49,6 @@ fi
 # still checked.
 WL_SHOTS_OPTIONAL=1
 wl_start "$kind" $W $H
-[ -z "$WL_NO_SHOTS" ] || echo "no screenshot ($WL_NO_SHOTS): the clicks alone tell where the reticle is"
 # The monitors as the display settings would arrange them: the first primary, the second at its
 # scale to its right. The first alone before: the pointer helper starts from the first monitor,
 # where mutter puts the pointer when it is the only one (and keeps it when the second comes).
@@ -201,7 +200,7 @@ fx=$((W2 / 2 - 150 + dx)) fy=$((H2 / 2 - 100 - 40))
 # expect_scene OUTPUT: the scene around the frame is what the output shows, in device pixels,
 # the keyed pixels showing the native window beneath.
 expect_scene() {
-    [ -z "$WL_NO_SHOTS" ] || { echo "not compared (no screenshot): the scene on $1" && sleep 0.5 && return 0; }
+    ! wl_unseen "the scene on $1" || return 0
     local m=8 bl bt bw bh ox oy area
     # The program runs as the session's user: it writes where that user can.
     qm dump "$WL_DIR/out/scene.png" >/dev/null
@@ -225,7 +224,7 @@ expect_scene() {
 pointer $((W + W2 / 2 - 1)) $((H2 / 2 - 1)) # out of the pictures
 wl_wait 20 "$name2 does not show the scene pixel for pixel" -- expect_scene "$name2"
 # The first output shows the overlay no more (its black background only where the panel is not).
-if [ -z "$WL_NO_SHOTS" ]; then
+if ! wl_unseen "the frame gone from $name1"; then
     output_shot "$name1" "$E2E_TMP/first.png"
     [ "$(pixel $((W / 2 - 150 + dx)) $((H / 2 - 100 - 40)) "$E2E_TMP/first.png")" != $RED ] ||
         fail "the frame is still shown on $name1"
@@ -279,7 +278,7 @@ second_goes() {
     qm settle >/dev/null
     read -r ox _ <<<"$(qm pos)"
     shows_frame() { output_shot "$name1" "$E2E_TMP/first.png" && [ "$(pixel $((ox + 600)) 250 "$E2E_TMP/first.png")" = $RED ]; }
-    [ -n "$WL_NO_SHOTS" ] || wl_wait 20 "$name1 shows no frame after $name2 went" -- shows_frame
+    wl_unseen "the frame on $name1 after $name2 went" || wl_wait 20 "$name1 shows no frame after $name2 went" -- shows_frame
 }
 switch_second_off() {
     if [ "$kind" = kwin ]; then
@@ -302,7 +301,7 @@ if [ "$kind" != sway ]; then
     wl_wait 20 "the output switched on again is not offered: '$(qm monitoritems)'" -- offered
     on "$name1" || fail "switching an output on moved the overlay to $(qm monitor)"
     # Nothing of the reticle came back with the monitor.
-    if [ -z "$WL_NO_SHOTS" ]; then
+    if ! wl_unseen "nothing of the reticle on $name2"; then
         output_shot "$name2" "$E2E_TMP/second.png" || fail "no screenshot of $name2"
         red=$(colour_count "$E2E_TMP/second.png" $RED)
         [ "$red" = 0 ] || fail "$name2, switched on again, shows $red red pixels"

@@ -54,10 +54,6 @@ screenshot() { wl_screenshot "${1:-$E2E_TMP/shot.png}"; }
 # unchecked, and each such check says so; every click and move is still checked.
 WL_SHOTS_OPTIONAL=1
 wl_start "$kind" $W $H "$scale"
-if [ -n "$WL_NO_SHOTS" ]; then
-    echo "no screenshot ($WL_NO_SHOTS): the clicks alone tell where the reticle is"
-    expect_screen() { echo "not seen (no screenshot): $1"; }
-fi
 # At a fractional scale the desktop must say it (wp_fractional_scale_v1); one that does not
 # (Sway 1.7) tells programs only the next whole scale and resizes their picture.
 if [[ "$scale" == *.* ]] && ! wl_offers wp_fractional_scale_manager_v1; then
@@ -82,7 +78,7 @@ panel_shown() {
         awk -v o="$(face_pixels "$E2E_TMP/panel-shot.png")" -v x="$(face_pixels "$E2E_TMP/panel-x.png")" \
             -v s="$scale" 'BEGIN{r = o / (x * s * s); print "panel face: " x " X pixels, " o " output pixels, " r " of scale squared" >"/dev/stderr"; exit !(x > 10000 && r > 0.85 && r < 1.15)}'
 }
-if [ -z "$WL_NO_SHOTS" ]; then
+if ! wl_unseen "the panel at scale $scale"; then
     wl_wait 20 "the panel is not shown at scale $scale" "$E2E_TMP/panel.log" -- eval 'panel_shown 2>>"$E2E_TMP/panel.log"'
     tail -1 "$E2E_TMP/panel.log"
     cp "$E2E_TMP/panel-shot.png" "/tmp/qm-e2e-scaled-$kind-panel.png" 2>/dev/null || true
@@ -97,8 +93,7 @@ park
 # its white showing the native window. The far corner, where the pointer is parked, is left out.
 # The output is WL_W x WL_H device pixels.
 exact() {
-    # (The time the comparison would take waiting for the screen: input regions follow a rest.)
-    [ -z "$WL_NO_SHOTS" ] || { echo "not compared (no screenshot): $1" && sleep 0.5 && return 0; }
+    ! wl_unseen "$1" || return 0
     local dx=${3:-0} dy=${4:-0} W=$WL_W H=$WL_H
     local corner=(-fill black -draw "rectangle $((W - 48)),$((H - 48)) $W $H")
     wl_scene_over "$E2E_TMP/expected.png" "$2" "$dx" "$dy" $BENEATH "${corner[@]}"

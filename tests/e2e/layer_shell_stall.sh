@@ -30,7 +30,6 @@ screenshot() { wl_screenshot "${1:-$E2E_TMP/shot.png}"; }
 # each stall, that the reticle is where the program has it.
 WL_SHOTS_OPTIONAL=1
 wl_start "$kind" "$W" "$H"
-[ -z "$WL_NO_SHOTS" ] || echo "no screenshot ($WL_NO_SHOTS): the clicks alone are checked"
 # Under Sway as root the session runs as nobody: it starts a copy of the program it can reach.
 program=$(wl_reachable "$program")
 WL_NATIVE_MODE=fullscreen wl_native_window
@@ -92,10 +91,7 @@ exact() {
     local corner=(-fill black -draw "rectangle $((WL_W - 48)),$((WL_H - 48)) $WL_W $WL_H")
     wl_scene_over "$E2E_TMP/expected.png" "$scene" "$x" "$y" $BENEATH "${corner[@]}"
     wl_park
-    # (Without the comparison, which waits for the screen, the time it would take: input
-    # regions follow a rest.)
-    [ -z "$WL_NO_SHOTS" ] || sleep 0.5
-    [ -n "$WL_NO_SHOTS" ] ||
+    wl_unseen "$name" ||
         wl_screen_matches "$E2E_TMP/expected.png" "/tmp/qm-e2e-stall-$kind-$name.png" "${corner[@]}" ||
         fail "$name: $WL_SHOT_DIFF pixels differ from the scene ($mode $kind ${W}x$H; screenshot kept in /tmp/qm-e2e-stall-$kind-$name.png)"
     # The first drawn pixel of the frame's middle row, in the scene.
@@ -113,7 +109,7 @@ exact() {
     sleep 0.3
     [ "$(wl_presses)" -eq $((before + 1)) ] || fail "$name: a click on a drawn line reached the native window"
     wl_park
-    if [ -n "$WL_NO_SHOTS" ]; then echo "not compared (no screenshot), clicks routed: $name"; else echo "exact, clicks routed: $name"; fi
+    if [ -n "$WL_NO_SHOTS" ]; then echo "clicks routed: $name"; else echo "exact, clicks routed: $name"; fi
 }
 
 # hold_right SECONDS [DURING]: the right move button held at Fast for SECONDS (and the command

@@ -346,8 +346,9 @@ wl_gnome_extensions() {
 # and falls back to QPainter without one, and its screenshot interface (which every check of the
 # screen here reads) exists only with OpenGL. KWin 5.27 composites with software OpenGL. A test
 # that can do without screenshots sets WL_SHOTS_OPTIONAL=1 before wl_start and reads WL_NO_SHOTS
-# (the reason, empty while screenshots work); wl_native_window then waits only for the window's
-# own word that it is shown.
+# (the reason, empty while screenshots work), or skips a check of the screen with wl_unseen (which
+# screen.sh's expect_screen then does by itself); wl_native_window then waits only for the
+# window's own word that it is shown.
 WL_NO_SHOTS=
 wl_kwin_screenshots_or_skip() {
     local kind
@@ -357,11 +358,25 @@ wl_kwin_screenshots_or_skip() {
     case "$kind" in
     *qpainter*)
         WL_NO_SHOTS="KWin composites with QPainter here (no DRM render node for OpenGL), so it offers no screenshot interface"
-        [ "${WL_SHOTS_OPTIONAL:-}" = 1 ] && return 0
+        if [ "${WL_SHOTS_OPTIONAL:-}" = 1 ]; then
+            echo "no screenshot ($WL_NO_SHOTS): the clicks alone are checked"
+            # screen.sh's checks of points on the screen, where the test uses them.
+            ! declare -F expect_screen >/dev/null || expect_screen() { wl_unseen "$1"; }
+            return 0
+        fi
         echo "SKIP: $WL_NO_SHOTS"
         exit 77
         ;;
     esac
+}
+
+# wl_unseen WHAT: where the desktop takes no screenshots (WL_NO_SHOTS), says that WHAT goes
+# unchecked and waits as long as a check of the screen would (input regions follow a rest by
+# 100 ms, and the clicks after the check must find them): true then, false where screenshots work.
+wl_unseen() {
+    [ -n "$WL_NO_SHOTS" ] || return 1
+    echo "not checked (no screenshot): $1"
+    sleep 0.5
 }
 
 # wl_gnome_overview_is true|false: GNOME Shell says its overview is open (true) or closed.

@@ -15,11 +15,9 @@ WL_SHOTS_OPTIONAL=1
 wl_start "$1" $w $h
 [ -n "$WAYLAND_DISPLAY" ] && [ -n "$DISPLAY" ] || fail "the session offers no Wayland or no X display"
 wl_native_window
-if [ -z "$WL_NO_SHOTS" ]; then
+if ! wl_unseen "the screenshot's size"; then
     read -r sw sh <<<"$(convert "$E2E_TMP/beneath.png" -format '%w %h' info:)"
     [ "$sw $sh" = "$w $h" ] || fail "the screenshot is ${sw}x$sh, not the output's ${w}x$h"
-else
-    echo "no screenshot ($WL_NO_SHOTS): the clicks alone are checked"
 fi
 grep -qx "shown $w $h" "$WL_PRESS_LOG" || fail "the native window does not fill the output: $(grep shown "$WL_PRESS_LOG")"
 
